@@ -1,0 +1,27 @@
+# Compiler settings shared by every target of the project.
+
+option(MORVEX_WERROR "Treat warnings as errors" OFF)
+set(MORVEX_SANITIZE "" CACHE STRING "Sanitizers for the native build, e.g. address,undefined or thread")
+
+add_library(morvex_warnings INTERFACE)
+target_compile_options(morvex_warnings INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wcast-qual
+    -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual -Wdouble-promotion
+    $<$<BOOL:${MORVEX_WERROR}>:-Werror>)
+
+# The frame arithmetic is IEEE double precision, bit for bit, on every
+# build: no contraction into fused multiply-adds, square roots inlined as
+# the IEEE instruction. The 32-bit DLL computes in SSE2 registers, not the
+# x87 unit whose extended precision (and whatever precision a host has set)
+# rounds differently, and realigns its stack because a host may call with
+# only 4-byte alignment.
+add_library(morvex_exact_math INTERFACE)
+target_compile_options(morvex_exact_math INTERFACE -ffp-contract=off -fno-math-errno)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "i686|i386|x86$")
+    target_compile_options(morvex_exact_math INTERFACE -msse2 -mfpmath=sse -mstackrealign)
+endif()
+
+if(MORVEX_SANITIZE)
+    add_compile_options(-fsanitize=${MORVEX_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=${MORVEX_SANITIZE})
+endif()

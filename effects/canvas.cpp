@@ -1,0 +1,25 @@
+#include <cstring>
+
+#include "effects/frame_conventions.h"
+#include "image/rect24.h"
+
+namespace morvex {
+
+void PrepareCopyCanvas(PackedImage* canvas, const PackedImage* from)
+{
+    std::memcpy(canvas, from, static_cast<std::size_t>(DibSize(from)));
+}
+
+void PrepareBlankCanvas(PackedImage* canvas, const PackedImage* from, const PackedImage* to)
+{
+    std::memcpy(canvas, from, ReadU32(from, kBiSize));
+    const std::int32_t width = ReadI32(canvas, kBiWidth);
+    const std::int32_t height = ReadI32(canvas, kBiHeight);
+    const std::int32_t abs_height =
+        height == INT32_MIN ? INT32_MAX : (height < 0 ? -height : height);
+    // Results ignored: a picture that cannot be drawn simply is not painted.
+    FillRect24(canvas, 0x00FFFFFFu, 0, 0, width, abs_height);
+    CopyRect24(canvas, 0, 0, width, abs_height, to, 0, 0);
+}
+
+}  // namespace morvex

@@ -1,0 +1,67 @@
+// What every effect routine shares: its signature, the progress fractions,
+// the rounding rule and the two ways of preparing the canvas.
+//
+// Rounding and arithmetic order (these fix every pixel, so they are kept
+// exactly, never simplified):
+//  - Round(x) = x + 0.5 truncated toward zero.
+//  - Fraction first, Round(Y x p): p = (a + 1) / (b + 1.0) is rounded to a
+//    double before Y multiplies it. 0.7 is held just below 0.7, so
+//    Round(45 x 0.7) is 31, not the exact 32; no integer shortcut is allowed.
+//  - Product first, Round(X x Y / (b + 1)): the integer product is formed
+//    exactly (in 64 bits, so huge pictures cannot wrap it), converted to
+//    double and divided by b + 1.0.
+#ifndef MORVEX_EFFECTS_FRAME_CONVENTIONS_H
+#define MORVEX_EFFECTS_FRAME_CONVENTIONS_H
+
+#include <cstdint>
+
+#include "image/packed_image.h"
+
+namespace morvex {
+
+// Paints frame a of b (0 <= a < b <= 31) onto the canvas, a buffer of
+// DibSize(from) bytes; nonzero on success.
+using EffectFn = std::int32_t (*)(PackedImage* canvas, const PackedImage* from,
+                                  const PackedImage* to, std::uint32_t a, std::uint32_t b);
+
+// (a + 1) / (b + 1): the share of the change a frame already carries.
+inline double FrameFraction(std::uint32_t a, std::uint32_t b)
+{
+    return static_cast<double>(a + 1) / (static_cast<double>(b) + 1.0);
+}
+
+// (b - a) / (b + 1): the share still to come.
+inline double RemainFraction(std::uint32_t a, std::uint32_t b)
+{
+    return static_cast<double>(b - a) / (static_cast<double>(b) + 1.0);
+}
+
+inline std::int32_t Round(double x)
+{
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(x + 0.5));
+}
+
+// Round(x * y / (b + 1)) with the product formed first.
+inline std::int32_t RoundProductFirst(std::int64_t x, std::int64_t y, std::uint32_t b)
+{
+    return Round(static_cast<double>(x * y) / (static_cast<double>(b) + 1.0));
+}
+
+// Round(y * fraction) with the fraction already rounded to a double.
+inline std::int32_t RoundFractionFirst(std::int64_t y, double fraction)
+{
+    return Round(static_cast<double>(y) * fraction);
+}
+
+// Copies the whole packed from-picture, DibSize(from) bytes, into the canvas.
+void PrepareCopyCanvas(PackedImage* canvas, const PackedImage* from);
+
+// Copies the from-picture's header (its first biSize bytes), paints the
+// pixels white and copies the to-picture over them. Masks, colour table and
+// row padding keep what the buffer held. A to-picture that cannot be drawn
+// leaves the white.
+void PrepareBlankCanvas(PackedImage* canvas, const PackedImage* from, const PackedImage* to);
+
+}  // namespace morvex
+
+#endif

@@ -1,0 +1,113 @@
+/*
+ * morvex — transition plug-in, host interface.
+ *
+ * A host loads the plug-in (morvex.dll on 32-bit Windows, libmorvex.so on
+ * Linux), asks what it offers, and paints transitions between two pictures:
+ *
+ *   npiGetTransitionInfo(0, NULL)        -> number of transitions (21)
+ *   npiGetTransitionInfo(i, &info)       -> name (ANSI code page), frame limit
+ *   h = npiInitialize(from, to, i)       -> handle holding private copies
+ *   size = npiGetFrame(h, 0, 0, NULL)    -> bytes of one frame
+ *   npiGetFrame(h, a, b, buffer)         -> paint frame a of b (0 <= a < b <= 31)
+ *   npiCloseHandle(h)
+ *
+ * Pictures are packed device-independent bitmaps: a BITMAPINFOHEADER, any
+ * masks or colour table, then the pixel rows, in one memory block. Effects
+ * draw 24-bit pictures; a frame has the from-picture's size and header. The
+ * host may free its pictures once npiInitialize has returned. Calls on
+ * different handles, and npiGetFrame calls on one handle with different
+ * buffers, may run concurrently. Nothing is written beyond the buffers and
+ * sizes given.
+ */
+#ifndef MORVEX_NPI_H
+#define MORVEX_NPI_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Calling convention of every export: the Windows API convention (callee
+ * removes its arguments) on 32-bit Windows, the platform's C convention
+ * elsewhere. */
+#if defined(_WIN32) && !defined(_WIN64)
+#define NPI_CALL __stdcall
+#else
+#define NPI_CALL
+#endif
+
+/* Symbol visibility; empty for hosts. */
+#if defined(MORVEX_BUILDING_PLUGIN) && !defined(_WIN32)
+#define NPI_EXPORT __attribute__((visibility("default")))
+#else
+#define NPI_EXPORT
+#endif
+
+/* A transition handle: the address of the plug-in's object, 0 for none. */
+typedef uintptr_t NpiHandle;
+
+/* Filled by npiGetTransitionInfo; exactly 31 bytes, byte 31 and beyond are
+ * never touched. */
+typedef struct TransitionInfo {
+    char name[29];       /* NUL-terminated, ANSI code page (932 on Japanese Windows) */
+    uint8_t max_frames;  /* largest frame count b accepted: 31 */
+    uint8_t option_flag; /* 0: no transition has settings */
+} TransitionInfo;
+
+/* Fixed values of the interface. */
+#define NPI_SUPPORTED_VERSION 0x01000000u
+#define NPI_TRANSITION_COUNT 21
+#define NPI_MAX_FRAMES 31
+#define NPI_COPYRIGHT_SIZE 26 /* "Copyright (C) 2026 Morvex" and its NUL */
+
+/* Return codes. */
+#define NPI_OK 0            /* done: frame or record written, whole text written */
+#define NPI_FAILED (-1)     /* the effect could not paint (a picture it cannot draw) */
+#define NPI_SHORTENED 1     /* npiGetCopyright: the text was cut to fit */
+#define NPI_NO_HANDLE 3     /* npiGetFrame: null handle with a buffer */
+#define NPI_OUT_OF_RANGE 4  /* index not in 0..20, or not 0 <= a < b <= 31 */
+
+/* 1: always NPI_SUPPORTED_VERSION. */
+NPI_EXPORT uint32_t NPI_CALL npiGetSupportedVer(void);
+
+/* 2: buffer NULL -> NPI_COPYRIGHT_SIZE; size >= 26 -> whole text, NPI_OK;
+ * 1 <= size < 26 -> first size-1 characters and a NUL, NPI_SHORTENED;
+ * size 0 -> nothing written, NPI_SHORTENED. */
+NPI_EXPORT int32_t NPI_CALL npiGetCopyright(char* buffer, uint32_t size);
+
+/* 3: info NULL -> NPI_TRANSITION_COUNT whatever the index; index outside
+ * 0..20 -> NPI_OUT_OF_RANGE, nothing written; else the record, NPI_OK. */
+NPI_EXPORT int32_t NPI_CALL npiGetTransitionInfo(int32_t index, TransitionInfo* info);
+
+/* 4: a handle owning copies of both pictures, or 0 for a null picture, an
+ * index outside 0..20, a picture whose size cannot be computed or held,
+ * or no memory. */
+NPI_EXPORT NpiHandle NPI_CALL npiInitialize(const void* from, const void* to, int32_t index);
+
+/* 5: handle 0 -> NPI_NO_HANDLE with a buffer, 0 without; frame NULL -> the
+ * frame size in bytes (a and b unchecked); b > 31 or a >= b ->
+ * NPI_OUT_OF_RANGE; else NPI_OK when painted, NPI_FAILED when not. */
+NPI_EXPORT int32_t NPI_CALL npiGetFrame(NpiHandle handle, uint32_t a, uint32_t b, void* frame);
+
+/* 6: destroys the handle and its copies; 0 is ignored. */
+NPI_EXPORT void NPI_CALL npiCloseHandle(NpiHandle handle);
+
+/* 7: no transition has settings; returns at once. */
+NPI_EXPORT int32_t NPI_CALL npiConfigDialog(uint32_t parent, uint32_t flags);
+
+/* Pointer types for hosts that resolve the exports at run time
+ * (GetProcAddress, dlsym). */
+typedef uint32_t(NPI_CALL* npiGetSupportedVerFn)(void);
+typedef int32_t(NPI_CALL* npiGetCopyrightFn)(char*, uint32_t);
+typedef int32_t(NPI_CALL* npiGetTransitionInfoFn)(int32_t, TransitionInfo*);
+typedef NpiHandle(NPI_CALL* npiInitializeFn)(const void*, const void*, int32_t);
+typedef int32_t(NPI_CALL* npiGetFrameFn)(NpiHandle, uint32_t, uint32_t, void*);
+typedef void(NPI_CALL* npiCloseHandleFn)(NpiHandle);
+typedef int32_t(NPI_CALL* npiConfigDialogFn)(uint32_t, uint32_t);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* MORVEX_NPI_H */

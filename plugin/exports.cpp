@@ -1,0 +1,106 @@
+// The seven exported functions: every call is checked here and handed to
+// one effect routine with the handle's private picture copies.
+#define MORVEX_BUILDING_PLUGIN 1
+#include "morvex/npi.h"
+
+#include <cstring>
+#include <new>
+
+#include "plugin/transition_catalogue.h"
+#include "plugin/transition_handle.h"
+#include "plugin/transition_name_loader.h"
+
+static_assert(sizeof(TransitionInfo) == 31, "TransitionInfo is a 31-byte record");
+
+namespace {
+
+constexpr char kCopyright[] = "Copyright (C) 2026 Morvex";
+static_assert(sizeof kCopyright == NPI_COPYRIGHT_SIZE, "copyright size");
+
+// The largest picture a handle holds: sizes are 32-bit at the boundary.
+constexpr std::uint64_t kMaxPictureBytes = 0xFFFFFFFFu;
+
+morvex::TransitionHandle* FromHandle(NpiHandle handle)
+{
+    return reinterpret_cast<morvex::TransitionHandle*>(handle);
+}
+
+}  // namespace
+
+extern "C" {
+
+NPI_EXPORT uint32_t NPI_CALL npiGetSupportedVer(void) { return NPI_SUPPORTED_VERSION; }
+
+NPI_EXPORT int32_t NPI_CALL npiGetCopyright(char* buffer, uint32_t size)
+{
+    if (buffer == nullptr) return NPI_COPYRIGHT_SIZE;
+    if (size >= NPI_COPYRIGHT_SIZE) {
+        std::memcpy(buffer, kCopyright, NPI_COPYRIGHT_SIZE);
+        return NPI_OK;
+    }
+    if (size == 0) return NPI_SHORTENED;  // no room even for the NUL
+    std::memcpy(buffer, kCopyright, size - 1);
+    buffer[size - 1] = '\0';
+    return NPI_SHORTENED;
+}
+
+NPI_EXPORT int32_t NPI_CALL npiGetTransitionInfo(int32_t index, TransitionInfo* info)
+{
+    if (info == nullptr) return NPI_TRANSITION_COUNT;
+    if (index < 0 || index >= NPI_TRANSITION_COUNT) return NPI_OUT_OF_RANGE;
+    const morvex::TransitionEntry& row = morvex::kTransitionCatalogue[index];
+    morvex::LoadTransitionName(row.name_id, info);
+    info->max_frames = static_cast<uint8_t>(row.max_frames & 0xFF);
+    info->option_flag = row.option_flag != 0 ? 1 : 0;
+    return NPI_OK;
+}
+
+NPI_EXPORT NpiHandle NPI_CALL npiInitialize(const void* from, const void* to, int32_t index)
+{
+    if (from == nullptr || to == nullptr || index < 0 || index >= NPI_TRANSITION_COUNT) return 0;
+    const auto* from_picture = static_cast<const morvex::PackedImage*>(from);
+    const auto* to_picture = static_cast<const morvex::PackedImage*>(to);
+    // A picture whose size cannot be computed or does not fit in 32 bits is
+    // refused before anything is allocated.
+    const std::uint64_t from_size = morvex::DibSize(from_picture);
+    const std::uint64_t to_size = morvex::DibSize(to_picture);
+    if (from_size > kMaxPictureBytes || to_size > kMaxPictureBytes) return 0;
+
+    auto* handle = new (std::nothrow) morvex::TransitionHandle;
+    if (handle == nullptr) return 0;
+    // Both blocks are requested before either result is looked at; the
+    // destructor frees whichever was obtained.
+    handle->from_image = morvex::AllocatePictureBlock(static_cast<std::size_t>(from_size));
+    handle->to_image = morvex::AllocatePictureBlock(static_cast<std::size_t>(to_size));
+    if (handle->from_image == nullptr || handle->to_image == nullptr) {
+        delete handle;
+        return 0;
+    }
+    std::memcpy(handle->from_image, from_picture, static_cast<std::size_t>(from_size));
+    std::memcpy(handle->to_image, to_picture, static_cast<std::size_t>(to_size));
+    const morvex::TransitionEntry& row = morvex::kTransitionCatalogue[index];
+    handle->effect = row.effect;
+    handle->max_frames = row.max_frames;
+    return reinterpret_cast<NpiHandle>(handle);
+}
+
+NPI_EXPORT int32_t NPI_CALL npiGetFrame(NpiHandle handle, uint32_t a, uint32_t b, void* frame)
+{
+    if (handle == 0) return frame != nullptr ? NPI_NO_HANDLE : NPI_OK;
+    const morvex::TransitionHandle* transition = FromHandle(handle);
+    if (frame == nullptr) return static_cast<int32_t>(morvex::DibSize(transition->from_image));
+    if (b > transition->max_frames || a >= b) return NPI_OUT_OF_RANGE;
+    if (transition->effect == nullptr) return NPI_FAILED;
+    const std::int32_t painted = transition->effect(static_cast<morvex::PackedImage*>(frame),
+                                                    transition->from_image, transition->to_image, a, b);
+    return painted != 0 ? NPI_OK : NPI_FAILED;
+}
+
+NPI_EXPORT void NPI_CALL npiCloseHandle(NpiHandle handle)
+{
+    delete FromHandle(handle);  // virtual destructor, deleting form; null is ignored
+}
+
+NPI_EXPORT int32_t NPI_CALL npiConfigDialog(uint32_t /*parent*/, uint32_t /*flags*/) { return 0; }
+
+}  // extern "C"

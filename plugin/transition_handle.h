@@ -1,0 +1,33 @@
+// The object behind every handle: private copies of both pictures and the
+// effect that paints their frames. It never changes between creation and
+// destruction, so any number of frames may be painted from it at once.
+#ifndef MORVEX_PLUGIN_TRANSITION_HANDLE_H
+#define MORVEX_PLUGIN_TRANSITION_HANDLE_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "effects/frame_conventions.h"
+
+namespace morvex {
+
+// Allocation of the picture copies; null when memory is short.
+PackedImage* AllocatePictureBlock(std::size_t bytes);
+void FreePictureBlock(PackedImage* block);
+
+class TransitionHandle {
+public:
+    TransitionHandle() = default;
+    TransitionHandle(const TransitionHandle&) = delete;
+    TransitionHandle& operator=(const TransitionHandle&) = delete;
+    virtual ~TransitionHandle();
+
+    PackedImage* from_image = nullptr;
+    PackedImage* to_image = nullptr;
+    EffectFn effect = nullptr;
+    std::uint32_t max_frames = 0;
+};
+
+}  // namespace morvex
+
+#endif

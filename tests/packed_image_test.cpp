@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "image/packed_image.h"
+TEST(Dummy, Builds) { SUCCEED(); }
