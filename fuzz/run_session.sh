@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs the boundary fuzzer on a corpus directory grown from the seeds.
+#
+#   run_session.sh [--fresh] FUZZER SEEDS WORKDIR [libFuzzer options...]
+#
+# WORKDIR/corpus collects the inputs found (emptied first with --fresh, so
+# that a fixed -seed and -runs try the same inputs every time); crashes,
+# leaks and time-outs land in WORKDIR/artifacts/. The last lines printed are
+# libFuzzer's statistics.
+set -euo pipefail
+fresh=0
+if [ "${1:-}" = "--fresh" ]; then fresh=1; shift; fi
+if [ $# -lt 3 ]; then
+    echo "usage: $0 [--fresh] FUZZER SEEDS WORKDIR [libFuzzer options...]" >&2
+    exit 2
+fi
+fuzzer=$1 seeds=$2 workdir=$3
+shift 3
+here=$(cd "$(dirname "$0")" && pwd)
+[ $fresh -eq 1 ] && rm -rf "$workdir/corpus"
+mkdir -p "$workdir/corpus" "$workdir/artifacts"
+# Inputs hold two pictures of up to 64 KiB each; a frame taking over 10 s
+# is a hang.
+"$fuzzer" -dict="$here/npi.dict" -max_len=140000 -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$workdir/artifacts/" "$@" \
+    "$workdir/corpus" "$seeds" 2>&1 | tee "$workdir/session.log" | grep -E '^(#|Done|stat::|INFO: seed|==|SUMMARY|boundary check)' | tail -40
+status=${PIPESTATUS[0]}
+if [ "$status" -ne 0 ]; then
+    echo "fuzz session failed (exit $status); log: $workdir/session.log" >&2
+    grep -E 'ERROR|runtime error|boundary check failed|Test unit written' "$workdir/session.log" | head -20 >&2 || true
+fi
+exit "$status"
