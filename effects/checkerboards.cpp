@@ -75,6 +75,7 @@ std::int32_t CheckerboardH(PackedImage* canvas, const PackedImage* from, const P
     Geometry24 g;
     if (!ReadGeometry24(from, &g)) return 0;
     PrepareBlankCanvas(canvas, from, to);
+    if (!HasPixels(g)) return 1;
 
     const double p = FrameFraction(a, b);
     const CellSet plain = PlainCells(6, g.width, kSixth, p);
@@ -99,6 +100,7 @@ std::int32_t CheckerboardV(PackedImage* canvas, const PackedImage* from, const P
     Geometry24 g;
     if (!ReadGeometry24(from, &g)) return 0;
     PrepareBlankCanvas(canvas, from, to);
+    if (!HasPixels(g)) return 1;
 
     const double p = FrameFraction(a, b);
     const CellSet plain = PlainCells(5, g.height, kFifth, p);

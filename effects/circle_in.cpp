@@ -16,6 +16,7 @@ std::int32_t CircleIn(PackedImage* canvas, const PackedImage* from, const Packed
     Geometry24 g;
     if (!ReadGeometry24(from, &g)) return 0;
     PrepareBlankCanvas(canvas, from, to);
+    if (!HasPixels(g)) return 1;
 
     const std::int64_t w = g.width, h = g.height;
     const double diagonal = std::sqrt(static_cast<double>(w * w + h * h));

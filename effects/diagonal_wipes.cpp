@@ -13,6 +13,7 @@ std::int32_t DiagonalWipe(PackedImage* canvas, const PackedImage* from, const Pa
     Geometry24 g;
     if (!ReadGeometry24(from, &g)) return 0;
     PrepareBlankCanvas(canvas, from, to);
+    if (!HasPixels(g)) return 1;
 
     const std::int64_t w = g.width, h = g.height;
     const bool keeps_left = corner_mode == kKeepLeftFromBottom || corner_mode == kKeepLeftFromTop;

@@ -34,6 +34,7 @@ std::int32_t RandomBarsH(PackedImage* canvas, const PackedImage* from, const Pac
     Geometry24 g;
     if (!ReadGeometry24(from, &g)) return 0;
     PrepareBlankCanvas(canvas, from, to);
+    if (!HasPixels(g)) return 1;
 
     const std::int64_t threshold = Threshold(a, b);
     BarRandom random;
@@ -53,6 +54,7 @@ std::int32_t RandomBarsV(PackedImage* canvas, const PackedImage* from, const Pac
     Geometry24 g;
     if (!ReadGeometry24(from, &g)) return 0;
     PrepareBlankCanvas(canvas, from, to);
+    if (!HasPixels(g)) return 1;
 
     const std::int64_t threshold = Threshold(a, b);
     BarRandom random;

@@ -3,6 +3,8 @@
 #
 #   run_session.sh [--fresh] FUZZER SEEDS WORKDIR [libFuzzer options...]
 #
+# SEEDS is one directory or several separated by colons; they are read, never
+# written. Every input in them is run first, under the same time-out.
 # WORKDIR/corpus collects the inputs found (emptied first with --fresh, so
 # that a fixed -seed and -runs try the same inputs every time); crashes,
 # leaks and time-outs land in WORKDIR/artifacts/. The last lines printed are
@@ -15,6 +17,7 @@ if [ $# -lt 3 ]; then
     exit 2
 fi
 fuzzer=$1 seeds=$2 workdir=$3
+case "$seeds" in *" "*) echo "$0: seed directories must not contain spaces" >&2; exit 2 ;; esac
 shift 3
 here=$(cd "$(dirname "$0")" && pwd)
 [ $fresh -eq 1 ] && rm -rf "$workdir/corpus"
@@ -23,7 +26,7 @@ mkdir -p "$workdir/corpus" "$workdir/artifacts"
 # is a hang.
 "$fuzzer" -dict="$here/npi.dict" -max_len=140000 -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$workdir/artifacts/" "$@" \
-    "$workdir/corpus" "$seeds" 2>&1 | tee "$workdir/session.log" | grep -E '^(#|Done|stat::|INFO: seed|==|SUMMARY|boundary check)' | tail -40
+    "$workdir/corpus" ${seeds//:/ } 2>&1 | tee "$workdir/session.log" | grep -E '^(#|Done|stat::|INFO: seed|==|SUMMARY|boundary check)' | tail -40
 status=${PIPESTATUS[0]}
 if [ "$status" -ne 0 ]; then
     echo "fuzz session failed (exit $status); log: $workdir/session.log" >&2
