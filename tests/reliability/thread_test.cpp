@@ -1,0 +1,150 @@
+// Concurrency: one handle serving many threads at once, and many handles
+// created, used and closed at once, give exactly the frames a single thread
+// paints. Run under ThreadSanitizer (native-tsan preset) this also shows
+// that the calls share no unsynchronised state.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "morvex/npi.h"
+#include "reliability/picture_model.h"
+
+namespace {
+
+using Frame = std::vector<std::uint8_t>;
+using FrameId = std::pair<std::uint32_t, std::uint32_t>;  // a, b
+
+// Pictures in opposite storage orders, with padded rows.
+const std::vector<std::uint8_t>& FromPicture()
+{
+    static const auto picture = morvex_test::MakePicture(morvex_test::Picture24(37, 23), 11);
+    return picture;
+}
+const std::vector<std::uint8_t>& ToPicture()
+{
+    static const auto picture = morvex_test::MakePicture(morvex_test::Picture24(37, -23), 12);
+    return picture;
+}
+
+std::vector<FrameId> FramesToPaint()
+{
+    std::vector<FrameId> frames;
+    for (std::uint32_t b : {1u, 2u, 9u, 31u})
+        for (std::uint32_t a = 0; a < b; ++a) frames.emplace_back(a, b);
+    return frames;
+}
+
+Frame Paint(NpiHandle handle, FrameId id)
+{
+    const std::int32_t size = npiGetFrame(handle, 0, 0, nullptr);
+    Frame frame(static_cast<std::size_t>(size), 0x5A);
+    if (npiGetFrame(handle, id.first, id.second, frame.data()) != NPI_OK) frame.clear();
+    return frame;
+}
+
+// Frames of every transition painted one after another on this thread.
+const std::vector<std::vector<Frame>>& SerialFrames()
+{
+    static const std::vector<std::vector<Frame>> frames = [] {
+        std::vector<std::vector<Frame>> all(NPI_TRANSITION_COUNT);
+        for (std::int32_t index = 0; index < NPI_TRANSITION_COUNT; ++index) {
+            const NpiHandle handle = npiInitialize(FromPicture().data(), ToPicture().data(), index);
+            for (const FrameId& id : FramesToPaint()) all[static_cast<std::size_t>(index)].push_back(Paint(handle, id));
+            npiCloseHandle(handle);
+        }
+        return all;
+    }();
+    return frames;
+}
+
+// Holds every thread until all have started, so that their calls overlap.
+class StartLine {
+public:
+    explicit StartLine(int count) : waiting_(count) {}
+    void ArriveAndWait()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (--waiting_ == 0) cv_.notify_all();
+        else cv_.wait(lock, [this] { return waiting_ == 0; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    int waiting_;
+};
+
+// Paints every frame of the handle starting at a thread's own offset, and
+// counts the frames that differ from the serial ones.
+int CountDifferentFrames(NpiHandle handle, std::int32_t index, std::size_t offset)
+{
+    const std::vector<FrameId> ids = FramesToPaint();
+    const std::vector<Frame>& serial = SerialFrames()[static_cast<std::size_t>(index)];
+    int different = 0;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const std::size_t k = (i + offset) % ids.size();
+        if (Paint(handle, ids[k]) != serial[k]) ++different;
+    }
+    return different;
+}
+
+constexpr int kThreads = 8;
+
+TEST(Threads, OneHandlePaintsTheSerialFramesOnManyThreadsAtOnce)
+{
+    ASSERT_FALSE(SerialFrames()[0][0].empty());
+    for (std::int32_t index = 0; index < NPI_TRANSITION_COUNT; ++index) {
+        SCOPED_TRACE(index);
+        const NpiHandle handle = npiInitialize(FromPicture().data(), ToPicture().data(), index);
+        ASSERT_NE(handle, 0u);
+        std::atomic<int> different{0};
+        StartLine start(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                start.ArriveAndWait();
+                different += CountDifferentFrames(handle, index, static_cast<std::size_t>(t) * 13);
+            });
+        for (std::thread& thread : threads) thread.join();
+        npiCloseHandle(handle);
+        EXPECT_EQ(different.load(), 0);
+    }
+}
+
+TEST(Threads, ManyHandlesCreatedUsedAndClosedAtOnceGiveTheSerialFrames)
+{
+    ASSERT_FALSE(SerialFrames()[0][0].empty());
+    std::atomic<int> different{0}, refused{0};
+    StartLine start(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            start.ArriveAndWait();
+            // Each thread walks all transitions from its own starting point,
+            // two handles at a time.
+            for (std::int32_t i = 0; i < NPI_TRANSITION_COUNT; ++i) {
+                const std::int32_t index = (i + 5 * t) % NPI_TRANSITION_COUNT;
+                const std::int32_t other = (index + 10) % NPI_TRANSITION_COUNT;
+                const NpiHandle first = npiInitialize(FromPicture().data(), ToPicture().data(), index);
+                const NpiHandle second = npiInitialize(FromPicture().data(), ToPicture().data(), other);
+                if (first == 0 || second == 0) {
+                    ++refused;
+                } else {
+                    different += CountDifferentFrames(first, index, static_cast<std::size_t>(t));
+                    different += CountDifferentFrames(second, other, static_cast<std::size_t>(t) * 3);
+                }
+                npiCloseHandle(second);
+                npiCloseHandle(first);
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(refused.load(), 0);
+    EXPECT_EQ(different.load(), 0);
+}
+
+}  // namespace
