@@ -24,16 +24,6 @@ struct PicturePair {
     PictureSpec from, to;
 };
 
-inline PictureSpec Pic(std::int32_t w, std::int32_t h, bool top_down, std::uint32_t seed)
-{
-    PictureSpec s;
-    s.width = w;
-    s.height = h;
-    s.top_down = top_down;
-    s.seed = seed;
-    return s;
-}
-
 inline PictureSpec WithTable(PictureSpec s, std::uint32_t colors)
 {
     s.colors_used = colors;
@@ -56,22 +46,22 @@ inline PictureSpec WithDepth(PictureSpec s, std::uint16_t bit_count)
 inline std::vector<PicturePair> CrossBuildPairs()
 {
     return {
-        {"13x7 bottom-up / top-down", Pic(13, 7, false, 1), Pic(13, 7, true, 2)},
-        {"1x1", Pic(1, 1, false, 3), Pic(1, 1, false, 4)},
-        {"2x3 top-down / bottom-up", Pic(2, 3, true, 5), Pic(2, 3, false, 6)},
-        {"91x5, p = 0.7 boxes", Pic(91, 5, false, 7), Pic(91, 5, true, 8)},
-        {"40x5, p = 0.7 diagonal", Pic(40, 5, true, 9), Pic(40, 5, false, 10)},
-        {"10x10 circle", Pic(10, 10, false, 11), Pic(10, 10, false, 12)},
-        {"12x10 checkerboard", Pic(12, 10, true, 13), Pic(12, 10, true, 14)},
-        {"101x3 splits", Pic(101, 3, false, 15), Pic(101, 3, false, 16)},
-        {"64x45 random bars", Pic(64, 45, false, 17), Pic(64, 45, true, 18)},
-        {"33x20 with colour table", WithTable(Pic(33, 20, false, 19), 3), Pic(33, 20, true, 20)},
-        {"7x5 long header / bit fields", WithHeader(Pic(7, 5, true, 21), 124, 0), WithHeader(Pic(7, 5, false, 22), 40, 3)},
-        {"20x9 from, 13x11 to", Pic(20, 9, false, 23), Pic(13, 11, true, 24)},
-        {"6x4 from, 9x8 to", Pic(6, 4, true, 25), Pic(9, 8, false, 26)},
-        {"32-bit from", WithDepth(Pic(8, 4, false, 27), 32), Pic(8, 4, false, 28)},
-        {"32-bit to", Pic(8, 4, false, 29), WithDepth(Pic(8, 4, false, 30), 32)},
-        {"8-bit to", Pic(9, 4, true, 31), WithDepth(Pic(9, 4, false, 32), 8)},
+        {"13x7 bottom-up / top-down", Spec24(13, 7, false, 1), Spec24(13, 7, true, 2)},
+        {"1x1", Spec24(1, 1, false, 3), Spec24(1, 1, false, 4)},
+        {"2x3 top-down / bottom-up", Spec24(2, 3, true, 5), Spec24(2, 3, false, 6)},
+        {"91x5, p = 0.7 boxes", Spec24(91, 5, false, 7), Spec24(91, 5, true, 8)},
+        {"40x5, p = 0.7 diagonal", Spec24(40, 5, true, 9), Spec24(40, 5, false, 10)},
+        {"10x10 circle", Spec24(10, 10, false, 11), Spec24(10, 10, false, 12)},
+        {"12x10 checkerboard", Spec24(12, 10, true, 13), Spec24(12, 10, true, 14)},
+        {"101x3 splits", Spec24(101, 3, false, 15), Spec24(101, 3, false, 16)},
+        {"64x45 random bars", Spec24(64, 45, false, 17), Spec24(64, 45, true, 18)},
+        {"33x20 with colour table", WithTable(Spec24(33, 20, false, 19), 3), Spec24(33, 20, true, 20)},
+        {"7x5 long header / bit fields", WithHeader(Spec24(7, 5, true, 21), 124, 0), WithHeader(Spec24(7, 5, false, 22), 40, 3)},
+        {"20x9 from, 13x11 to", Spec24(20, 9, false, 23), Spec24(13, 11, true, 24)},
+        {"6x4 from, 9x8 to", Spec24(6, 4, true, 25), Spec24(9, 8, false, 26)},
+        {"32-bit from", WithDepth(Spec24(8, 4, false, 27), 32), Spec24(8, 4, false, 28)},
+        {"32-bit to", Spec24(8, 4, false, 29), WithDepth(Spec24(8, 4, false, 30), 32)},
+        {"8-bit to", Spec24(9, 4, true, 31), WithDepth(Spec24(9, 4, false, 32), 8)},
     };
 }
 

@@ -24,16 +24,6 @@ inline Rendered Render(const Picture& from, const Picture& to, int index, std::u
     return r;
 }
 
-inline PictureSpec Spec24(std::int32_t w, std::int32_t h, bool top_down, std::uint32_t seed)
-{
-    PictureSpec s;
-    s.width = w;
-    s.height = h;
-    s.top_down = top_down;
-    s.seed = seed;
-    return s;
-}
-
 }  // namespace morvex_test
 
 #endif

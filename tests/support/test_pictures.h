@@ -25,6 +25,17 @@ struct PictureSpec {
     std::uint32_t size_image = 0;
 };
 
+// An uncompressed 24-bit picture with a 40-byte header.
+inline PictureSpec Spec24(std::int32_t w, std::int32_t h, bool top_down, std::uint32_t seed)
+{
+    PictureSpec s;
+    s.width = w;
+    s.height = h;
+    s.top_down = top_down;
+    s.seed = seed;
+    return s;
+}
+
 // Deterministic byte source.
 struct Lcg {
     std::uint32_t state;
