@@ -13,13 +13,10 @@ void PrepareCopyCanvas(PackedImage* canvas, const PackedImage* from)
 void PrepareBlankCanvas(PackedImage* canvas, const PackedImage* from, const PackedImage* to)
 {
     std::memcpy(canvas, from, ReadU32(from, kBiSize));
-    const std::int32_t width = ReadI32(canvas, kBiWidth);
-    const std::int32_t height = ReadI32(canvas, kBiHeight);
-    const std::int32_t abs_height =
-        height == INT32_MIN ? INT32_MAX : (height < 0 ? -height : height);
+    const PictureExtent size = ReadExtent(canvas);
     // Results ignored: a picture that cannot be drawn simply is not painted.
-    FillRect24(canvas, 0x00FFFFFFu, 0, 0, width, abs_height);
-    CopyRect24(canvas, 0, 0, width, abs_height, to, 0, 0);
+    FillRect24(canvas, 0x00FFFFFFu, 0, 0, size.width, size.height);
+    CopyRect24(canvas, 0, 0, size.width, size.height, to, 0, 0);
 }
 
 }  // namespace morvex

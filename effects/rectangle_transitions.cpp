@@ -10,16 +10,16 @@ namespace morvex {
 
 namespace {
 
+// W and H of the canvas, which carries the from-picture's header.
 struct CanvasSize {
     std::int32_t w;
     std::int32_t h;
 };
 
-// W and H of the canvas, which carries the from-picture's header.
-CanvasSize SizeOf(const PackedImage* image)
+CanvasSize SizeOf(const PackedImage* canvas)
 {
-    const std::int32_t height = ReadI32(image, kBiHeight);
-    return {ReadI32(image, kBiWidth), height == INT32_MIN ? INT32_MAX : (height < 0 ? -height : height)};
+    const PictureExtent extent = ReadExtent(canvas);
+    return {extent.width, extent.height};
 }
 
 std::int32_t Half(std::int32_t v) { return v >> 1; }

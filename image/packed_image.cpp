@@ -82,6 +82,12 @@ std::uint64_t DibSize(const PackedImage* image)
     return DibPixelOffset(image) + pixel_bytes;
 }
 
+PictureExtent ReadExtent(const PackedImage* image)
+{
+    const std::int32_t height = ReadI32(image, kBiHeight);
+    return {ReadI32(image, kBiWidth), height == INT32_MIN ? INT32_MAX : (height < 0 ? -height : height)};
+}
+
 bool ReadGeometry24(const PackedImage* image, Geometry24* geometry)
 {
     if (image == nullptr || !SizeComputable(image)) return false;

@@ -51,6 +51,14 @@ std::uint64_t DibPixelOffset(const PackedImage* image);
 // or kDibSizeInvalid.
 std::uint64_t DibSize(const PackedImage* image);
 
+// Width and absolute height as the header gives them, whatever the depth
+// (a height of -2^31, which has no absolute value, reads as 2^31 - 1).
+struct PictureExtent {
+    std::int32_t width;
+    std::int32_t height;
+};
+PictureExtent ReadExtent(const PackedImage* image);
+
 // Geometry of a picture the rectangle primitives and effects can draw:
 // 24 bits per pixel, uncompressed (0 or 3), valid size. Any other picture is
 // not drawable and is never addressed.

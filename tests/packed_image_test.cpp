@@ -1,3 +1,128 @@
+// Size, layout and row addressing of packed pictures.
 #include <gtest/gtest.h>
+
 #include "image/packed_image.h"
-TEST(Dummy, Builds) { SUCCEED(); }
+#include "support/frame_check.h"
+
+namespace {
+
+using morvex::DibSize;
+using morvex_test::MakePicture;
+using morvex_test::PictureSpec;
+
+struct SizeCase {
+    const char* what;
+    PictureSpec spec;
+    std::uint64_t size;
+    std::uint64_t pixel_offset;
+};
+
+class DibSizeTest : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(DibSizeTest, CountsHeaderTableAndRows)
+{
+    const SizeCase& c = GetParam();
+    std::vector<std::uint8_t> picture = MakePicture(c.spec);
+    EXPECT_EQ(DibSize(picture.data()), c.size);
+    EXPECT_EQ(morvex::DibPixelOffset(picture.data()), c.pixel_offset);
+}
+
+PictureSpec Spec(std::int32_t w, std::int32_t h, std::uint16_t bpp = 24)
+{
+    PictureSpec s;
+    s.width = w;
+    s.height = h;
+    s.bit_count = bpp;
+    return s;
+}
+
+PictureSpec With(PictureSpec s, std::uint32_t compression, std::uint32_t colors_used = 0,
+                 std::uint32_t header_size = 40, std::uint32_t size_image = 0)
+{
+    s.compression = compression;
+    s.colors_used = colors_used;
+    s.header_size = header_size;
+    s.size_image = size_image;
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, DibSizeTest,
+    testing::Values(
+        SizeCase{"3x2 rows padded to 12 bytes", Spec(3, 2), 64, 40},
+        SizeCase{"two table entries", With(Spec(3, 2), 0, 2), 72, 48},
+        SizeCase{"8-bit default table of 256", Spec(3, 2, 8), 40 + 1024 + 8, 40 + 1024},
+        SizeCase{"1-bit default table of 2", Spec(33, 1, 1), 40 + 8 + 8, 48},
+        SizeCase{"bit fields after a 40-byte header", With(Spec(3, 2), 3), 52 + 24, 52},
+        SizeCase{"bit fields inside a longer header", With(Spec(3, 2), 3, 0, 124), 124 + 24, 124},
+        SizeCase{"compressed: biSizeImage counts", With(Spec(3, 2), 4, 0, 40, 10), 50, 40},
+        SizeCase{"top-down counts the absolute height", [] { auto s = Spec(5, 7); s.top_down = true; return s; }(),
+                 40 + 7 * 16, 40},
+        SizeCase{"zero width", Spec(0, 9), 40, 40}),
+    [](const testing::TestParamInfo<SizeCase>& info) { return "Case" + std::to_string(info.index); });
+
+// Headers whose size cannot be computed, or would not fit in 32 bits, are
+// recognised instead of wrapping around.
+TEST(DibSize, RefusesOrWidensImpossibleHeaders)
+{
+    std::vector<std::uint8_t> header(40, 0);
+    auto put = [&](std::size_t at, std::uint32_t v) { morvex_test::PutU32(header, at, v); };
+    put(0, 40);
+    put(4, 3'000'000);
+    put(8, 2'000'000);
+    header[14] = 24;
+    EXPECT_EQ(DibSize(header.data()), 40 + 2'000'000ull * 9'000'000ull);  // beyond 32 bits, exact
+
+    put(4, static_cast<std::uint32_t>(-1));
+    EXPECT_EQ(DibSize(header.data()), morvex::kDibSizeInvalid) << "negative width";
+    put(4, 3);
+    put(8, 0x80000000u);
+    EXPECT_EQ(DibSize(header.data()), morvex::kDibSizeInvalid) << "height -2^31";
+    put(8, 2);
+    put(0, 39);
+    EXPECT_EQ(DibSize(header.data()), morvex::kDibSizeInvalid) << "header shorter than 40";
+    put(0, 40);
+    put(32, 0xFFFFFFFFu);
+    EXPECT_EQ(DibSize(header.data()), 40 + 4ull * 0xFFFFFFFFull + 2 * 12) << "huge colour table";
+}
+
+TEST(Geometry24, OnlyUncompressed24BitPicturesAreDrawable)
+{
+    struct Case {
+        PictureSpec spec;
+        bool drawable;
+    } cases[] = {
+        {Spec(3, 2), true},
+        {With(Spec(3, 2), 3), true},
+        {With(Spec(3, 2), 4, 0, 40, 10), false},  // run-length coded rows
+        {With(Spec(3, 2), 1, 0, 40, 10), false},
+        {Spec(3, 2, 32), false},
+        {Spec(3, 2, 8), false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> picture = MakePicture(c.spec);
+        morvex::Geometry24 g;
+        EXPECT_EQ(morvex::ReadGeometry24(picture.data(), &g), c.drawable)
+            << "bpp " << c.spec.bit_count << " compression " << c.spec.compression;
+    }
+}
+
+// Picture row 0 is the top in either storage order; rows start after the
+// colour table.
+TEST(Geometry24, AddressesRowsInBothOrdersPastTheColourTable)
+{
+    for (bool top_down : {false, true}) {
+        PictureSpec s = With(Spec(5, 4), 0, 3);
+        s.top_down = top_down;
+        morvex_test::Picture picture(s);
+        morvex::Geometry24 g;
+        ASSERT_TRUE(morvex::ReadGeometry24(picture.data(), &g));
+        EXPECT_EQ(g.stride, 16u);
+        EXPECT_EQ(g.pixel_offset, 52u);
+        for (int y = 0; y < 4; ++y)
+            EXPECT_EQ(morvex::PictureRow(picture.data(), g, y), picture.data() + picture.RowOffset(y))
+                << "top_down " << top_down << " row " << y;
+    }
+}
+
+}  // namespace

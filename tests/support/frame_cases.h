@@ -1,0 +1,109 @@
+// The frames both builds must paint identically: a fixed set of picture
+// pairs (odd widths, both storage orders, colour tables, longer headers,
+// mismatched sizes, other depths) and, for every transition, every frame of
+// a range of frame counts, including the cases whose values land next to a
+// half. Each frame is painted into a pattern-filled buffer with a guard
+// zone, and the result code and the whole buffer form one record of a
+// stream, so the native library's stream and the DLL's can be compared byte
+// for byte. Free of test frameworks: the Windows host uses it too.
+#ifndef MORVEX_TESTS_SUPPORT_FRAME_CASES_H
+#define MORVEX_TESTS_SUPPORT_FRAME_CASES_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "morvex/npi.h"
+#include "support/test_pictures.h"
+
+namespace morvex_test {
+
+struct PicturePair {
+    const char* what;
+    PictureSpec from, to;
+};
+
+inline PictureSpec WithTable(PictureSpec s, std::uint32_t colors)
+{
+    s.colors_used = colors;
+    return s;
+}
+
+inline PictureSpec WithHeader(PictureSpec s, std::uint32_t header_size, std::uint32_t compression)
+{
+    s.header_size = header_size;
+    s.compression = compression;
+    return s;
+}
+
+inline PictureSpec WithDepth(PictureSpec s, std::uint16_t bit_count)
+{
+    s.bit_count = bit_count;
+    return s;
+}
+
+inline std::vector<PicturePair> CrossBuildPairs()
+{
+    return {
+        {"13x7 bottom-up / top-down", Spec24(13, 7, false, 1), Spec24(13, 7, true, 2)},
+        {"1x1", Spec24(1, 1, false, 3), Spec24(1, 1, false, 4)},
+        {"2x3 top-down / bottom-up", Spec24(2, 3, true, 5), Spec24(2, 3, false, 6)},
+        {"91x5, p = 0.7 boxes", Spec24(91, 5, false, 7), Spec24(91, 5, true, 8)},
+        {"40x5, p = 0.7 diagonal", Spec24(40, 5, true, 9), Spec24(40, 5, false, 10)},
+        {"10x10 circle", Spec24(10, 10, false, 11), Spec24(10, 10, false, 12)},
+        {"12x10 checkerboard", Spec24(12, 10, true, 13), Spec24(12, 10, true, 14)},
+        {"101x3 splits", Spec24(101, 3, false, 15), Spec24(101, 3, false, 16)},
+        {"64x45 random bars", Spec24(64, 45, false, 17), Spec24(64, 45, true, 18)},
+        {"33x20 with colour table", WithTable(Spec24(33, 20, false, 19), 3), Spec24(33, 20, true, 20)},
+        {"7x5 long header / bit fields", WithHeader(Spec24(7, 5, true, 21), 124, 0), WithHeader(Spec24(7, 5, false, 22), 40, 3)},
+        {"20x9 from, 13x11 to", Spec24(20, 9, false, 23), Spec24(13, 11, true, 24)},
+        {"6x4 from, 9x8 to", Spec24(6, 4, true, 25), Spec24(9, 8, false, 26)},
+        {"32-bit from", WithDepth(Spec24(8, 4, false, 27), 32), Spec24(8, 4, false, 28)},
+        {"32-bit to", Spec24(8, 4, false, 29), WithDepth(Spec24(8, 4, false, 30), 32)},
+        {"8-bit to", Spec24(9, 4, true, 31), WithDepth(Spec24(9, 4, false, 32), 8)},
+    };
+}
+
+constexpr std::uint32_t kCrossBuildFrameCounts[] = {1, 2, 3, 4, 5, 7, 9, 10, 16, 27, 30, 31};
+constexpr std::size_t kGuardBytes = 32;
+
+// Paints every frame of every case through the given entry points and hands
+// each record to `emit(description, bytes, length)`; stops early when emit
+// returns false. `init`, `frame` and `close` call npiInitialize,
+// npiGetFrame and npiCloseHandle however the host reaches them. Before each
+// pair, `before_pair(pair_number)` lets the host change its environment.
+template <class Init, class Frame, class Close, class Emit, class BeforePair>
+bool PaintCrossBuildFrames(Init init, Frame frame, Close close, Emit emit, BeforePair before_pair)
+{
+    const std::vector<PicturePair> pairs = CrossBuildPairs();
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        before_pair(p);
+        const std::vector<std::uint8_t> from = MakePicture(pairs[p].from);
+        const std::vector<std::uint8_t> to = MakePicture(pairs[p].to);
+        for (std::int32_t index = 0; index < NPI_TRANSITION_COUNT; ++index) {
+            const NpiHandle handle = init(from.data(), to.data(), index);
+            std::vector<std::uint8_t> record(4 + from.size() + kGuardBytes);
+            for (std::uint32_t b : kCrossBuildFrameCounts) {
+                for (std::uint32_t a = 0; a < b; ++a) {
+                    std::fill(record.begin(), record.end(), kBufferPattern);
+                    const std::int32_t result = handle == 0 ? 1000 : frame(handle, a, b, record.data() + 4);
+                    for (int i = 0; i < 4; ++i) record[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(result) >> (8 * i));
+                    char what[160];
+                    std::snprintf(what, sizeof what, "%s, transition %d, frame %u of %u", pairs[p].what,
+                                  static_cast<int>(index), static_cast<unsigned>(a), static_cast<unsigned>(b));
+                    if (!emit(what, record.data(), record.size())) {
+                        close(handle);
+                        return false;
+                    }
+                }
+            }
+            close(handle);
+        }
+    }
+    return true;
+}
+
+}  // namespace morvex_test
+
+#endif

@@ -1,0 +1,237 @@
+// A Windows host for morvex.dll, run under wine: loads the DLL by path,
+// resolves its exports by name and by ordinal, calls each one the way a
+// host's compiler would (arguments pushed, callee removes them) at every
+// stack misalignment and under a reduced x87 precision, reads the names
+// in the system's ANSI code page, checks the string table, and paints the
+// cross-build frame stream, comparing it byte for byte with the native
+// library's.
+//
+// usage: wine_host MORVEX_DLL NATIVE_FRAME_STREAM
+#include <float.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plugin/transition_names.h"
+#include "support/frame_cases.h"
+
+extern "C" std::uint32_t CallMeasuringStack(const void* fn, const std::uint32_t* args, std::uint32_t count,
+                                            std::uint32_t misalign, std::int32_t* stack_change);
+
+namespace {
+
+int failures = 0;
+int checks = 0;
+
+void Check(bool ok, const std::string& what)
+{
+    ++checks;
+    if (!ok) {
+        ++failures;
+        if (failures <= 20) std::printf("FAILED: %s\n", what.c_str());
+    }
+}
+
+struct Export {
+    const char* name;
+    int ordinal;
+    std::uint32_t argument_count;
+    const void* address = nullptr;
+};
+
+Export exports[] = {
+    {"npiGetSupportedVer", 1, 0}, {"npiGetCopyright", 2, 2}, {"npiGetTransitionInfo", 3, 2},
+    {"npiInitialize", 4, 3},      {"npiGetFrame", 5, 4},     {"npiCloseHandle", 6, 1},
+    {"npiConfigDialog", 7, 2},
+};
+enum { kVersion, kCopyright, kInfo, kInitialize, kFrame, kClose, kConfig };
+
+std::uint32_t misalign_cycle = 0;
+
+// Calls an export through the stack probe; every call checks that the
+// callee removed exactly its own arguments.
+std::uint32_t Call(int which, std::initializer_list<std::uint32_t> args)
+{
+    const Export& e = exports[which];
+    const std::vector<std::uint32_t> list(args);
+    std::int32_t left_on_stack = -1;
+    const std::uint32_t misalign = 4 * (misalign_cycle++ % 4);
+    const std::uint32_t result = CallMeasuringStack(e.address, list.data(), static_cast<std::uint32_t>(list.size()),
+                                                    misalign, &left_on_stack);
+    if (left_on_stack != 0) Check(false, std::string(e.name) + " left " + std::to_string(left_on_stack) + " bytes on the stack");
+    return result;
+}
+
+std::uint32_t Ptr(const void* p) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)); }
+
+void CheckExports(HMODULE dll)
+{
+    for (Export& e : exports) {
+        FARPROC by_name = GetProcAddress(dll, e.name);
+        FARPROC by_ordinal = GetProcAddress(dll, MAKEINTRESOURCEA(e.ordinal));
+        Check(by_name != nullptr, std::string("export ") + e.name + " by name");
+        Check(by_name == by_ordinal, std::string("export ") + e.name + " at ordinal " + std::to_string(e.ordinal));
+        e.address = reinterpret_cast<const void*>(by_name);
+    }
+    Check(GetProcAddress(dll, MAKEINTRESOURCEA(8)) == nullptr, "no eighth export");
+}
+
+void CheckDescribingCalls()
+{
+    Check(Call(kVersion, {}) == 0x01000000u, "npiGetSupportedVer");
+    char buffer[64];
+    std::memset(buffer, '#', sizeof buffer);
+    Check(Call(kCopyright, {0, 0}) == 26, "copyright size");
+    Check(Call(kCopyright, {Ptr(buffer), 64}) == 0 && std::strcmp(buffer, "Copyright (C) 2026 Morvex") == 0,
+          "copyright text");
+    std::memset(buffer, '#', sizeof buffer);
+    Check(Call(kCopyright, {Ptr(buffer), 25}) == 1 && std::strlen(buffer) == 24 && buffer[25] == '#',
+          "shortened copyright");
+    Check(Call(kCopyright, {Ptr(buffer), 0}) == 1, "copyright into no room");
+    Check(Call(kConfig, {0, 0}) == 0, "npiConfigDialog");
+    Call(kClose, {0});
+    Check(Call(kInfo, {99, 0}) == 21, "transition count");
+    unsigned char record[40];
+    std::memset(record, 0x5A, sizeof record);
+    Check(Call(kInfo, {21, Ptr(record)}) == 4 && record[0] == 0x5A, "index 21 out of range, record untouched");
+    Check(static_cast<std::int32_t>(Call(kFrame, {0, 0, 1, 0})) == 0, "null handle, null buffer");
+    Check(Call(kFrame, {0, 0, 1, Ptr(record)}) == 3, "null handle with a buffer");
+}
+
+// Resource enumeration callbacks: collect what they are shown.
+BOOL CALLBACK CollectType(HMODULE, LPSTR type, LONG_PTR list)
+{
+    reinterpret_cast<std::vector<std::uintptr_t>*>(list)->push_back(reinterpret_cast<std::uintptr_t>(type));
+    return TRUE;
+}
+BOOL CALLBACK CollectName(HMODULE, LPCSTR, LPSTR name, LONG_PTR list)
+{
+    reinterpret_cast<std::vector<std::uintptr_t>*>(list)->push_back(reinterpret_cast<std::uintptr_t>(name));
+    return TRUE;
+}
+BOOL CALLBACK CollectLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR list)
+{
+    reinterpret_cast<std::vector<WORD>*>(list)->push_back(language);
+    return TRUE;
+}
+
+// With the Japanese ANSI code page the names arrive as the code page 932
+// bytes the native build has built in; bytes after the NUL are untouched.
+void CheckNames(HMODULE dll)
+{
+    Check(GetACP() == 932, "ANSI code page is 932 (run with LC_ALL=ja_JP.UTF-8), got " + std::to_string(GetACP()));
+    for (int i = 0; i < morvex::kTransitionCount; ++i) {
+        unsigned char record[40];
+        std::memset(record, 0x5A, sizeof record);
+        Check(Call(kInfo, {static_cast<std::uint32_t>(i), Ptr(record)}) == 0, "record " + std::to_string(i));
+        const morvex::Cp932Text& want = morvex::kTransitionNamesCp932.names[i];
+        Check(std::memcmp(record, want.bytes, want.length + 1) == 0, "name bytes of transition " + std::to_string(i));
+        bool untouched = true;
+        for (std::size_t k = want.length + 1; k < 29; ++k) untouched = untouched && record[k] == 0x5A;
+        for (std::size_t k = 31; k < sizeof record; ++k) untouched = untouched && record[k] == 0x5A;
+        Check(untouched, "bytes after the name of transition " + std::to_string(i));
+        Check(record[29] == 31 && record[30] == 0, "frame limit and flag of transition " + std::to_string(i));
+    }
+    // The string table holds the 21 names as UTF-16, ids 30001..30021 only,
+    // in Japanese (1041) only.
+    for (std::uint32_t id = 30000; id <= 30022; ++id) {
+        const WCHAR* text = nullptr;
+        const int length = LoadStringW(dll, id, reinterpret_cast<LPWSTR>(&text), 0);
+        if (id == 30000 || id == 30022) {
+            Check(length == 0, "no string " + std::to_string(id));
+            continue;
+        }
+        WCHAR want[64] = {};
+        const int want_length = MultiByteToWideChar(CP_UTF8, 0, morvex::kTransitionNames[id - 30001].utf8, -1, want, 64) - 1;
+        Check(length == want_length && std::memcmp(text, want, sizeof(WCHAR) * static_cast<std::size_t>(length)) == 0,
+              "UTF-16 string " + std::to_string(id));
+    }
+    std::vector<std::uintptr_t> types, blocks;
+    EnumResourceTypesA(dll, CollectType, reinterpret_cast<LONG_PTR>(&types));
+    Check(types.size() == 1 && types[0] == reinterpret_cast<std::uintptr_t>(RT_STRING), "only a string table");
+    EnumResourceNamesA(dll, RT_STRING, CollectName, reinterpret_cast<LONG_PTR>(&blocks));
+    Check(blocks.size() == 2 && blocks[0] == 30001 / 16 + 1 && blocks[1] == 30021 / 16 + 1, "string blocks");
+    for (std::uintptr_t block : blocks) {
+        std::vector<WORD> languages;
+        EnumResourceLanguagesA(dll, RT_STRING, MAKEINTRESOURCEA(block), CollectLanguage,
+                               reinterpret_cast<LONG_PTR>(&languages));
+        Check(languages.size() == 1 && languages[0] == 1041, "string block language 1041");
+    }
+}
+
+std::vector<std::uint8_t> ReadFile(const char* path)
+{
+    std::vector<std::uint8_t> bytes;
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) return bytes;
+    std::uint8_t chunk[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    std::fclose(f);
+    return bytes;
+}
+
+// The DLL must not depend on the x87 unit's precision or on the caller's
+// stack alignment: pairs alternate between 24-bit and 64-bit x87 precision,
+// and every call runs at the next of four misalignments.
+void CompareFrames(const char* native_stream_path)
+{
+    const std::vector<std::uint8_t> native = ReadFile(native_stream_path);
+    Check(!native.empty(), std::string("native frame stream ") + native_stream_path);
+    if (native.empty()) return;
+    std::size_t offset = 0, frames = 0;
+    bool same = true;
+    const unsigned int saved = _controlfp(0, 0);
+    morvex_test::PaintCrossBuildFrames(
+        [](const std::uint8_t* from, const std::uint8_t* to, std::int32_t index) {
+            return static_cast<NpiHandle>(Call(kInitialize, {Ptr(from), Ptr(to), static_cast<std::uint32_t>(index)}));
+        },
+        [](NpiHandle h, std::uint32_t a, std::uint32_t b, std::uint8_t* frame) {
+            return static_cast<std::int32_t>(Call(kFrame, {static_cast<std::uint32_t>(h), a, b, Ptr(frame)}));
+        },
+        [](NpiHandle h) { Call(kClose, {static_cast<std::uint32_t>(h)}); },
+        [&](const char* what, const std::uint8_t* bytes, std::size_t length) {
+            ++frames;
+            if (offset + length > native.size() || std::memcmp(native.data() + offset, bytes, length) != 0) {
+                same = false;
+                std::size_t first = 0;
+                while (offset + first < native.size() && first < length && native[offset + first] == bytes[first]) ++first;
+                Check(false, std::string("frame differs from the native library's: ") + what + ", record byte " +
+                                 std::to_string(first));
+                return false;
+            }
+            offset += length;
+            return true;
+        },
+        [](std::size_t pair) { _controlfp(pair % 2 == 0 ? _PC_24 : _PC_64, _MCW_PC); });
+    _controlfp(saved, _MCW_PC);
+    Check(!same || offset == native.size(), "frame stream length");
+    std::printf("wine_host: %zu frames compared with the native library, %s\n", frames, same ? "identical" : "DIFFERENT");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::printf("usage: wine_host MORVEX_DLL NATIVE_FRAME_STREAM\n");
+        return 2;
+    }
+    HMODULE dll = LoadLibraryA(argv[1]);
+    if (dll == nullptr) {
+        std::printf("FAILED: cannot load %s (error %lu)\n", argv[1], GetLastError());
+        return 1;
+    }
+    CheckExports(dll);
+    if (failures == 0) {
+        CheckDescribingCalls();
+        CheckNames(dll);
+        CompareFrames(argv[2]);
+    }
+    FreeLibrary(dll);
+    std::printf("wine_host: %d checks, %d failed\n", checks, failures);
+    return failures == 0 ? 0 : 1;
+}
