@@ -42,7 +42,7 @@ constexpr const char* kRoutines[NPI_TRANSITION_COUNT] = {
 
 constexpr std::uint32_t kFrames = 31;
 int g_rounds = 3;            // passes over the 31 frames per transition
-int g_memcpy_calls = 200;    // reference copies per size (split before and after)
+int g_memcpy_calls = 9;      // reference copies before each pass over the frames
 
 // A 24-bit bottom-up picture with a 40-byte header, filled with a seeded
 // pattern so that no page is shared or zero.
@@ -91,33 +91,49 @@ double Median(std::vector<double> v)
 
 using Clock = std::chrono::steady_clock;
 
-// Samples, in seconds, gathered for the final table.
-std::vector<double> g_memcpy_samples[kSizeCount];
+// Samples, in seconds, gathered for the final table: per size and
+// transition the frames and the reference copies taken beside them.
 std::vector<double> g_frame_samples[kSizeCount][NPI_TRANSITION_COUNT];
+std::vector<double> g_memcpy_samples[kSizeCount][NPI_TRANSITION_COUNT];
 bool g_failed = false;
 
-void BM_Memcpy(benchmark::State& state, int size_index)
-{
-    const Pictures& p = PicturesFor(size_index);
-    const std::size_t bytes = p.from.size();
-    std::vector<std::uint8_t> src0 = p.from, src1 = p.to, dst(bytes, 0x55);
-    std::uint64_t call = 0;
-    for (auto _ : state) {
-        const std::uint8_t* src = (call++ & 1) != 0 ? src1.data() : src0.data();
+// The reference: DibSize bytes into a third buffer, the source alternating
+// call by call between copies of the two pictures.
+struct Reference {
+    std::vector<std::uint8_t> source[2], target;
+    std::uint64_t calls = 0;
+
+    double TimeOneCopy()
+    {
+        const std::uint8_t* src = source[calls++ & 1].data();
         const auto start = Clock::now();
-        std::memcpy(dst.data(), src, bytes);
+        std::memcpy(target.data(), src, target.size());
         benchmark::ClobberMemory();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        g_memcpy_samples[size_index].push_back(seconds);
-        state.SetIterationTime(seconds);
+        return std::chrono::duration<double>(Clock::now() - start).count();
     }
-    benchmark::DoNotOptimize(dst.data());
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+};
+
+Reference& ReferenceFor(int size_index)
+{
+    static Reference references[kSizeCount];
+    Reference& r = references[size_index];
+    if (r.target.empty()) {
+        const Pictures& p = PicturesFor(size_index);
+        r.source[0] = p.from;
+        r.source[1] = p.to;
+        r.target.assign(p.from.size(), 0x55);
+    }
+    return r;
 }
 
+// Frames a = 0 ... 30 of 31, each timed alone. Before every pass over the
+// 31 frames the reference is timed too, so that both see the machine in
+// the same state (other work on a shared cache or memory bus shows in
+// both).
 void BM_Frame(benchmark::State& state, int size_index, int transition)
 {
     const Pictures& p = PicturesFor(size_index);
+    Reference& reference = ReferenceFor(size_index);
     const NpiHandle handle = npiInitialize(p.from.data(), p.to.data(), transition);
     if (handle == 0) {
         state.SkipWithError("npiInitialize failed");
@@ -125,10 +141,17 @@ void BM_Frame(benchmark::State& state, int size_index, int transition)
         return;
     }
     std::vector<std::uint8_t> frame(static_cast<std::size_t>(npiGetFrame(handle, 0, 0, nullptr)), 0x55);
-    // One untimed frame: the buffers are touched and the caches warm.
-    npiGetFrame(handle, 0, kFrames, frame.data());
     std::uint32_t a = 0;
     for (auto _ : state) {
+        if (a == 0) {
+            // Two untimed copies and frames each bring their buffers in.
+            reference.TimeOneCopy();
+            reference.TimeOneCopy();
+            for (int i = 0; i < g_memcpy_calls; ++i)
+                g_memcpy_samples[size_index][transition].push_back(reference.TimeOneCopy());
+            npiGetFrame(handle, kFrames / 2, kFrames, frame.data());
+            npiGetFrame(handle, kFrames / 2 + 1, kFrames, frame.data());
+        }
         const auto start = Clock::now();
         const int result = npiGetFrame(handle, a, kFrames, frame.data());
         benchmark::ClobberMemory();
@@ -150,18 +173,11 @@ void RegisterAll()
 {
     for (int s = 0; s < kSizeCount; ++s) {
         const std::string size = std::to_string(kSizes[s].width) + "x" + std::to_string(kSizes[s].height);
-        // The reference runs before and after the transitions of its size,
-        // so a drift of the machine during the run shows in both.
-        const int half = std::max(1, g_memcpy_calls / 2);
-        benchmark::RegisterBenchmark(("memcpy/" + size + "/before").c_str(), BM_Memcpy, s)
-            ->Iterations(half)->UseManualTime()->Unit(benchmark::kMillisecond);
         for (int t = 0; t < NPI_TRANSITION_COUNT; ++t) {
             benchmark::RegisterBenchmark((std::string(kRoutines[t]) + "/" + size).c_str(), BM_Frame, s, t)
                 ->Iterations(static_cast<benchmark::IterationCount>(kFrames) * g_rounds)
                 ->UseManualTime()->Unit(benchmark::kMillisecond);
         }
-        benchmark::RegisterBenchmark(("memcpy/" + size + "/after").c_str(), BM_Memcpy, s)
-            ->Iterations(half)->UseManualTime()->Unit(benchmark::kMillisecond);
     }
 }
 
@@ -171,19 +187,21 @@ void PrintTable()
     std::printf("\nmorvex frame time / memcpy of the frame (%s path; medians; %d x 31 frames per row)\n",
                 (path != nullptr && path[0] == '1') ? "plain" : "fast", g_rounds);
     for (int s = 0; s < kSizeCount; ++s) {
-        const double reference = Median(g_memcpy_samples[s]);
-        std::printf("\n%d x %d, memcpy of %zu bytes: %.3f ms\n", kSizes[s].width, kSizes[s].height,
-                    PicturesFor(s).from.size(), reference * 1e3);
-        std::printf("  %-20s %10s %8s\n", "transition", "ms/frame", "ratio");
+        std::vector<double> all_copies;
+        for (const auto& samples : g_memcpy_samples[s]) all_copies.insert(all_copies.end(), samples.begin(), samples.end());
+        std::printf("\n%d x %d, memcpy of %zu bytes: %.3f ms (median of all reference copies)\n", kSizes[s].width,
+                    kSizes[s].height, PicturesFor(s).from.size(), Median(all_copies) * 1e3);
+        std::printf("  %-20s %10s %10s %8s\n", "transition", "ms/frame", "memcpy ms", "ratio");
         std::vector<double> ratios;
         double worst = 0.0;
         const char* worst_name = "";
         for (int t = 0; t < NPI_TRANSITION_COUNT; ++t) {
             const double frame = Median(g_frame_samples[s][t]);
+            const double reference = Median(g_memcpy_samples[s][t]);
             const double ratio = reference > 0.0 ? frame / reference : 0.0;
             ratios.push_back(ratio);
             if (ratio > worst) { worst = ratio; worst_name = kRoutines[t]; }
-            std::printf("  %-20s %10.3f %8.2f\n", kRoutines[t], frame * 1e3, ratio);
+            std::printf("  %-20s %10.3f %10.3f %8.2f\n", kRoutines[t], frame * 1e3, reference * 1e3, ratio);
         }
         std::printf("  worst %.2f (%s), median %.2f\n", worst, worst_name, Median(ratios));
     }
@@ -197,7 +215,7 @@ int main(int argc, char** argv)
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rounds=", 9) == 0) g_rounds = std::max(1, std::atoi(argv[i] + 9));
-        else if (std::strncmp(argv[i], "--memcpy_calls=", 15) == 0) g_memcpy_calls = std::max(2, std::atoi(argv[i] + 15));
+        else if (std::strncmp(argv[i], "--memcpy_calls=", 15) == 0) g_memcpy_calls = std::max(1, std::atoi(argv[i] + 15));
         else rest.push_back(argv[i]);
     }
     int rest_count = static_cast<int>(rest.size());

@@ -23,7 +23,8 @@ void FastCircleIn(const FastFrame& f)
     const std::int64_t last = std::min<std::int64_t>(half_h + half_diameter, h);
 
     const std::size_t row_bytes = 3 * static_cast<std::size_t>(w);
-    for (std::int64_t y = 0; y < h; ++y) {
+    for (std::int64_t i = 0; i < h; ++i) {
+        const std::int64_t y = StorageOrderRow(g, i);
         std::int64_t start = 0, end = 0;  // from-pixels start .. end - 1
         if (y >= first && y < last) {
             const std::int64_t o = y - half_h;

@@ -21,7 +21,8 @@ void Diagonal(const FastFrame& f, std::int32_t corner_mode)
 
     const Geometry24& g = f.from_geometry;
     const std::size_t row_bytes = 3 * static_cast<std::size_t>(w);
-    for (std::int64_t y = 0; y < h; ++y) {
+    for (std::int64_t i = 0; i < h; ++i) {
+        const std::int64_t y = StorageOrderRow(g, i);
         const std::int64_t j = from_top ? y : h - 1 - y;  // the row's place in the mode's order
         // Modes 0, 1: from-pixels 0 .. min(n - j, W) - 1, none once n - j <= 0.
         // Modes 2, 3: from-pixels max(n - j, 0) .. W - 1, none once n - j >= W.

@@ -88,7 +88,8 @@ void FastRandomBarsV(const FastFrame& f)
         }
         const std::size_t offset = 3 * static_cast<std::size_t>(x0);
         const std::size_t bytes = 3 * static_cast<std::size_t>(columns);
-        for (std::int64_t y = 0; y < g.height; ++y) {
+        for (std::int64_t i = 0; i < g.height; ++i) {
+            const std::int64_t y = StorageOrderRow(g, i);
             const std::uint64_t row = RowOffset(g, y);
             BlendRow(f.canvas + row + offset, f.from + row + offset,
                      f.to + RowOffset(f.to_geometry, y) + offset, mask, bytes);

@@ -21,10 +21,12 @@ struct PreparedSpan {
     std::size_t bytes;
 };
 
-std::ptrdiff_t RowStep(const Geometry24& g)
+// Offset change of a picture's row when the canvas moves one stored row
+// forward (one picture row down for a top-down canvas, up for a bottom-up).
+std::ptrdiff_t RowStep(const Geometry24& canvas, const Geometry24& g)
 {
     const auto stride = static_cast<std::ptrdiff_t>(g.stride);
-    return g.top_down ? stride : -stride;
+    return canvas.top_down == g.top_down ? stride : -stride;
 }
 
 }  // namespace
@@ -73,33 +75,37 @@ void EmitRows(const FastFrame& f, const RowPlan& plan, std::int64_t y0, std::int
     const std::size_t pixel_bytes = 3 * static_cast<std::size_t>(g.width);
     std::size_t padding = canvas == Canvas::kCopy ? static_cast<std::size_t>(g.stride) - pixel_bytes : 0;
 
+    // Rows in the canvas's storage order: the first one written is the
+    // lowest in memory.
+    const std::int64_t first = g.top_down ? y0 : y1 - 1;
     PreparedSpan spans[RowPlan::kMaxSpans];
     int count = 0;
+    const Span* last = nullptr;
     for (int i = 0; i < plan.count; ++i) {
         const Span& s = plan.spans[i];
         if (s.x1 <= s.x0) continue;
+        last = &s;
         PreparedSpan& p = spans[count++];
         p.picture = s.picture;
-        p.source = static_cast<std::ptrdiff_t>(RowOffset(*s.geometry, y0 + s.shift_y)) +
+        p.source = static_cast<std::ptrdiff_t>(RowOffset(*s.geometry, first + s.shift_y)) +
                    3 * static_cast<std::ptrdiff_t>(s.x0 + s.shift_x);
-        p.source_step = RowStep(*s.geometry);
+        p.source_step = RowStep(g, *s.geometry);
         p.dst_offset = 3 * static_cast<std::size_t>(s.x0);
         p.bytes = 3 * static_cast<std::size_t>(s.x1 - s.x0);
     }
     // A last span that reads the from-picture's own row up to the edge
     // carries the padding along in the same copy.
-    if (padding != 0 && count > 0) {
-        const Span& last = plan.spans[plan.count - 1];
-        if (last.picture == f.from && last.shift_x == 0 && last.shift_y == 0 && last.x1 == g.width) {
+    if (padding != 0 && last != nullptr) {
+        if (last->picture == f.from && last->shift_x == 0 && last->shift_y == 0 && last->x1 == g.width) {
             spans[count - 1].bytes += padding;
             padding = 0;
         }
     }
     // Offsets rather than pointers: the offset after the last row may lie
     // outside the block and is never used.
-    const std::ptrdiff_t step = RowStep(g);
-    auto row = static_cast<std::ptrdiff_t>(RowOffset(g, y0));
-    for (std::int64_t y = y0; y < y1; ++y, row += step) {
+    const auto step = static_cast<std::ptrdiff_t>(g.stride);
+    auto row = static_cast<std::ptrdiff_t>(RowOffset(g, first));
+    for (std::int64_t n = y0; n < y1; ++n, row += step) {
         PackedImage* dst = f.canvas + row;
         for (int i = 0; i < count; ++i) {
             PreparedSpan& p = spans[i];

@@ -33,6 +33,13 @@ inline std::uint64_t RowOffset(const Geometry24& g, std::int64_t y)
     return g.pixel_offset + StoredRow(g, y) * g.stride;
 }
 
+// Picture row of the i-th stored row: walking i upwards writes the canvas
+// in ascending memory order, which the hardware prefetchers follow best.
+inline std::int64_t StorageOrderRow(const Geometry24& g, std::int64_t i)
+{
+    return g.top_down ? i : g.height - 1 - i;
+}
+
 // Writes what the canvas preparation leaves outside the pixel rows.
 inline void WriteCanvasHeader(const FastFrame& f, Canvas canvas)
 {
