@@ -8,9 +8,9 @@
 // call by call, so it touches as much memory as a frame does. The table at
 // the end gives the median per frame, the median memcpy and their ratio.
 //
-//   scripts/bench.sh                       fast path (the default)
-//   MORVEX_PLAIN_PATH=1 scripts/bench.sh   plain path, for comparison
-//   scripts/bench.sh --rounds=5            more frames per transition
+//   scripts/bench.sh                 fast path (the default)
+//   scripts/bench.sh --plain         plain path, for comparison
+//   scripts/bench.sh --rounds=5      more frames per transition
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -183,9 +183,13 @@ void RegisterAll()
 
 void PrintTable()
 {
-    const char* path = std::getenv("MORVEX_PLAIN_PATH");
-    std::printf("\nmorvex frame time / memcpy of the frame (%s path; medians; %d x 31 frames per row)\n",
-                (path != nullptr && path[0] == '1') ? "plain" : "fast", g_rounds);
+#if defined(MORVEX_NO_FAST_PATH)
+    const char* path = "plain";
+#else
+    const char* path = "fast";
+#endif
+    std::printf("\nmorvex frame time / memcpy of the frame (%s path; medians; %d x 31 frames per row)\n", path,
+                g_rounds);
     for (int s = 0; s < kSizeCount; ++s) {
         std::vector<double> all_copies;
         for (const auto& samples : g_memcpy_samples[s]) all_copies.insert(all_copies.end(), samples.begin(), samples.end());

@@ -3,8 +3,6 @@
 // qualify.
 #include "effects/fast/fast_path.h"
 
-#include <cstdlib>
-
 #include "effects/effects.h"
 
 namespace morvex {
@@ -54,14 +52,6 @@ bool Qualifies(const PackedImage* from, const PackedImage* to, Geometry24* from_
            from_geometry->width == to_geometry->width && from_geometry->height == to_geometry->height;
 }
 
-#if !defined(MORVEX_NO_FAST_PATH)
-bool ReadPlainPathSwitch()
-{
-    const char* value = std::getenv("MORVEX_PLAIN_PATH");
-    return value != nullptr && value[0] != '\0' && !(value[0] == '0' && value[1] == '\0');
-}
-#endif
-
 }  // namespace
 
 FastEffectFn SelectFastPath(EffectFn effect, PackedImage* canvas, const PackedImage* from,
@@ -85,26 +75,16 @@ FastEffectFn SelectFastPath(EffectFn effect, PackedImage* canvas, const PackedIm
     return fast;
 }
 
-bool PlainPathForced()
-{
-#if defined(MORVEX_NO_FAST_PATH)
-    return true;
-#else
-    static const bool forced = ReadPlainPathSwitch();
-    return forced;
-#endif
-}
-
 std::int32_t PaintFrame(EffectFn effect, PackedImage* canvas, const PackedImage* from,
                         const PackedImage* to, std::uint32_t a, std::uint32_t b)
 {
-    if (!PlainPathForced()) {
-        FastFrame frame;
-        if (const FastEffectFn fast = SelectFastPath(effect, canvas, from, to, a, b, &frame)) {
-            fast(frame);
-            return 1;
-        }
+#if !defined(MORVEX_NO_FAST_PATH)
+    FastFrame frame;
+    if (const FastEffectFn fast = SelectFastPath(effect, canvas, from, to, a, b, &frame)) {
+        fast(frame);
+        return 1;
     }
+#endif
     return effect(canvas, from, to, a, b);
 }
 

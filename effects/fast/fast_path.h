@@ -42,19 +42,16 @@ using FastEffectFn = void (*)(const FastFrame& frame);
 
 // The fast routine for a plain effect and these pictures, with the frame
 // description filled in; null when the effect has none or the pictures do
-// not qualify. Independent of PlainPathForced, so tests can compare the
+// not qualify. Independent of the build switch, so tests can compare the
 // two paths directly.
 FastEffectFn SelectFastPath(EffectFn effect, PackedImage* canvas, const PackedImage* from,
                             const PackedImage* to, std::uint32_t a, std::uint32_t b,
                             FastFrame* frame);
 
-// True when the fast path is switched off: built without it
-// (MORVEX_FAST_PATH=OFF), or MORVEX_PLAIN_PATH set to anything but "" or
-// "0" in the environment, read once.
-bool PlainPathForced();
-
 // Paints one frame: the fast routine when one applies, else the plain one.
-// Same result and same bytes either way.
+// Same result and same bytes either way. A build with MORVEX_FAST_PATH=OFF
+// (the native-plain preset) always takes the plain routine, so the whole
+// test suite can run on it.
 std::int32_t PaintFrame(EffectFn effect, PackedImage* canvas, const PackedImage* from,
                         const PackedImage* to, std::uint32_t a, std::uint32_t b);
 
