@@ -35,7 +35,7 @@ std::string DefaultPluginPath()
     if (!error) {
         const fs::path dir = self.parent_path();
         for (const fs::path& candidate : {dir / "libmorvex.so", dir / MORVEX_RELATIVE_LIBDIR / "libmorvex.so"})
-            if (fs::exists(candidate, error)) return candidate.string();
+            if (fs::exists(candidate, error)) return candidate.lexically_normal().string();
     }
     return "libmorvex.so";
 }
