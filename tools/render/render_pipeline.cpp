@@ -119,9 +119,10 @@ private:
         try {
             const std::size_t total = work_.size() * r_.frames;
             while (true) {
-                // A buffer first, then a job: jobs are taken in order, so
-                // the frame an animation waits for always holds a buffer
-                // or is done, and waiting can never deadlock.
+                // A buffer first, then a job: jobs are taken in order, and
+                // each transition's frames come in increasing order, so the
+                // frame an animation waits for always holds a buffer or is
+                // done, and waiting for a buffer can never deadlock.
                 std::unique_ptr<PackedPicture> frame = pool_.Acquire();
                 if (!frame) return;
                 const std::size_t job = next_job_.fetch_add(1);
@@ -129,14 +130,31 @@ private:
                     pool_.Release(std::move(frame));
                     return;
                 }
-                TransitionWork& w = work_[job / r_.frames];
-                const std::uint32_t a = static_cast<std::uint32_t>(job % r_.frames);
+                std::size_t transition;
+                std::uint32_t a;
+                JobAt(job, transition, a);
+                TransitionWork& w = work_[transition];
                 Paint(w, a, *frame);
                 Deliver(w, a, std::move(frame));
             }
         } catch (...) {
             Fail(std::current_exception());
         }
+    }
+
+    // Jobs run through the transitions in groups of one per thread, and
+    // within a group frame by frame across its transitions (frame 0 of
+    // each, then frame 1 of each, ...). Every transition's animation is
+    // encoded by one thread at a time, so this keeps a whole group's
+    // encoders busy at once, while only that group holds plug-in handles.
+    void JobAt(std::size_t job, std::size_t& transition, std::uint32_t& a) const
+    {
+        const std::size_t group = std::min<std::size_t>(Threads(), work_.size());
+        const std::size_t first = job / (group * r_.frames) * group;
+        const std::size_t size = std::min(group, work_.size() - first);
+        const std::size_t offset = job - first * r_.frames;
+        transition = first + offset % size;
+        a = static_cast<std::uint32_t>(offset / size);
     }
 
     void Fail(std::exception_ptr error)

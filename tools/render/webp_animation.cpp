@@ -37,6 +37,7 @@ void WebpAnimation::Add(const PackedPicture& picture, int duration_ms)
     config.exact = 1;
     config.method = fast_ ? 0 : 4;
     config.quality = fast_ ? 10.0f : 75.0f;
+    config.thread_level = 1;
     WebPPicture frame;
     if (!WebPPictureInit(&frame)) throw RenderError(name_, "libwebp version mismatch");
     frame.use_argb = 1;
