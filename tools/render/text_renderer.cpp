@@ -36,6 +36,8 @@ std::vector<std::string> FontconfigCandidates()
         FcFontSetDestroy(set);
     }
     FcPatternDestroy(pattern);
+    // Nothing else uses fontconfig: release its configuration and caches.
+    FcFini();
     return files;
 }
 
