@@ -100,7 +100,8 @@ public:
             AtomicFile file(path);
             WritePng(sheet_->picture(), file.stream(), false, path.string());
             file.Commit();
-            written.push_back(path.string() + "  (contact sheet, " + std::to_string(sheet_->row_count()) + " rows)");
+            written.push_back(path.string() + "  (contact sheet, " + std::to_string(sheet_->row_count()) +
+                              (sheet_->row_count() == 1 ? " row)" : " rows)"));
         }
         return written;
     }
