@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 #include "tools/render/atomic_output.h"
@@ -59,23 +58,26 @@ struct TransitionWork {
     int animation_frames = 0;
 };
 
+std::vector<SheetRowLabel> SheetLabels(const std::vector<const TransitionEntry*>& transitions)
+{
+    std::vector<SheetRowLabel> labels;
+    for (const TransitionEntry* e : transitions) labels.push_back({e->index, e->name, e->slug});
+    return labels;
+}
+
 class Pipeline {
 public:
     explicit Pipeline(const RenderRequest& r)
         : r_(r),
           work_(r.transitions.size()),
           pool_(r.from->width(), r.from->height(), r.from->top_down(), PoolCapacity(r)),
-          progress_(r.transitions.size() * r.frames, r.transitions.size(), r.progress)
+          progress_(r.transitions.size() * r.frames, r.transitions.size(), r.progress),
+          sheet_(r.from->width(), r.from->height(), r.frames, SheetLabels(r.transitions), *r.from, *r.to, *r.text)
     {
         for (std::size_t i = 0; i < work_.size(); ++i) {
             work_[i].entry = r.transitions[i];
             work_[i].row = i;
             work_[i].stem = FileStem(r.transitions[i]->index, r.transitions[i]->slug);
-        }
-        if (r.sheet) {
-            std::vector<SheetRowLabel> labels;
-            for (const TransitionEntry* e : r.transitions) labels.push_back({e->index, e->name, e->slug});
-            sheet_.emplace(r.from->width(), r.from->height(), r.frames, labels, *r.from, *r.to, *r.text);
         }
     }
 
@@ -91,18 +93,15 @@ public:
         for (const TransitionWork& w : work_) {
             if (w.frames_dir)
                 written.push_back(w.frames_dir->path().string() + "/  (" + std::to_string(r_.frames) + " frames)");
-            if (r_.animations)
-                written.push_back((r_.out_dir / (w.stem + ".webp")).string() + "  (" +
+            written.push_back((r_.out_dir / (w.stem + ".webp")).string() + "  (" +
                                   std::to_string(w.animation_frames) + " frames, looping)");
         }
-        if (sheet_) {
-            const fs::path path = r_.out_dir / "transitions.png";
-            AtomicFile file(path);
-            WritePng(sheet_->picture(), file.stream(), false, path.string());
-            file.Commit();
-            written.push_back(path.string() + "  (contact sheet, " + std::to_string(sheet_->row_count()) +
-                              (sheet_->row_count() == 1 ? " row)" : " rows)"));
-        }
+        const fs::path path = r_.out_dir / "transitions.png";
+        AtomicFile file(path);
+        WritePng(sheet_.picture(), file.stream(), false, path.string());
+        file.Commit();
+        written.push_back(path.string() + "  (contact sheet, " + std::to_string(sheet_.row_count()) +
+                          (sheet_.row_count() == 1 ? " row)" : " rows)"));
         return written;
     }
 
@@ -179,10 +178,8 @@ private:
         if (w.painted.fetch_add(1) + 1 == r_.frames) w.handle.reset();
         progress_.FramePainted();
 
-        if (sheet_) {
-            const int column = sheet_->ColumnOf(a);
-            if (column > 0) sheet_->Place(w.row, column, frame);
-        }
+        const int column = sheet_.ColumnOf(a);
+        if (column > 0) sheet_.Place(w.row, column, frame);
         if (w.frames_dir) {
             const fs::path path = w.frames_dir->staging() / FrameFileName(a, r_.frame_format);
             AtomicFile file(path);
@@ -192,19 +189,12 @@ private:
             else
                 WriteBmp(frame, file);
             file.Commit();
-            if (w.frames_written.fetch_add(1) + 1 == r_.frames) {
-                w.frames_dir->Commit();
-                if (!r_.animations) progress_.TransitionDone();
-            }
+            if (w.frames_written.fetch_add(1) + 1 == r_.frames) w.frames_dir->Commit();
         }
     }
 
     void Deliver(TransitionWork& w, std::uint32_t a, std::unique_ptr<PackedPicture> frame)
     {
-        if (!r_.animations) {
-            pool_.Release(std::move(frame));
-            return;
-        }
         std::unique_lock<std::mutex> lock(w.mutex);
         w.waiting.emplace(a, std::move(frame));
         if (w.encoding) return;
@@ -246,7 +236,7 @@ private:
     std::vector<TransitionWork> work_;
     FramePool pool_;
     Progress progress_;
-    std::optional<ContactSheet> sheet_;
+    ContactSheet sheet_;
     std::atomic<std::size_t> next_job_{0};
     std::atomic<bool> cancelled_{false};
     std::mutex failure_mutex_;

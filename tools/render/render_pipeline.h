@@ -30,8 +30,6 @@ struct RenderRequest {
     std::uint32_t frames = 24;          // b
     std::filesystem::path out_dir;
     FrameFormat frame_format = FrameFormat::kNone;
-    bool animations = true;
-    bool sheet = true;
     unsigned jobs = 0;  // 0: one per core
     const TextRenderer* text = nullptr;
     bool progress = true;
