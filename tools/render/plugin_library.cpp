@@ -66,11 +66,9 @@ void PluginLibrary::ReadCatalogue()
         info.name[sizeof info.name - 1] = '\0';
         TransitionEntry entry;
         entry.index = i;
-        entry.raw_name = info.name;
         entry.name = Cp932ToUtf8(info.name);
         entry.slug = Slug(entry.name);
         entry.max_frames = info.max_frames;
-        entry.has_options = info.option_flag != 0;
         catalogue_.push_back(std::move(entry));
     }
 }

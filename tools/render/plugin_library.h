@@ -15,11 +15,9 @@ namespace morvex::render {
 // One catalogue row, as npiGetTransitionInfo reports it.
 struct TransitionEntry {
     int index = 0;
-    std::string raw_name;  // as returned: code page 932
-    std::string name;      // UTF-8
+    std::string name;      // UTF-8, converted from the code page 932 text
     std::string slug;      // plain ASCII, for file names
     int max_frames = 0;
-    bool has_options = false;
 };
 
 class PluginLibrary {
@@ -53,7 +51,7 @@ private:
     npiInitializeFn initialize_ = nullptr;
     npiGetFrameFn get_frame_ = nullptr;
     npiCloseHandleFn close_handle_ = nullptr;
-    npiConfigDialogFn config_dialog_ = nullptr;
+    npiConfigDialogFn config_dialog_ = nullptr;  // resolved to check the plug-in; no transition has settings
     std::vector<TransitionEntry> catalogue_;
 };
 
