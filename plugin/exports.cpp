@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "effects/fast/fast_path.h"
 #include "plugin/transition_catalogue.h"
 #include "plugin/transition_handle.h"
 #include "plugin/transition_name_loader.h"
@@ -91,7 +92,8 @@ NPI_EXPORT int32_t NPI_CALL npiGetFrame(NpiHandle handle, uint32_t a, uint32_t b
     if (frame == nullptr) return static_cast<int32_t>(morvex::DibSize(transition->from_image));
     if (b > transition->max_frames || a >= b) return NPI_OUT_OF_RANGE;
     if (transition->effect == nullptr) return NPI_FAILED;
-    const std::int32_t painted = transition->effect(static_cast<morvex::PackedImage*>(frame),
+    // The row's effect, or its fast path when the pictures allow one.
+    const std::int32_t painted = morvex::PaintFrame(transition->effect, static_cast<morvex::PackedImage*>(frame),
                                                     transition->from_image, transition->to_image, a, b);
     return painted != 0 ? NPI_OK : NPI_FAILED;
 }

@@ -9,6 +9,10 @@ packages=(
     g++-mingw-w64-i686 binutils-mingw-w64-i686
     wine wine32:i386
     locales
+    # morvex-render: picture codecs, label text and a font with Japanese glyphs
+    libpng-dev libjpeg62-turbo-dev libwebp-dev libfreetype-dev libfontconfig-dev
+    fonts-ipafont-gothic
+    # the fuzz preset: clang with its fuzzer and sanitizer runtimes
     clang libclang-rt-14-dev
 )
 

@@ -1,0 +1,100 @@
+// Fast random bars. The bars' keep/switch decisions are the plain routine's
+// draws, taken once per frame in the same order; rows are then written once.
+// RandomBarsH copies whole stored rows from one picture or the other;
+// RandomBarsV turns the column decisions into a byte mask and blends each
+// row of the two pictures through it.
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "effects/fast/row_composer.h"
+
+namespace morvex {
+
+namespace {
+
+// The plain routine's generator: state 0 at the start of every frame.
+struct BarRandom {
+    std::uint32_t state = 0;
+    std::uint32_t Draw()
+    {
+        state = state * 214013u + 2531011u;
+        return (state >> 16) & 0x7FFF;
+    }
+};
+
+std::int64_t Threshold(std::uint32_t a, std::uint32_t b) { return RoundProductFirst(b - a, 32767, b); }
+
+// dst = from where mask is 0xFF, to where it is 0.
+void BlendRow(PackedImage* dst, const PackedImage* from, const PackedImage* to, const std::uint8_t* mask,
+              std::size_t bytes)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= bytes; i += 16) {
+        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + i));
+        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_and_si128(m, f), _mm_andnot_si128(m, t)));
+    }
+#endif
+    for (; i < bytes; ++i)
+        dst[i] = static_cast<std::uint8_t>((from[i] & mask[i]) | (to[i] & static_cast<std::uint8_t>(~mask[i])));
+}
+
+}  // namespace
+
+void FastRandomBarsH(const FastFrame& f)
+{
+    WriteCanvasHeader(f, Canvas::kBlank);
+    const Geometry24& g = f.from_geometry;
+    const std::int64_t threshold = Threshold(f.a, f.b);
+    const std::size_t row_bytes = 3 * static_cast<std::size_t>(g.width);
+    BarRandom random;
+    // Storage order, first stored row first. A kept row is the whole stored
+    // row of the from-picture, padding included; a switched one is the
+    // to-picture's row, its padding left as the buffer held it.
+    for (std::int64_t k = 0; k < g.height; ++k) {
+        const std::uint64_t row = g.pixel_offset + static_cast<std::uint64_t>(k) * g.stride;
+        if (random.Draw() <= threshold) {
+            std::memcpy(f.canvas + row, f.from + row, static_cast<std::size_t>(g.stride));
+        } else {
+            const std::int64_t y = g.top_down ? k : g.height - 1 - k;
+            std::memcpy(f.canvas + row, f.to + RowOffset(f.to_geometry, y), row_bytes);
+        }
+    }
+}
+
+void FastRandomBarsV(const FastFrame& f)
+{
+    WriteCanvasHeader(f, Canvas::kBlank);
+    const Geometry24& g = f.from_geometry;
+    const std::int64_t threshold = Threshold(f.a, f.b);
+    BarRandom random;
+
+    // The mask covers a chunk of columns at a time (the whole row up to
+    // 4096 pixels); the draws continue from chunk to chunk, so every column
+    // gets the plain routine's value.
+    constexpr std::int64_t kChunkColumns = 4096;
+    std::uint8_t mask[3 * kChunkColumns];
+    for (std::int64_t x0 = 0; x0 < g.width; x0 += kChunkColumns) {
+        const std::int64_t columns = std::min(kChunkColumns, g.width - x0);
+        for (std::int64_t x = 0; x < columns; ++x) {
+            const std::uint8_t keep = random.Draw() <= threshold ? 0xFF : 0x00;
+            mask[3 * x] = mask[3 * x + 1] = mask[3 * x + 2] = keep;
+        }
+        const std::size_t offset = 3 * static_cast<std::size_t>(x0);
+        const std::size_t bytes = 3 * static_cast<std::size_t>(columns);
+        for (std::int64_t i = 0; i < g.height; ++i) {
+            const std::int64_t y = StorageOrderRow(g, i);
+            const std::uint64_t row = RowOffset(g, y);
+            BlendRow(f.canvas + row + offset, f.from + row + offset,
+                     f.to + RowOffset(f.to_geometry, y) + offset, mask, bytes);
+        }
+    }
+}
+
+}  // namespace morvex

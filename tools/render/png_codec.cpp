@@ -1,0 +1,71 @@
+#include "tools/render/png_codec.h"
+
+#include <png.h>
+
+#include <cstring>
+
+#include "tools/render/render_error.h"
+
+namespace morvex::render {
+namespace {
+
+// libpng's simplified interface counts the row stride in components; for
+// 8-bit BGR a component is a byte. Negative strides mean bottom-up rows.
+png_int_32 ComponentStride(const PackedPicture& picture)
+{
+    return static_cast<png_int_32>(picture.RowStep());
+}
+
+// The buffer address libpng wants: the first row in memory, which is the
+// bottom row of a bottom-up picture.
+const std::uint8_t* FirstStoredRow(const PackedPicture& picture)
+{
+    return picture.data() + kInfoHeaderSize;
+}
+
+class ImageGuard {
+public:
+    ImageGuard()
+    {
+        std::memset(&image, 0, sizeof image);
+        image.version = PNG_IMAGE_VERSION;
+    }
+    ~ImageGuard() { png_image_free(&image); }
+    ImageGuard(const ImageGuard&) = delete;
+    ImageGuard& operator=(const ImageGuard&) = delete;
+    png_image image;
+};
+
+}  // namespace
+
+PackedPicture ReadPng(const std::vector<std::uint8_t>& file, const std::string& name)
+{
+    ImageGuard guard;
+    png_image& image = guard.image;
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size()))
+        throw RenderError(name, std::string("bad PNG file: ") + image.message);
+    CheckPictureSize(image.width, image.height, name);
+    image.format = PNG_FORMAT_BGR;
+    // PNGs are stored top to bottom; a top-down picture takes the rows in
+    // the same order.
+    PackedPicture picture(static_cast<int>(image.width), static_cast<int>(image.height), true);
+    const png_color white = {255, 255, 255};
+    if (!png_image_finish_read(&image, &white, picture.data() + kInfoHeaderSize, ComponentStride(picture), nullptr))
+        throw RenderError(name, std::string("bad PNG file: ") + image.message);
+    return picture;
+}
+
+void WritePng(const PackedPicture& picture, std::FILE* out, bool fast, const std::string& name)
+{
+    ImageGuard guard;
+    png_image& image = guard.image;
+    image.width = static_cast<png_uint_32>(picture.width());
+    image.height = static_cast<png_uint_32>(picture.height());
+    image.format = PNG_FORMAT_BGR;
+    if (fast) image.flags |= PNG_IMAGE_FLAG_FAST;
+    const void* rows = FirstStoredRow(picture);
+    if (!png_image_write_to_stdio(&image, out, 0, rows, ComponentStride(picture), nullptr))
+        throw RenderError(name, std::string("cannot write PNG: ") + image.message);
+}
+
+}  // namespace morvex::render

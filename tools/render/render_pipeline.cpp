@@ -1,0 +1,258 @@
+#include "tools/render/render_pipeline.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "tools/render/atomic_output.h"
+#include "tools/render/bmp_writer.h"
+#include "tools/render/contact_sheet.h"
+#include "tools/render/frame_pool.h"
+#include "tools/render/png_codec.h"
+#include "tools/render/progress.h"
+#include "tools/render/render_error.h"
+#include "tools/render/transition_text.h"
+#include "tools/render/webp_animation.h"
+
+namespace morvex::render {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Above this many pixels PNG frames are compressed for speed.
+constexpr long kLargePicture = 1'000'000;
+
+std::string FrameFileName(std::uint32_t a, FrameFormat format)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%02u.%s", a, format == FrameFormat::kPng ? "png" : "bmp");
+    return name;
+}
+
+// Everything about one transition while its frames are in flight.
+struct TransitionWork {
+    const TransitionEntry* entry = nullptr;
+    std::size_t row = 0;
+    std::string stem;
+
+    // Opened by the first frame to start, closed after the last is painted,
+    // so only the transitions being painted hold the plug-in's copies.
+    std::once_flag opened;
+    std::unique_ptr<Transition> handle;
+    std::atomic<std::uint32_t> painted{0};
+
+    std::unique_ptr<AtomicDirectory> frames_dir;
+    std::atomic<std::uint32_t> frames_written{0};
+
+    // Frames reach the animation in order: whoever delivers the frame the
+    // encoder waits for encodes it and every later one already waiting.
+    std::mutex mutex;
+    std::map<std::uint32_t, std::unique_ptr<PackedPicture>> waiting;
+    std::uint32_t next_to_encode = 0;
+    bool encoding = false;
+    std::unique_ptr<WebpAnimation> animation;
+    int animation_frames = 0;
+};
+
+std::vector<SheetRowLabel> SheetLabels(const std::vector<const TransitionEntry*>& transitions)
+{
+    std::vector<SheetRowLabel> labels;
+    for (const TransitionEntry* e : transitions) labels.push_back({e->index, e->name, e->slug});
+    return labels;
+}
+
+class Pipeline {
+public:
+    explicit Pipeline(const RenderRequest& r)
+        : r_(r),
+          work_(r.transitions.size()),
+          pool_(r.from->width(), r.from->height(), r.from->top_down(), PoolCapacity(r)),
+          progress_(r.transitions.size() * r.frames, r.transitions.size(), r.progress),
+          sheet_(r.from->width(), r.from->height(), r.frames, SheetLabels(r.transitions), *r.from, *r.to, *r.text)
+    {
+        for (std::size_t i = 0; i < work_.size(); ++i) {
+            work_[i].entry = r.transitions[i];
+            work_[i].row = i;
+            work_[i].stem = FileStem(r.transitions[i]->index, r.transitions[i]->slug);
+        }
+    }
+
+    std::vector<std::string> Run()
+    {
+        const unsigned threads = Threads();
+        std::vector<std::thread> workers;
+        for (unsigned i = 0; i < threads; ++i) workers.emplace_back([this] { Work(); });
+        for (std::thread& t : workers) t.join();
+        if (failure_) std::rethrow_exception(failure_);
+
+        std::vector<std::string> written;
+        for (const TransitionWork& w : work_) {
+            if (w.frames_dir)
+                written.push_back(w.frames_dir->path().string() + "/  (" + std::to_string(r_.frames) + " frames)");
+            written.push_back((r_.out_dir / (w.stem + ".webp")).string() + "  (" +
+                                  std::to_string(w.animation_frames) + " frames, looping)");
+        }
+        const fs::path path = r_.out_dir / "transitions.png";
+        AtomicFile file(path);
+        WritePng(sheet_.picture(), file.stream(), false, path.string());
+        file.Commit();
+        written.push_back(path.string() + "  (contact sheet, " + std::to_string(sheet_.row_count()) +
+                          (sheet_.row_count() == 1 ? " row)" : " rows)"));
+        return written;
+    }
+
+private:
+    static std::size_t PoolCapacity(const RenderRequest& r) { return 2 * static_cast<std::size_t>(Threads(r)) + 2; }
+    static unsigned Threads(const RenderRequest& r)
+    {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        return r.jobs != 0 ? r.jobs : cores;
+    }
+    unsigned Threads() const { return Threads(r_); }
+
+    void Work()
+    {
+        try {
+            const std::size_t total = work_.size() * r_.frames;
+            while (true) {
+                // A buffer first, then a job: jobs are taken in order, and
+                // each transition's frames come in increasing order, so the
+                // frame an animation waits for always holds a buffer or is
+                // done, and waiting for a buffer can never deadlock.
+                std::unique_ptr<PackedPicture> frame = pool_.Acquire();
+                if (!frame) return;
+                const std::size_t job = next_job_.fetch_add(1);
+                if (job >= total || cancelled_.load()) {
+                    pool_.Release(std::move(frame));
+                    return;
+                }
+                std::size_t transition;
+                std::uint32_t a;
+                JobAt(job, transition, a);
+                TransitionWork& w = work_[transition];
+                Paint(w, a, *frame);
+                Deliver(w, a, std::move(frame));
+            }
+        } catch (...) {
+            Fail(std::current_exception());
+        }
+    }
+
+    // Jobs run through the transitions in groups of one per thread, and
+    // within a group frame by frame across its transitions (frame 0 of
+    // each, then frame 1 of each, ...). Every transition's animation is
+    // encoded by one thread at a time, so this keeps a whole group's
+    // encoders busy at once, while only that group holds plug-in handles.
+    void JobAt(std::size_t job, std::size_t& transition, std::uint32_t& a) const
+    {
+        const std::size_t group = std::min<std::size_t>(Threads(), work_.size());
+        const std::size_t first = job / (group * r_.frames) * group;
+        const std::size_t size = std::min(group, work_.size() - first);
+        const std::size_t offset = job - first * r_.frames;
+        transition = first + offset % size;
+        a = static_cast<std::uint32_t>(offset / size);
+    }
+
+    void Fail(std::exception_ptr error)
+    {
+        {
+            std::lock_guard<std::mutex> lock(failure_mutex_);
+            if (!failure_) failure_ = error;
+        }
+        cancelled_ = true;
+        pool_.Cancel();
+    }
+
+    void Paint(TransitionWork& w, std::uint32_t a, PackedPicture& frame)
+    {
+        std::call_once(w.opened, [&] {
+            w.handle = std::make_unique<Transition>(*r_.plugin, *w.entry, *r_.from, *r_.to);
+            if (r_.frame_format != FrameFormat::kNone)
+                w.frames_dir = std::make_unique<AtomicDirectory>(r_.out_dir / w.stem);
+        });
+        w.handle->Paint(a, r_.frames, frame);
+        if (w.painted.fetch_add(1) + 1 == r_.frames) w.handle.reset();
+        progress_.FramePainted();
+
+        const int column = sheet_.ColumnOf(a);
+        if (column > 0) sheet_.Place(w.row, column, frame);
+        if (w.frames_dir) {
+            const fs::path path = w.frames_dir->staging() / FrameFileName(a, r_.frame_format);
+            AtomicFile file(path);
+            if (r_.frame_format == FrameFormat::kPng)
+                WritePng(frame, file.stream(), static_cast<long>(frame.width()) * frame.height() > kLargePicture,
+                         path.string());
+            else
+                WriteBmp(frame, file);
+            file.Commit();
+            if (w.frames_written.fetch_add(1) + 1 == r_.frames) w.frames_dir->Commit();
+        }
+    }
+
+    void Deliver(TransitionWork& w, std::uint32_t a, std::unique_ptr<PackedPicture> frame)
+    {
+        std::unique_lock<std::mutex> lock(w.mutex);
+        w.waiting.emplace(a, std::move(frame));
+        if (w.encoding) return;
+        w.encoding = true;
+        while (!cancelled_.load()) {
+            const auto it = w.waiting.find(w.next_to_encode);
+            if (it == w.waiting.end()) break;
+            std::unique_ptr<PackedPicture> next = std::move(it->second);
+            w.waiting.erase(it);
+            const std::uint32_t n = w.next_to_encode;
+            lock.unlock();
+            Encode(w, n, *next);
+            pool_.Release(std::move(next));
+            lock.lock();
+            ++w.next_to_encode;
+        }
+        w.encoding = false;
+    }
+
+    // Runs for one transition at a time, frames in order.
+    void Encode(TransitionWork& w, std::uint32_t a, const PackedPicture& frame)
+    {
+        const fs::path path = r_.out_dir / (w.stem + ".webp");
+        if (a == 0) {
+            w.animation = std::make_unique<WebpAnimation>(frame.width(), frame.height(), path.string());
+            w.animation->Add(*r_.from, kHoldMs);
+        }
+        w.animation->Add(frame, FrameDurationMs(r_.frames));
+        if (a + 1 == r_.frames) {
+            w.animation->Add(*r_.to, kHoldMs);
+            w.animation->Write(path);
+            w.animation_frames = w.animation->frame_count();
+            w.animation.reset();
+            progress_.TransitionDone();
+        }
+    }
+
+    const RenderRequest& r_;
+    std::vector<TransitionWork> work_;
+    FramePool pool_;
+    Progress progress_;
+    ContactSheet sheet_;
+    std::atomic<std::size_t> next_job_{0};
+    std::atomic<bool> cancelled_{false};
+    std::mutex failure_mutex_;
+    std::exception_ptr failure_;
+};
+
+}  // namespace
+
+int FrameDurationMs(std::uint32_t b)
+{
+    return std::clamp(static_cast<int>((1000 + (b + 1) / 2) / (b + 1)), 20, 500);
+}
+
+std::vector<std::string> Render(const RenderRequest& request)
+{
+    return Pipeline(request).Run();
+}
+
+}  // namespace morvex::render

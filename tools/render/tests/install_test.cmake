@@ -1,0 +1,28 @@
+# `cmake --install` puts the library, the header and the tool in the usual
+# places, and the installed tool finds the installed plug-in by itself.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+    RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+foreach(file bin/morvex-render ${LIBDIR}/libmorvex.so include/morvex/npi.h)
+    if(NOT EXISTS ${PREFIX}/${file})
+        message(FATAL_ERROR "not installed: ${file}")
+    endif()
+endforeach()
+execute_process(COMMAND ${PREFIX}/bin/morvex-render --list
+    RESULT_VARIABLE status OUTPUT_VARIABLE listing ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "installed morvex-render --list failed: ${errors}")
+endif()
+string(FIND "${listing}" "${PREFIX}/${LIBDIR}/libmorvex.so" at)
+if(at LESS 0)
+    message(FATAL_ERROR "the installed tool did not load the installed plug-in:\n${listing}")
+endif()
+string(REGEX MATCHALL "up to 31 frames" rows "${listing}")
+list(LENGTH rows count)
+if(NOT count EQUAL 21)
+    message(FATAL_ERROR "expected 21 catalogue rows, got ${count}:\n${listing}")
+endif()
+file(REMOVE_RECURSE ${PREFIX})

@@ -1,0 +1,525 @@
+// morvex-render end to end: the tool is run as a user runs it, and what it
+// wrote is decoded with libpng, libjpeg and libwebp and compared with the
+// frames the plug-in paints for the same pictures when called directly.
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <webp/demux.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "morvex/npi.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A picture as the tests see it: width, height, RGB bytes, top row first.
+struct Rgb {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+    bool operator==(const Rgb& o) const { return width == o.width && height == o.height && pixels == o.pixels; }
+};
+
+std::vector<std::uint8_t> FileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// --- packed pictures, built and read independently of the tool -------------
+
+std::uint32_t U32(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24; }
+
+std::vector<std::uint8_t> MakeDib(const Rgb& picture, bool top_down)
+{
+    const std::size_t stride = (static_cast<std::size_t>(picture.width) * 3 + 3) & ~std::size_t{3};
+    std::vector<std::uint8_t> dib(40 + stride * static_cast<std::size_t>(picture.height), 0);
+    const std::int32_t h = top_down ? -picture.height : picture.height;
+    const std::uint32_t fields[] = {40, static_cast<std::uint32_t>(picture.width), static_cast<std::uint32_t>(h)};
+    std::memcpy(dib.data(), fields, sizeof fields);
+    dib[12] = 1, dib[14] = 24;
+    for (int y = 0; y < picture.height; ++y) {
+        const std::size_t row = 40 + stride * static_cast<std::size_t>(top_down ? y : picture.height - 1 - y);
+        const std::size_t first = 3 * static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
+        for (std::size_t x = 0; x < static_cast<std::size_t>(picture.width); ++x)
+            for (std::size_t c = 0; c < 3; ++c) dib[row + 3 * x + c] = picture.pixels[first + 3 * x + 2 - c];
+    }
+    return dib;
+}
+
+// Pixels of a 24-bit packed picture at `dib` (a frame, or a BMP file's body).
+Rgb DibPixels(const std::uint8_t* dib)
+{
+    Rgb out;
+    out.width = static_cast<int>(U32(dib + 4));
+    const std::int32_t h = static_cast<std::int32_t>(U32(dib + 8));
+    out.height = h < 0 ? -h : h;
+    const std::size_t stride = (static_cast<std::size_t>(out.width) * 3 + 3) & ~std::size_t{3};
+    for (int y = 0; y < out.height; ++y) {
+        const std::uint8_t* row = dib + U32(dib) + stride * static_cast<std::size_t>(h < 0 ? y : out.height - 1 - y);
+        for (std::size_t x = 0; x < static_cast<std::size_t>(out.width); ++x)
+            for (std::size_t c = 3; c-- > 0;) out.pixels.push_back(row[3 * x + c]);
+    }
+    return out;
+}
+
+// The 8-bit BMP suite picture g/pal8.bmp as a 24-bit picture: colour table
+// after the 40-byte header, bottom-up rows of indices.
+Rgb ReadPal8(const fs::path& path)
+{
+    const std::vector<std::uint8_t> f = FileBytes(path);
+    Rgb out;
+    out.width = static_cast<int>(U32(&f[18]));
+    out.height = static_cast<int>(U32(&f[22]));
+    const std::size_t stride = (static_cast<std::size_t>(out.width) + 3) & ~std::size_t{3};
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            const std::uint8_t index = f[U32(&f[10]) + stride * static_cast<std::size_t>(out.height - 1 - y) + static_cast<std::size_t>(x)];
+            const std::uint8_t* c = &f[54 + 4u * index];
+            out.pixels.insert(out.pixels.end(), {c[2], c[1], c[0]});
+        }
+    return out;
+}
+
+// --- the plug-in, called directly ------------------------------------------
+
+std::vector<Rgb> PluginFrames(const std::vector<std::uint8_t>& from, const std::vector<std::uint8_t>& to, int index,
+                              std::uint32_t b)
+{
+    const NpiHandle h = npiInitialize(from.data(), to.data(), index);
+    EXPECT_NE(h, 0u);
+    std::vector<std::uint8_t> frame(static_cast<std::size_t>(npiGetFrame(h, 0, 0, nullptr)));
+    std::vector<Rgb> frames;
+    for (std::uint32_t a = 0; a < b; ++a) {
+        EXPECT_EQ(npiGetFrame(h, a, b, frame.data()), NPI_OK);
+        frames.push_back(DibPixels(frame.data()));
+    }
+    npiCloseHandle(h);
+    return frames;
+}
+
+// --- codecs -------------------------------------------------------------------
+
+void WritePngFile(const fs::path& path, const Rgb& p)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(p.width);
+    image.height = static_cast<png_uint_32>(p.height);
+    image.format = PNG_FORMAT_RGB;
+    ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, p.pixels.data(), 0, nullptr)) << image.message;
+}
+
+Rgb ReadPngFile(const fs::path& path)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    Rgb out;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        ADD_FAILURE() << path << ": " << image.message;
+        return out;
+    }
+    image.format = PNG_FORMAT_RGB;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.pixels.resize(PNG_IMAGE_SIZE(image));
+    EXPECT_TRUE(png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) << image.message;
+    return out;
+}
+
+void WriteJpegFile(const fs::path& path, const Rgb& p)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    jpeg_stdio_dest(&info, f);
+    info.image_width = static_cast<JDIMENSION>(p.width);
+    info.image_height = static_cast<JDIMENSION>(p.height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 85, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(p.pixels.data() + 3u * info.next_scanline * static_cast<unsigned>(p.width));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(f);
+}
+
+Rgb ReadJpegFile(const fs::path& path)
+{
+    const std::vector<std::uint8_t> bytes = FileBytes(path);
+    jpeg_decompress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    Rgb out;
+    out.width = static_cast<int>(info.output_width);
+    out.height = static_cast<int>(info.output_height);
+    out.pixels.resize(3u * info.output_width * info.output_height);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = out.pixels.data() + 3u * info.output_scanline * info.output_width;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return out;
+}
+
+struct AnimationFrame {
+    int end_ms;
+    Rgb picture;
+};
+
+std::vector<AnimationFrame> ReadWebpAnimation(const fs::path& path, std::uint32_t& loop_count)
+{
+    const std::vector<std::uint8_t> bytes = FileBytes(path);
+    WebPData data = {bytes.data(), bytes.size()};
+    WebPAnimDecoderOptions options;
+    WebPAnimDecoderOptionsInit(&options);
+    options.color_mode = MODE_RGBA;
+    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+    std::vector<AnimationFrame> frames;
+    if (decoder == nullptr) {
+        ADD_FAILURE() << path << " is not an animated WebP";
+        return frames;
+    }
+    WebPAnimInfo info;
+    WebPAnimDecoderGetInfo(decoder, &info);
+    loop_count = info.loop_count;
+    while (WebPAnimDecoderHasMoreFrames(decoder)) {
+        std::uint8_t* rgba;
+        int timestamp;
+        if (!WebPAnimDecoderGetNext(decoder, &rgba, &timestamp)) break;
+        AnimationFrame f{timestamp, {static_cast<int>(info.canvas_width), static_cast<int>(info.canvas_height), {}}};
+        for (std::size_t i = 0; i < 4u * info.canvas_width * info.canvas_height; i += 4)
+            f.picture.pixels.insert(f.picture.pixels.end(), rgba + i, rgba + i + 3);
+        frames.push_back(std::move(f));
+    }
+    WebPAnimDecoderDelete(decoder);
+    return frames;
+}
+
+// What the animation shows at time `ms`. The encoder may merge identical
+// consecutive frames into one longer one, so frames are found by time.
+const Rgb* ShownAt(const std::vector<AnimationFrame>& frames, int ms)
+{
+    for (const AnimationFrame& f : frames)
+        if (ms < f.end_ms) return &f.picture;
+    return nullptr;
+}
+
+// The animation's timeline: from-picture, the b frames, to-picture.
+void ExpectAnimation(const fs::path& path, const Rgb& from, const std::vector<Rgb>& frames, const Rgb& to)
+{
+    std::uint32_t loops = 99;
+    const std::vector<AnimationFrame> decoded = ReadWebpAnimation(path, loops);
+    ASSERT_FALSE(decoded.empty());
+    EXPECT_EQ(loops, 0u) << "should loop forever";
+    const int b = static_cast<int>(frames.size());
+    const int step = std::min(500, std::max(20, (1000 + (b + 1) / 2) / (b + 1)));
+    const Rgb* at = ShownAt(decoded, 0);
+    ASSERT_NE(at, nullptr);
+    EXPECT_TRUE(*at == from) << path << " does not start with the from-picture";
+    for (int a = 0; a < b; ++a) {
+        at = ShownAt(decoded, 800 + a * step);
+        ASSERT_NE(at, nullptr);
+        EXPECT_TRUE(*at == frames[static_cast<std::size_t>(a)]) << path << " frame " << a;
+    }
+    at = ShownAt(decoded, 800 + b * step);
+    ASSERT_NE(at, nullptr);
+    EXPECT_TRUE(*at == to) << path << " does not end with the to-picture";
+    EXPECT_EQ(decoded.back().end_ms, 800 + b * step + 800);
+}
+
+// --- running the tool -------------------------------------------------------
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class RenderTool : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(testing::TempDir()) / (std::string("morvex-render-") + test->test_suite_name() + "-" + test->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override
+    {
+        if (!HasFailure()) fs::remove_all(dir_);
+    }
+
+    Result Run(const std::vector<std::string>& args)
+    {
+        std::string command = std::string("'") + MORVEX_RENDER_TOOL + "' --quiet";
+        for (const std::string& a : args) command += " '" + a + "'";
+        command += " >'" + (dir_ / "stdout").string() + "' 2>'" + (dir_ / "stderr").string() + "'";
+        Result r;
+        const int raw = std::system(command.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        const std::vector<std::uint8_t> out = FileBytes(dir_ / "stdout"), err = FileBytes(dir_ / "stderr");
+        r.out.assign(out.begin(), out.end());
+        r.err.assign(err.begin(), err.end());
+        return r;
+    }
+
+    // Names of everything under `folder`, relative to it, hidden files too.
+    static std::vector<std::string> Listing(const fs::path& folder)
+    {
+        std::vector<std::string> names;
+        if (!fs::exists(folder)) return names;
+        for (const auto& e : fs::recursive_directory_iterator(folder)) names.push_back(fs::relative(e.path(), folder).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+Rgb Gradient(int w, int h, int seed)
+{
+    Rgb p{w, h, {}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.pixels.insert(p.pixels.end(), {static_cast<std::uint8_t>(x * 255 / w), static_cast<std::uint8_t>(y * 255 / h),
+                                             static_cast<std::uint8_t>((x * y + seed) % 256)});
+    return p;
+}
+
+Rgb Solid(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    Rgb p{w, h, {}};
+    for (int i = 0; i < w * h; ++i) p.pixels.insert(p.pixels.end(), {r, g, b});
+    return p;
+}
+
+bool HaveSuite() { return fs::is_directory(MORVEX_BMPSUITE); }
+
+TEST_F(RenderTool, BmpSuitePairGivesThePlugInsFramesAsPngAndWebp)
+{
+    if (!HaveSuite()) GTEST_SKIP() << "no BMP suite at " << MORVEX_BMPSUITE;
+    const fs::path from_file = fs::path(MORVEX_BMPSUITE) / "g/rgb24.bmp";
+    const fs::path to_file = fs::path(MORVEX_BMPSUITE) / "g/pal8.bmp";
+    // The 24-bit file's body is the packed picture the plug-in takes.
+    const std::vector<std::uint8_t> from_bmp = FileBytes(from_file);
+    const std::vector<std::uint8_t> from(from_bmp.begin() + 14, from_bmp.end());
+    const Rgb to = ReadPal8(to_file);
+    const std::uint32_t b = 6;
+    const Result r = Run({from_file, to_file, "--transition", "4", "--transition", "horizontal-random-bars",
+                          "--frames", std::to_string(b), "--out", dir_ / "out"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> expected_files = {
+        "04-circle-in", "04-circle-in.webp", "04-circle-in/frame-00.png", "04-circle-in/frame-01.png",
+        "04-circle-in/frame-02.png", "04-circle-in/frame-03.png", "04-circle-in/frame-04.png",
+        "04-circle-in/frame-05.png", "19-horizontal-random-bars", "19-horizontal-random-bars.webp",
+        "19-horizontal-random-bars/frame-00.png", "19-horizontal-random-bars/frame-01.png",
+        "19-horizontal-random-bars/frame-02.png", "19-horizontal-random-bars/frame-03.png",
+        "19-horizontal-random-bars/frame-04.png", "19-horizontal-random-bars/frame-05.png", "transitions.png"};
+    EXPECT_EQ(Listing(dir_ / "out"), expected_files);
+
+    for (const auto& [index, stem] : {std::make_pair(4, "04-circle-in"), std::make_pair(19, "19-horizontal-random-bars")}) {
+        const std::vector<Rgb> frames = PluginFrames(from, MakeDib(to, false), index, b);
+        for (std::uint32_t a = 0; a < b; ++a) {
+            const Rgb png = ReadPngFile(dir_ / "out" / stem / ("frame-0" + std::to_string(a) + ".png"));
+            EXPECT_EQ(png.width, 127);
+            EXPECT_EQ(png.height, 64);
+            EXPECT_TRUE(png == frames[a]) << stem << " frame " << a;
+        }
+        ExpectAnimation(dir_ / "out" / (std::string(stem) + ".webp"), DibPixels(from.data()), frames, to);
+    }
+}
+
+TEST_F(RenderTool, PngAndJpegInputsGiveThePlugInsFramesAsBmp)
+{
+    const Rgb from = Gradient(64, 40, 0);
+    WritePngFile(dir_ / "from.png", from);
+    WriteJpegFile(dir_ / "to.jpg", Gradient(64, 40, 99));
+    const Rgb to = ReadJpegFile(dir_ / "to.jpg");  // what any libjpeg reader sees
+    const std::uint32_t b = 5;
+    const Result r = Run({dir_ / "from.png", dir_ / "to.jpg", "--transition", "wipe-left-down", "--frames", "5",
+                          "--format", "bmp", "--out", dir_ / "out"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Rgb> frames = PluginFrames(MakeDib(from, true), MakeDib(to, false), 9, b);
+    for (std::uint32_t a = 0; a < b; ++a) {
+        const std::vector<std::uint8_t> bmp = FileBytes(dir_ / "out/09-wipe-left-down" / ("frame-0" + std::to_string(a) + ".bmp"));
+        ASSERT_GT(bmp.size(), 54u);
+        EXPECT_EQ(bmp[0], 'B');
+        EXPECT_EQ(U32(&bmp[2]), bmp.size());
+        EXPECT_TRUE(DibPixels(bmp.data() + 14) == frames[a]) << "frame " << a;
+    }
+    ExpectAnimation(dir_ / "out/09-wipe-left-down.webp", from, frames, to);
+}
+
+TEST_F(RenderTool, ToPictureOfAnotherSizeIsFittedToTheFromPicture)
+{
+    WritePngFile(dir_ / "from.png", Gradient(60, 40, 0));
+    WriteJpegFile(dir_ / "to.jpg", Gradient(25, 30, 7));
+    const Result r = Run({dir_ / "from.png", dir_ / "to.jpg", "-t", "0", "-b", "3", "--out", dir_ / "out"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (int a = 0; a < 3; ++a) {
+        const Rgb frame = ReadPngFile(dir_ / "out/00-horizontal-slide-in" / ("frame-0" + std::to_string(a) + ".png"));
+        EXPECT_EQ(frame.width, 60);
+        EXPECT_EQ(frame.height, 40);
+    }
+    std::uint32_t loops;
+    const std::vector<AnimationFrame> animation = ReadWebpAnimation(dir_ / "out/00-horizontal-slide-in.webp", loops);
+    ASSERT_FALSE(animation.empty());
+    EXPECT_EQ(animation.back().picture.width, 60);
+    EXPECT_EQ(animation.back().picture.height, 40);
+}
+
+TEST_F(RenderTool, BuiltInPicturesGiveTheSheetAndAnAnimationPerTransition)
+{
+    std::string stdout_text;
+    {
+        std::string command = std::string("'") + MORVEX_RENDER_TOOL + "' --out '" + (dir_ / "out").string() + "' 2>&1";
+        std::FILE* p = popen(command.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) stdout_text.append(buffer, n);
+        ASSERT_EQ(pclose(p), 0) << stdout_text;
+    }
+    const std::vector<std::string> files = Listing(dir_ / "out");
+    ASSERT_EQ(files.size(), 22u);
+    EXPECT_EQ(files.back(), "transitions.png");
+    EXPECT_EQ(files[0], "00-horizontal-slide-in.webp");
+    EXPECT_EQ(files[20], "20-vertical-random-bars.webp");
+    // It says what it wrote: a line per file.
+    for (const std::string& f : files) EXPECT_NE(stdout_text.find("wrote " + (dir_ / "out" / f).string()), std::string::npos) << f;
+    const Rgb sheet = ReadPngFile(dir_ / "out/transitions.png");
+    EXPECT_GT(sheet.width, 7 * 160);
+    EXPECT_GT(sheet.height, 21 * 100);
+}
+
+// The sheet's rows, counted down the from-column: with a solid red
+// from-picture and a solid blue to-picture each row shows one red and one
+// blue cell.
+TEST_F(RenderTool, ContactSheetHasARowPerTransition)
+{
+    WritePngFile(dir_ / "red.png", Solid(32, 20, 255, 0, 0));
+    WritePngFile(dir_ / "blue.png", Solid(32, 20, 0, 0, 255));
+    const Result r = Run({dir_ / "red.png", dir_ / "blue.png", "-b", "4", "--format", "none", "--out", dir_ / "out"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Rgb sheet = ReadPngFile(dir_ / "out/transitions.png");
+    auto is = [&](int x, int y, int red, int green, int blue) {
+        const std::uint8_t* p =
+            &sheet.pixels[3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(sheet.width) + static_cast<std::size_t>(x))];
+        return p[0] == red && p[1] == green && p[2] == blue;
+    };
+    auto runs = [&](int x, int red, int green, int blue) {
+        int count = 0;
+        for (int y = 0; y < sheet.height; ++y)
+            if (is(x, y, red, green, blue) && (y == 0 || !is(x, y - 1, red, green, blue))) ++count;
+        return count;
+    };
+    const int mid = sheet.height / 2;
+    int red_x = -1, blue_x = -1;
+    for (int x = 0; x < sheet.width; ++x) {
+        if (red_x < 0 && is(x, mid, 255, 0, 0)) red_x = x + 10;
+        if (is(x, mid, 0, 0, 255)) blue_x = x - 10;
+    }
+    ASSERT_GE(red_x, 0);
+    ASSERT_GE(blue_x, 0);
+    EXPECT_EQ(runs(red_x, 255, 0, 0), 21);
+    EXPECT_EQ(runs(blue_x, 0, 0, 255), 21);
+}
+
+struct BadInput {
+    const char* label;
+    std::vector<std::string> args;  // "@" stands for the test's folder, "%" for the suite's
+    std::vector<std::string> message;
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.label; }
+
+class RenderToolBadInput : public RenderTool, public testing::WithParamInterface<BadInput> {};
+
+TEST_P(RenderToolBadInput, FailsWithOneLineAndWritesNothing)
+{
+    const BadInput& c = GetParam();
+    std::vector<std::string> args;
+    bool needs_suite = false;
+    auto expand = [&](std::string s) {
+        if (s.rfind("@", 0) == 0) s = (dir_ / s.substr(1)).string();
+        if (s.rfind("%", 0) == 0) {
+            needs_suite = true;
+            s = std::string(MORVEX_BMPSUITE) + "/" + s.substr(1);
+        }
+        return s;
+    };
+    for (const std::string& a : c.args) args.push_back(expand(a));
+    if (needs_suite && !HaveSuite()) GTEST_SKIP();
+
+    // Inputs the cases use.
+    WritePngFile(dir_ / "good.png", Gradient(16, 12, 1));
+    std::vector<std::uint8_t> png = FileBytes(dir_ / "good.png");
+    std::ofstream(dir_ / "cut.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), 60);
+    WriteJpegFile(dir_ / "good.jpg", Gradient(64, 48, 2));
+    std::vector<std::uint8_t> jpg = FileBytes(dir_ / "good.jpg");
+    std::ofstream(dir_ / "cut.jpg", std::ios::binary).write(reinterpret_cast<const char*>(jpg.data()), static_cast<std::streamsize>(jpg.size() / 2));
+    std::ofstream(dir_ / "notes.txt") << "not a picture\n";
+    std::ofstream(dir_ / "a-file") << "x";
+    fs::create_directories(dir_ / "taken/00-horizontal-slide-in.webp/inside");
+    const std::vector<std::string> before = Listing(dir_);
+
+    const Result r = Run(args);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("morvex-render: ", 0), 0u) << r.err;
+    for (const std::string& m : c.message) EXPECT_NE(r.err.find(expand(m)), std::string::npos) << r.err;
+    std::vector<std::string> after = Listing(dir_);
+    after.erase(std::remove_if(after.begin(), after.end(), [](const std::string& n) { return n == "stdout" || n == "stderr"; }),
+                after.end());
+    EXPECT_EQ(after, before) << "something was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenderToolBadInput,
+    testing::Values(
+        BadInput{"MissingFile", {"@none.bmp", "@good.png", "-o", "@out"}, {"@none.bmp: cannot open"}},
+        BadInput{"TruncatedBmp", {"%b/shortfile.bmp", "@good.png", "-o", "@out"}, {"%b/shortfile.bmp: truncated"}},
+        BadInput{"BrokenBmpHeader", {"@good.png", "%b/badheadersize.bmp", "-o", "@out"}, {"badheadersize.bmp: unsupported BMP header"}},
+        BadInput{"EmbeddedJpegBmp", {"%q/rgb24jpeg.bmp", "@good.png", "-o", "@out"}, {"rgb24jpeg.bmp: unsupported BMP variant"}},
+        BadInput{"HugeBmp", {"%b/reallybig.bmp", "@good.png", "-o", "@out"}, {"reallybig.bmp: ", "too large"}},
+        BadInput{"TruncatedPng", {"@cut.png", "@good.png", "-o", "@out"}, {"@cut.png: bad PNG"}},
+        BadInput{"TruncatedJpeg", {"@good.png", "@cut.jpg", "-o", "@out"}, {"@cut.jpg: bad JPEG"}},
+        BadInput{"NotAPicture", {"@notes.txt", "@good.png", "-o", "@out"}, {"@notes.txt: unsupported file format"}},
+        BadInput{"UnknownTransitionIndex", {"@good.png", "@good.png", "-t", "21", "-o", "@out"}, {"--transition 21: unknown transition"}},
+        BadInput{"UnknownTransitionName", {"-t", "fade", "-o", "@out"}, {"--transition fade: unknown transition"}},
+        BadInput{"NoFrames", {"-b", "0", "-o", "@out"}, {"--frames 0: ", "1 to 31"}},
+        BadInput{"TooManyFrames", {"-b", "32", "-o", "@out"}, {"--frames 32: ", "1 to 31"}},
+        BadInput{"OutputUnderAFile", {"-o", "@a-file/out"}, {"@a-file/out: cannot create the output folder"}},
+        BadInput{"OutputNameTaken", {"-t", "0", "-b", "2", "-o", "@taken"}, {"@taken/00-horizontal-slide-in.webp: cannot rename"}},
+        BadInput{"MissingPlugin", {"--plugin", "@nothing.so", "-o", "@out"}, {"@nothing.so: cannot load the plug-in"}}),
+    [](const testing::TestParamInfo<BadInput>& param) { return std::string(param.param.label); });
+
+}  // namespace

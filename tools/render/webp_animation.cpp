@@ -1,0 +1,75 @@
+#include "tools/render/webp_animation.h"
+
+#include <webp/encode.h>
+#include <webp/mux.h>
+
+#include "tools/render/atomic_output.h"
+#include "tools/render/render_error.h"
+
+namespace morvex::render {
+namespace {
+
+// Above this many pixels per frame the encoder favours speed over size.
+constexpr long kLargeFrame = 1'000'000;
+
+}  // namespace
+
+WebpAnimation::WebpAnimation(int width, int height, const std::string& name)
+    : name_(name), width_(width), height_(height), fast_(static_cast<long>(width) * height > kLargeFrame)
+{
+    WebPAnimEncoderOptions options;
+    if (!WebPAnimEncoderOptionsInit(&options)) throw RenderError(name_, "libwebp version mismatch");
+    options.anim_params.loop_count = 0;  // forever
+    options.allow_mixed = 0;             // every frame lossless
+    encoder_ = WebPAnimEncoderNew(width, height, &options);
+    if (encoder_ == nullptr) throw RenderError(name_, "cannot start the WebP encoder (out of memory?)");
+}
+
+WebpAnimation::~WebpAnimation() { WebPAnimEncoderDelete(encoder_); }
+
+void WebpAnimation::Add(const PackedPicture& picture, int duration_ms)
+{
+    if (picture.width() != width_ || picture.height() != height_)
+        throw RenderError(name_, "animation frame of the wrong size");
+    WebPConfig config;
+    if (!WebPConfigInit(&config)) throw RenderError(name_, "libwebp version mismatch");
+    config.lossless = 1;
+    config.exact = 1;
+    config.method = fast_ ? 0 : 4;
+    config.quality = fast_ ? 10.0f : 75.0f;
+    config.thread_level = 1;
+    WebPPicture frame;
+    if (!WebPPictureInit(&frame)) throw RenderError(name_, "libwebp version mismatch");
+    frame.use_argb = 1;
+    frame.width = width_;
+    frame.height = height_;
+    // The import walks rows from picture row 0 with the signed row step, so
+    // a bottom-up picture is read in place.
+    const bool imported = WebPPictureImportBGR(&frame, picture.Row(0), static_cast<int>(picture.RowStep())) != 0;
+    const bool added = imported && WebPAnimEncoderAdd(encoder_, &frame, timestamp_ms_, &config) != 0;
+    WebPPictureFree(&frame);
+    if (!added) throw RenderError(name_, std::string("WebP encoding failed: ") + WebPAnimEncoderGetError(encoder_));
+    timestamp_ms_ += duration_ms;
+    ++frames_;
+}
+
+void WebpAnimation::Write(const std::filesystem::path& path)
+{
+    WebPData data;
+    WebPDataInit(&data);
+    if (!WebPAnimEncoderAdd(encoder_, nullptr, timestamp_ms_, nullptr) || !WebPAnimEncoderAssemble(encoder_, &data)) {
+        WebPDataClear(&data);
+        throw RenderError(name_, std::string("WebP encoding failed: ") + WebPAnimEncoderGetError(encoder_));
+    }
+    try {
+        AtomicFile file(path);
+        file.Write(data.bytes, data.size);
+        file.Commit();
+    } catch (...) {
+        WebPDataClear(&data);
+        throw;
+    }
+    WebPDataClear(&data);
+}
+
+}  // namespace morvex::render
