@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "effects/fast/fast_path.h"
+#include "effects/fast/large_frame.h"
 #include "image/packed_image.h"
 #include "plugin/transition_catalogue.h"
 
@@ -95,10 +96,11 @@ testing::AssertionResult SameBytes(const std::vector<std::uint8_t>& plain, const
 }
 
 // Paints frame a of b with the plain routine and with the fast one and
-// compares everything.
+// compares everything. `force_large` writes the frame as one beyond the
+// caches whatever its size (streaming stores, blended runs).
 testing::AssertionResult FastEqualsPlain(morvex::EffectFn effect, const std::vector<std::uint8_t>& from,
                                          const std::vector<std::uint8_t>& to, std::uint32_t a, std::uint32_t b,
-                                         std::uint32_t seed)
+                                         std::uint32_t seed, bool force_large = false)
 {
     std::vector<std::uint8_t> plain = PatternBuffer(from.size(), seed);
     std::vector<std::uint8_t> fast = plain;
@@ -106,7 +108,9 @@ testing::AssertionResult FastEqualsPlain(morvex::EffectFn effect, const std::vec
     morvex::FastFrame frame;
     const morvex::FastEffectFn fast_fn = morvex::SelectFastPath(effect, fast.data(), from.data(), to.data(), a, b, &frame);
     if (fast_fn == nullptr) return testing::AssertionFailure() << "no fast path taken";
+    if (force_large) frame.large_frame = true;
     fast_fn(frame);
+    if (frame.large_frame) morvex::StreamFence();
     if (plain_result != 1) return testing::AssertionFailure() << "plain routine failed";
     return SameBytes(plain, fast);
 }
@@ -169,6 +173,75 @@ TEST_P(FastPathMatchesPlain, OnRandomPicturesEveryFrameCount)
                     << "from " << Describe(pair.first) << ", to " << Describe(pair.second) << ", frame " << a
                     << " of " << b;
         }
+    }
+}
+
+// The writing of frames beyond the caches (streaming stores, plans of short
+// runs blended through a mask), forced on small pictures: odd widths and
+// heights so that every alignment of rows and runs occurs, both storage
+// orders, and rows wider than one mask chunk (4096 pixels).
+TEST_P(FastPathMatchesPlain, WritingLargeFramesOnSmallPictures)
+{
+    const int index = GetParam();
+    const morvex::EffectFn effect = morvex::kTransitionCatalogue[index].effect;
+    struct Case {
+        std::int32_t width, height;
+        bool from_top_down, to_top_down;
+        std::uint32_t from_header, to_header;
+    };
+    const Case cases[] = {
+        {1, 1, false, false, 40, 40},    {5, 3, true, false, 40, 124}, {13, 11, false, true, 108, 40},
+        {37, 29, true, true, 40, 40},    {101, 7, false, false, 124, 108}, {4100, 3, false, true, 40, 40},
+        {4097, 2, true, false, 108, 40}, {8200, 2, false, false, 40, 40},
+    };
+    std::uint32_t seed = 500;
+    for (const Case& c : cases) {
+        PictureSpec f, t;
+        f.width = t.width = c.width;
+        f.height = t.height = c.height;
+        f.top_down = c.from_top_down;
+        t.top_down = c.to_top_down;
+        f.header_size = c.from_header;
+        t.header_size = c.to_header;
+        const std::vector<std::uint8_t> from = MakePicture(f, seed++);
+        const std::vector<std::uint8_t> to = MakePicture(t, seed++);
+        const bool every_frame = c.width * c.height <= 48 * 48;
+        for (std::uint32_t b = 1; b <= 31; ++b) {
+            std::vector<std::uint32_t> frames;
+            if (every_frame) {
+                for (std::uint32_t a = 0; a < b; ++a) frames.push_back(a);
+            } else {
+                frames = {0, b / 2, b - 1};
+            }
+            for (const std::uint32_t a : frames)
+                ASSERT_TRUE(FastEqualsPlain(effect, from, to, a, b, seed, true))
+                    << "from " << Describe(f) << ", to " << Describe(t) << ", frame " << a << " of " << b;
+        }
+    }
+}
+
+// A frame just beyond the large-frame size, through the dispatcher as the
+// plug-in paints it: the fast path must take it as a large frame and paint
+// the plain routine's bytes. Odd width (row padding), one picture each way.
+TEST_P(FastPathMatchesPlain, PaintsLargeFramesAsThePlainRoutine)
+{
+    const int index = GetParam();
+    const morvex::EffectFn effect = morvex::kTransitionCatalogue[index].effect;
+    PictureSpec f, t;
+    f.width = t.width = 2369;
+    f.height = t.height = 2368;
+    f.top_down = true;
+    const std::vector<std::uint8_t> from = MakePicture(f, 901);
+    const std::vector<std::uint8_t> to = MakePicture(t, 902);
+    for (const std::uint32_t a : {0u, 15u}) {
+        std::vector<std::uint8_t> plain = PatternBuffer(from.size(), 903);
+        std::vector<std::uint8_t> painted = plain;
+        morvex::FastFrame frame;
+        ASSERT_NE(morvex::SelectFastPath(effect, painted.data(), from.data(), to.data(), a, 31, &frame), nullptr);
+        EXPECT_TRUE(frame.large_frame);
+        ASSERT_EQ(effect(plain.data(), from.data(), to.data(), a, 31), 1);
+        ASSERT_EQ(morvex::PaintFrame(effect, painted.data(), from.data(), to.data(), a, 31), 1);
+        EXPECT_TRUE(SameBytes(plain, painted)) << "frame " << a << " of 31";
     }
 }
 

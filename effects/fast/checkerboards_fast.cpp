@@ -1,64 +1,16 @@
-// Fast checkerboards. The cells are the plain routine's, computed the same
-// way once per frame; rows are then written once from a span plan per band
-// of rows that look alike: for CheckerboardH one plan per row band, for
-// CheckerboardV one plan per run of rows in which every column band is in
-// the same state.
+// Fast checkerboards. The cells are the plain routine's, from the same
+// functions (checkerboard_cells.h), once per frame; rows are then written
+// once from a span plan per band of rows that look alike: for CheckerboardH
+// one plan per row band, for CheckerboardV one plan per run of rows in which
+// every column band is in the same state.
 #include <algorithm>
 
+#include "effects/checkerboard_cells.h"
 #include "effects/fast/row_composer.h"
 
 namespace morvex {
 
 namespace {
-
-constexpr double kSixth = 1.0 / 6.0;
-constexpr double kTwelfth = 1.0 / 12.0;
-constexpr double kTenth = 0.1;
-constexpr double kFifth = 0.2;
-
-std::int32_t GridValue(std::int64_t n, std::int64_t length, double c)
-{
-    return Round(static_cast<double>(n * length) * c);
-}
-
-// Cells show the from-picture from `reveal` up to `end`.
-struct CellSet {
-    int count = 0;
-    std::int64_t reveal[7] = {};
-    std::int64_t end[7] = {};
-};
-
-CellSet PlainCells(int cells, std::int64_t length, double part, double p)
-{
-    CellSet set;
-    set.count = cells;
-    std::int64_t start = 0;
-    for (int i = 0; i < cells; ++i) {
-        const std::int64_t end = i + 1 < cells ? GridValue(i + 1, length, part) : length;
-        set.reveal[i] = start + RoundFractionFirst(end - start, p);
-        set.end[i] = end;
-        start = end;
-    }
-    return set;
-}
-
-// Reveal boundaries from the unclipped cells; the outer two clipped after.
-CellSet StaggeredCells(int cells, std::int64_t length, double half_part, double p)
-{
-    CellSet set;
-    set.count = cells;
-    std::int64_t start = -GridValue(1, length, half_part);
-    for (int j = 0; j < cells; ++j) {
-        const std::int64_t end = GridValue(2 * j + 1, length, half_part);
-        set.reveal[j] = start + RoundFractionFirst(end - start, p);
-        set.end[j] = end;
-        start = end;
-    }
-    set.reveal[0] = std::max<std::int64_t>(set.reveal[0], 0);
-    set.reveal[cells - 1] = std::min(set.reveal[cells - 1], length);
-    set.end[cells - 1] = length;
-    return set;
-}
 
 // Whether position v lies in a from-part of the set.
 bool ShowsFrom(const CellSet& set, std::int64_t v)

@@ -4,6 +4,7 @@
 #include "effects/fast/fast_path.h"
 
 #include "effects/effects.h"
+#include "effects/fast/large_frame.h"
 
 namespace morvex {
 
@@ -72,6 +73,7 @@ FastEffectFn SelectFastPath(EffectFn effect, PackedImage* canvas, const PackedIm
     frame->to = to;
     frame->a = a;
     frame->b = b;
+    frame->large_frame = LargeFrame(frame->from_geometry);
     return fast;
 }
 
@@ -82,6 +84,7 @@ std::int32_t PaintFrame(EffectFn effect, PackedImage* canvas, const PackedImage*
     FastFrame frame;
     if (const FastEffectFn fast = SelectFastPath(effect, canvas, from, to, a, b, &frame)) {
         fast(frame);
+        if (frame.large_frame) StreamFence();
         return 1;
     }
 #endif

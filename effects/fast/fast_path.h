@@ -35,6 +35,11 @@ struct FastFrame {
     Geometry24 to_geometry;
     std::uint32_t a;
     std::uint32_t b;
+    // The canvas is far larger than the caches (LargeFrame, large_frame.h):
+    // plans of many short runs are blended from both whole rows, and blended
+    // rows are written with streaming stores. The caller of a fast routine
+    // then ends the frame with StreamFence.
+    bool large_frame;
 };
 
 // Paints the frame; it cannot fail on qualifying pictures.
@@ -48,7 +53,8 @@ FastEffectFn SelectFastPath(EffectFn effect, PackedImage* canvas, const PackedIm
                             const PackedImage* to, std::uint32_t a, std::uint32_t b,
                             FastFrame* frame);
 
-// Paints one frame: the fast routine when one applies, else the plain one.
+// Paints one frame: the fast routine when one applies (fenced after a large
+// frame), else the plain one.
 // Same result and same bytes either way. A build with MORVEX_FAST_PATH=OFF
 // (the native-plain preset) always takes the plain routine, so the whole
 // test suite can run on it.

@@ -6,10 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "effects/fast/row_composer.h"
 
 namespace morvex {
@@ -27,23 +23,6 @@ struct BarRandom {
 };
 
 std::int64_t Threshold(std::uint32_t a, std::uint32_t b) { return RoundProductFirst(b - a, 32767, b); }
-
-// dst = from where mask is 0xFF, to where it is 0.
-void BlendRow(PackedImage* dst, const PackedImage* from, const PackedImage* to, const std::uint8_t* mask,
-              std::size_t bytes)
-{
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    for (; i + 16 <= bytes; i += 16) {
-        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + i));
-        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_and_si128(m, f), _mm_andnot_si128(m, t)));
-    }
-#endif
-    for (; i < bytes; ++i)
-        dst[i] = static_cast<std::uint8_t>((from[i] & mask[i]) | (to[i] & static_cast<std::uint8_t>(~mask[i])));
-}
 
 }  // namespace
 
@@ -92,7 +71,7 @@ void FastRandomBarsV(const FastFrame& f)
             const std::int64_t y = StorageOrderRow(g, i);
             const std::uint64_t row = RowOffset(g, y);
             BlendRow(f.canvas + row + offset, f.from + row + offset,
-                     f.to + RowOffset(f.to_geometry, y) + offset, mask, bytes);
+                     f.to + RowOffset(f.to_geometry, y) + offset, mask, bytes, f.large_frame);
         }
     }
 }

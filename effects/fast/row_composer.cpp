@@ -68,12 +68,125 @@ void Overlay(RowPlan* plan, Span span, std::int64_t width)
     *plan = out;
 }
 
+// dst = from where mask is 0xFF, to where it is 0. The destination is
+// written in whole aligned 16-byte blocks (no store splits a cache line),
+// streamed past the caches when `stream`; the few bytes before the first
+// block and after the last are blended one by one.
+void BlendRow(PackedImage* dst, const PackedImage* from, const PackedImage* to, const std::uint8_t* mask,
+              std::size_t bytes, bool stream)
+{
+    auto blend_bytes = [&](std::size_t i0, std::size_t i1) {
+        for (std::size_t i = i0; i < i1; ++i)
+            dst[i] = static_cast<std::uint8_t>((from[i] & mask[i]) | (to[i] & static_cast<std::uint8_t>(~mask[i])));
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const std::size_t head = (16 - (reinterpret_cast<std::uintptr_t>(dst) & 15)) & 15;
+    if (bytes >= head + 16) {
+        blend_bytes(0, head);
+        i = head;
+        auto block = [&](std::size_t k) {
+            const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + k));
+            const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + k));
+            return _mm_or_si128(_mm_and_si128(m, f), _mm_andnot_si128(m, t));
+        };
+        // Four blocks per step: at cache-resident sizes the loop's own
+        // instructions are a good part of the cost.
+        if (stream) {
+            for (; i + 64 <= bytes; i += 64) {
+                const __m128i v0 = block(i), v1 = block(i + 16), v2 = block(i + 32), v3 = block(i + 48);
+                _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), v0);
+                _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 16), v1);
+                _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 32), v2);
+                _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 48), v3);
+            }
+            for (; i + 16 <= bytes; i += 16) _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), block(i));
+        } else {
+            for (; i + 64 <= bytes; i += 64) {
+                const __m128i v0 = block(i), v1 = block(i + 16), v2 = block(i + 32), v3 = block(i + 48);
+                _mm_store_si128(reinterpret_cast<__m128i*>(dst + i), v0);
+                _mm_store_si128(reinterpret_cast<__m128i*>(dst + i + 16), v1);
+                _mm_store_si128(reinterpret_cast<__m128i*>(dst + i + 32), v2);
+                _mm_store_si128(reinterpret_cast<__m128i*>(dst + i + 48), v3);
+            }
+            for (; i + 16 <= bytes; i += 16) _mm_store_si128(reinterpret_cast<__m128i*>(dst + i), block(i));
+        }
+    }
+#else
+    (void)stream;
+#endif
+    blend_bytes(i, bytes);
+}
+
+namespace {
+
+// Whether a plan is written by blending: a frame beyond the caches, and a
+// row of at least kMinBlendSpans runs, all taken in place (no shift) from
+// the two pictures. Short runs alternating between two pictures starve the
+// hardware prefetchers — each run starts cold, and they fetch on into the
+// gap after it — so once the pictures come from memory, reading both rows
+// whole and picking bytes through a mask costs less than reading the runs
+// (measured in docs/performance.md). In the caches the runs are cheaper.
+constexpr int kMinBlendSpans = 4;
+
+bool BlendsPlan(const FastFrame& f, const RowPlan& plan)
+{
+    if (!f.large_frame || plan.count < kMinBlendSpans) return false;
+    for (int i = 0; i < plan.count; ++i) {
+        const Span& s = plan.spans[i];
+        if (s.shift_x != 0 || s.shift_y != 0 || (s.picture != f.from && s.picture != f.to)) return false;
+    }
+    return true;
+}
+
+// Rows y0 .. y1 - 1 blended from the two pictures through the plan's mask,
+// in storage order, a chunk of columns at a time (a chunk's mask stays in
+// the first-level cache); with a copy canvas the padding is the
+// from-picture's.
+void EmitBlendedRows(const FastFrame& f, const RowPlan& plan, std::int64_t y0, std::int64_t y1, std::size_t padding)
+{
+    const Geometry24& g = f.from_geometry;
+    constexpr std::int64_t kChunkColumns = 4096;
+    std::uint8_t mask[3 * kChunkColumns];
+    for (std::int64_t x0 = 0; x0 < g.width; x0 += kChunkColumns) {
+        const std::int64_t x1 = std::min<std::int64_t>(x0 + kChunkColumns, g.width);
+        for (int i = 0; i < plan.count; ++i) {
+            const Span& s = plan.spans[i];
+            const std::int64_t lo = std::max(s.x0, x0), hi = std::min(s.x1, x1);
+            if (hi > lo)
+                std::memset(mask + 3 * (lo - x0), s.picture == f.from ? 0xFF : 0x00,
+                            3 * static_cast<std::size_t>(hi - lo));
+        }
+        const std::size_t offset = 3 * static_cast<std::size_t>(x0);
+        const std::size_t bytes = 3 * static_cast<std::size_t>(x1 - x0);
+        for (std::int64_t i = 0; i < y1 - y0; ++i) {
+            const std::int64_t y = g.top_down ? y0 + i : y1 - 1 - i;
+            const std::uint64_t row = RowOffset(g, y);
+            BlendRow(f.canvas + row + offset, f.from + row + offset, f.to + RowOffset(f.to_geometry, y) + offset,
+                     mask, bytes, f.large_frame);
+        }
+    }
+    if (padding == 0) return;
+    const std::size_t pixel_bytes = 3 * static_cast<std::size_t>(g.width);
+    for (std::int64_t y = y0; y < y1; ++y) {
+        const std::uint64_t row = RowOffset(g, y) + pixel_bytes;
+        std::memcpy(f.canvas + row, f.from + row, padding);
+    }
+}
+
+}  // namespace
+
 void EmitRows(const FastFrame& f, const RowPlan& plan, std::int64_t y0, std::int64_t y1, Canvas canvas)
 {
     if (y1 <= y0) return;
     const Geometry24& g = f.from_geometry;
     const std::size_t pixel_bytes = 3 * static_cast<std::size_t>(g.width);
     std::size_t padding = canvas == Canvas::kCopy ? static_cast<std::size_t>(g.stride) - pixel_bytes : 0;
+    if (BlendsPlan(f, plan)) {
+        EmitBlendedRows(f, plan, y0, y1, padding);
+        return;
+    }
 
     // Rows in the canvas's storage order: the first one written is the
     // lowest in memory.

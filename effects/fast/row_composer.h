@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "effects/fast/fast_path.h"
+#include "effects/fast/large_frame.h"
 
 namespace morvex {
 
@@ -89,8 +90,16 @@ inline RowPlan WholeRow(const Span& span)
 // spans reading the same picture at the same offsets are merged.
 void Overlay(RowPlan* plan, Span span, std::int64_t width);
 
+// dst = from where mask is 0xFF, to where it is 0, `bytes` bytes; with
+// `stream` the destination's aligned blocks are written with streaming
+// stores (for large frames only, see large_frame.h).
+void BlendRow(PackedImage* dst, const PackedImage* from, const PackedImage* to, const std::uint8_t* mask,
+              std::size_t bytes, bool stream);
+
 // Writes picture rows y0 .. y1 - 1 of the canvas from the plan. With a copy
-// canvas the row padding is copied from the from-picture's row too.
+// canvas the row padding is copied from the from-picture's row too. On a
+// frame beyond the caches a plan of many short runs from the two pictures
+// is blended instead (see row_composer.cpp); same bytes.
 void EmitRows(const FastFrame& f, const RowPlan& plan, std::int64_t y0, std::int64_t y1, Canvas canvas);
 
 // Sorts a handful of row bounds in place (insertion sort).

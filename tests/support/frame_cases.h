@@ -2,8 +2,9 @@
 // pairs (odd widths, both storage orders, colour tables, longer headers,
 // mismatched sizes, other depths) and, for every transition, every frame of
 // a range of frame counts, including the cases whose values land next to a
-// half. Each frame is painted into a pattern-filled buffer with a guard
-// zone, and the result code and the whole buffer form one record of a
+// half, and a frame far larger than the caches. Each frame is painted into
+// a pattern-filled buffer with a guard zone, and the result code and the
+// whole buffer (or its digest, for the large frame) form one record of a
 // stream, so the native library's stream and the DLL's can be compared byte
 // for byte. Free of test frameworks: the Windows host uses it too.
 #ifndef MORVEX_TESTS_SUPPORT_FRAME_CASES_H
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,10 @@ namespace morvex_test {
 struct PicturePair {
     const char* what;
     PictureSpec from, to;
+    // Frames far larger than the caches take their own route through the
+    // plug-in; a few frames of each transition are enough, and each is
+    // recorded as a digest of its buffer instead of the bytes.
+    bool large = false;
 };
 
 inline PictureSpec WithTable(PictureSpec s, std::uint32_t colors)
@@ -62,11 +68,21 @@ inline std::vector<PicturePair> CrossBuildPairs()
         {"32-bit from", WithDepth(Spec24(8, 4, false, 27), 32), Spec24(8, 4, false, 28)},
         {"32-bit to", Spec24(8, 4, false, 29), WithDepth(Spec24(8, 4, false, 30), 32)},
         {"8-bit to", Spec24(9, 4, true, 31), WithDepth(Spec24(9, 4, false, 32), 8)},
+        {"2401x2400 large frame", Spec24(2401, 2400, false, 33), Spec24(2401, 2400, true, 34), true},
     };
 }
 
 constexpr std::uint32_t kCrossBuildFrameCounts[] = {1, 2, 3, 4, 5, 7, 9, 10, 16, 27, 30, 31};
 constexpr std::size_t kGuardBytes = 32;
+constexpr std::uint32_t kLargeFrames[][2] = {{0, 31}, {15, 31}, {30, 31}, {0, 1}};
+
+// 64-bit FNV-1a of a buffer.
+inline std::uint64_t Digest(const std::uint8_t* bytes, std::size_t length)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (std::size_t i = 0; i < length; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
 
 // Paints every frame of every case through the given entry points and hands
 // each record to `emit(description, bytes, length)`; stops early when emit
@@ -84,19 +100,31 @@ bool PaintCrossBuildFrames(Init init, Frame frame, Close close, Emit emit, Befor
         for (std::int32_t index = 0; index < NPI_TRANSITION_COUNT; ++index) {
             const NpiHandle handle = init(from.data(), to.data(), index);
             std::vector<std::uint8_t> record(4 + from.size() + kGuardBytes);
-            for (std::uint32_t b : kCrossBuildFrameCounts) {
-                for (std::uint32_t a = 0; a < b; ++a) {
-                    std::fill(record.begin(), record.end(), kBufferPattern);
-                    const std::int32_t result = handle == 0 ? 1000 : frame(handle, a, b, record.data() + 4);
-                    for (int i = 0; i < 4; ++i) record[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(result) >> (8 * i));
-                    char what[160];
-                    std::snprintf(what, sizeof what, "%s, transition %d, frame %u of %u", pairs[p].what,
-                                  static_cast<int>(index), static_cast<unsigned>(a), static_cast<unsigned>(b));
-                    if (!emit(what, record.data(), record.size())) {
-                        close(handle);
-                        return false;
-                    }
-                }
+            auto paint = [&](std::uint32_t a, std::uint32_t b) {
+                std::fill(record.begin(), record.end(), kBufferPattern);
+                const std::int32_t result = handle == 0 ? 1000 : frame(handle, a, b, record.data() + 4);
+                for (std::size_t i = 0; i < 4; ++i)
+                    record[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(result) >> (8 * i));
+                char what[160];
+                std::snprintf(what, sizeof what, "%s, transition %d, frame %u of %u", pairs[p].what,
+                              static_cast<int>(index), static_cast<unsigned>(a), static_cast<unsigned>(b));
+                if (!pairs[p].large) return emit(what, record.data(), record.size());
+                std::uint8_t digest[12];
+                std::memcpy(digest, record.data(), 4);
+                const std::uint64_t hash = Digest(record.data() + 4, record.size() - 4);
+                for (std::size_t i = 0; i < 8; ++i) digest[4 + i] = static_cast<std::uint8_t>(hash >> (8 * i));
+                return emit(what, digest, sizeof digest);
+            };
+            bool go_on = true;
+            if (pairs[p].large) {
+                for (const auto& frame_of : kLargeFrames) go_on = go_on && paint(frame_of[0], frame_of[1]);
+            } else {
+                for (std::uint32_t b : kCrossBuildFrameCounts)
+                    for (std::uint32_t a = 0; a < b && go_on; ++a) go_on = paint(a, b);
+            }
+            if (!go_on) {
+                close(handle);
+                return false;
             }
             close(handle);
         }
