@@ -12,7 +12,7 @@ using morvex_test::PictureSpec;
 
 struct SizeCase {
     const char* what;
-    PictureSpec spec;
+    PictureSpec layout;
     std::uint64_t size;
     std::uint64_t pixel_offset;
 };
@@ -22,12 +22,12 @@ class DibSizeTest : public testing::TestWithParam<SizeCase> {};
 TEST_P(DibSizeTest, CountsHeaderTableAndRows)
 {
     const SizeCase& c = GetParam();
-    std::vector<std::uint8_t> picture = MakePicture(c.spec);
+    std::vector<std::uint8_t> picture = MakePicture(c.layout);
     EXPECT_EQ(DibSize(picture.data()), c.size);
     EXPECT_EQ(morvex::DibPixelOffset(picture.data()), c.pixel_offset);
 }
 
-PictureSpec Spec(std::int32_t w, std::int32_t h, std::uint16_t bpp = 24)
+PictureSpec Layout(std::int32_t w, std::int32_t h, std::uint16_t bpp = 24)
 {
     PictureSpec s;
     s.width = w;
@@ -49,16 +49,16 @@ PictureSpec With(PictureSpec s, std::uint32_t compression, std::uint32_t colors_
 INSTANTIATE_TEST_SUITE_P(
     Layouts, DibSizeTest,
     testing::Values(
-        SizeCase{"3x2 rows padded to 12 bytes", Spec(3, 2), 64, 40},
-        SizeCase{"two table entries", With(Spec(3, 2), 0, 2), 72, 48},
-        SizeCase{"8-bit default table of 256", Spec(3, 2, 8), 40 + 1024 + 8, 40 + 1024},
-        SizeCase{"1-bit default table of 2", Spec(33, 1, 1), 40 + 8 + 8, 48},
-        SizeCase{"bit fields after a 40-byte header", With(Spec(3, 2), 3), 52 + 24, 52},
-        SizeCase{"bit fields inside a longer header", With(Spec(3, 2), 3, 0, 124), 124 + 24, 124},
-        SizeCase{"compressed: biSizeImage counts", With(Spec(3, 2), 4, 0, 40, 10), 50, 40},
-        SizeCase{"top-down counts the absolute height", [] { auto s = Spec(5, 7); s.top_down = true; return s; }(),
+        SizeCase{"3x2 rows padded to 12 bytes", Layout(3, 2), 64, 40},
+        SizeCase{"two table entries", With(Layout(3, 2), 0, 2), 72, 48},
+        SizeCase{"8-bit default table of 256", Layout(3, 2, 8), 40 + 1024 + 8, 40 + 1024},
+        SizeCase{"1-bit default table of 2", Layout(33, 1, 1), 40 + 8 + 8, 48},
+        SizeCase{"bit fields after a 40-byte header", With(Layout(3, 2), 3), 52 + 24, 52},
+        SizeCase{"bit fields inside a longer header", With(Layout(3, 2), 3, 0, 124), 124 + 24, 124},
+        SizeCase{"compressed: biSizeImage counts", With(Layout(3, 2), 4, 0, 40, 10), 50, 40},
+        SizeCase{"top-down counts the absolute height", [] { auto s = Layout(5, 7); s.top_down = true; return s; }(),
                  40 + 7 * 16, 40},
-        SizeCase{"zero width", Spec(0, 9), 40, 40}),
+        SizeCase{"zero width", Layout(0, 9), 40, 40}),
     [](const testing::TestParamInfo<SizeCase>& info) { return "Case" + std::to_string(info.index); });
 
 // Headers whose size cannot be computed, or would not fit in 32 bits, are
@@ -89,21 +89,21 @@ TEST(DibSize, RefusesOrWidensImpossibleHeaders)
 TEST(Geometry24, OnlyUncompressed24BitPicturesAreDrawable)
 {
     struct Case {
-        PictureSpec spec;
+        PictureSpec layout;
         bool drawable;
     } cases[] = {
-        {Spec(3, 2), true},
-        {With(Spec(3, 2), 3), true},
-        {With(Spec(3, 2), 4, 0, 40, 10), false},  // run-length coded rows
-        {With(Spec(3, 2), 1, 0, 40, 10), false},
-        {Spec(3, 2, 32), false},
-        {Spec(3, 2, 8), false},
+        {Layout(3, 2), true},
+        {With(Layout(3, 2), 3), true},
+        {With(Layout(3, 2), 4, 0, 40, 10), false},  // run-length coded rows
+        {With(Layout(3, 2), 1, 0, 40, 10), false},
+        {Layout(3, 2, 32), false},
+        {Layout(3, 2, 8), false},
     };
     for (const Case& c : cases) {
-        std::vector<std::uint8_t> picture = MakePicture(c.spec);
+        std::vector<std::uint8_t> picture = MakePicture(c.layout);
         morvex::Geometry24 g;
         EXPECT_EQ(morvex::ReadGeometry24(picture.data(), &g), c.drawable)
-            << "bpp " << c.spec.bit_count << " compression " << c.spec.compression;
+            << "bpp " << c.layout.bit_count << " compression " << c.layout.compression;
     }
 }
 
@@ -112,7 +112,7 @@ TEST(Geometry24, OnlyUncompressed24BitPicturesAreDrawable)
 TEST(Geometry24, AddressesRowsInBothOrdersPastTheColourTable)
 {
     for (bool top_down : {false, true}) {
-        PictureSpec s = With(Spec(5, 4), 0, 3);
+        PictureSpec s = With(Layout(5, 4), 0, 3);
         s.top_down = top_down;
         morvex_test::Picture picture(s);
         morvex::Geometry24 g;

@@ -10,7 +10,7 @@ namespace {
 using morvex_test::Picture;
 using morvex_test::PictureSpec;
 
-PictureSpec Spec(std::int32_t w, std::int32_t h, bool top_down = false, std::uint32_t seed = 1,
+PictureSpec Layout(std::int32_t w, std::int32_t h, bool top_down = false, std::uint32_t seed = 1,
                  std::uint16_t bpp = 24)
 {
     PictureSpec s;
@@ -54,8 +54,8 @@ TEST_P(CopyRect24Clipping, CopiesTheClippedRectangle)
 {
     const CopyCase& c = GetParam();
     for (bool src_top_down : {false, true}) {
-        Picture src(Spec(40, 6, src_top_down, 2));
-        Picture dst(Spec(40, 6, !src_top_down, 3));
+        Picture src(Layout(40, 6, src_top_down, 2));
+        Picture dst(Layout(40, 6, !src_top_down, 3));
         const Picture before = dst;
         EXPECT_EQ(morvex::CopyRect24(dst.data(), c.dx, c.dy, c.w, c.h, src.data(), c.sx, c.sy), 1);
         ExpectCopied(before, dst, src, c.want_dx, c.want_dy, c.want_w, c.want_h, c.want_sx, c.want_sy);
@@ -86,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CopyRect24, SmallerSourceIsNeverReadPastItsRows)
 {
-    Picture src(Spec(5, 3, false, 4));
-    Picture dst(Spec(9, 7, true, 5));
+    Picture src(Layout(5, 3, false, 4));
+    Picture dst(Layout(9, 7, true, 5));
     const Picture before = dst;
     EXPECT_EQ(morvex::CopyRect24(dst.data(), 2, 1, 9, 7, src.data(), 0, 0), 1);
     ExpectCopied(before, dst, src, 2, 1, 5, 3, 0, 0);
@@ -95,9 +95,9 @@ TEST(CopyRect24, SmallerSourceIsNeverReadPastItsRows)
 
 TEST(CopyRect24, FailsWithoutWritingForOtherDepthsOrMissingPictures)
 {
-    Picture good(Spec(4, 4, false, 6));
+    Picture good(Layout(4, 4, false, 6));
     for (std::uint16_t bpp : {8, 16, 32}) {
-        Picture other(Spec(4, 4, false, 7, bpp));
+        Picture other(Layout(4, 4, false, 7, bpp));
         Picture dst = good;
         EXPECT_EQ(morvex::CopyRect24(dst.data(), 0, 0, 4, 4, other.data(), 0, 0), 0);
         EXPECT_EQ(dst.bytes, good.bytes);
@@ -125,7 +125,7 @@ TEST(FillRect24, FillsTheClippedRectangleAndNoPadding)
         {0, 0, 0, 0, 0, 0, 0, 0},
     };
     for (const FillCase& c : cases) {
-        Picture picture(Spec(40, 6, c.x % 2 == 0, 8));
+        Picture picture(Layout(40, 6, c.x % 2 == 0, 8));
         const Picture before = picture;
         EXPECT_EQ(morvex::FillRect24(picture.data(), 0x00336699u, c.x, c.y, c.w, c.h), 1);
         for (std::size_t i = 0; i < before.bytes.size(); ++i) {
@@ -141,7 +141,7 @@ TEST(FillRect24, FillsTheClippedRectangleAndNoPadding)
 
 TEST(FillRect24, FailsWithoutWritingForOtherDepths)
 {
-    Picture picture(Spec(4, 4, false, 9, 32));
+    Picture picture(Layout(4, 4, false, 9, 32));
     const Picture before = picture;
     EXPECT_EQ(morvex::FillRect24(picture.data(), 0x00FFFFFFu, 0, 0, 4, 4), 0);
     EXPECT_EQ(picture.bytes, before.bytes);

@@ -15,18 +15,18 @@
 
 namespace morvex_test {
 
-// A test picture together with its spec, for locating pixels.
+// A test picture together with its layout, for locating pixels.
 struct Picture {
-    PictureSpec spec;
+    PictureSpec layout;
     std::vector<std::uint8_t> bytes;
 
-    explicit Picture(const PictureSpec& s) : spec(s), bytes(MakePicture(s)) {}
+    explicit Picture(const PictureSpec& s) : layout(s), bytes(MakePicture(s)) {}
 
-    std::size_t PixelOffset() const { return spec.header_size + TableBytes(spec); }
+    std::size_t PixelOffset() const { return layout.header_size + TableBytes(layout); }
     std::size_t RowOffset(int y) const
     {
-        const int stored = spec.top_down ? y : spec.height - 1 - y;
-        return PixelOffset() + static_cast<std::size_t>(stored) * Stride(spec);
+        const int stored = layout.top_down ? y : layout.height - 1 - y;
+        return PixelOffset() + static_cast<std::size_t>(stored) * Stride(layout);
     }
     std::size_t At(int x, int y) const { return RowOffset(y) + 3 * static_cast<std::size_t>(x); }
     const std::uint8_t* Pixel(int x, int y) const { return bytes.data() + At(x, y); }
@@ -65,7 +65,7 @@ inline void ExpectFrame(const FrameBuffer& frame, const Picture& from, const Pic
                         const std::function<Shows(int x, int y)>& shows,
                         const std::function<bool(int stored_row)>& row_padding_from = nullptr)
 {
-    const PictureSpec& s = from.spec;
+    const PictureSpec& s = from.layout;
     std::vector<char> is_pixel(frame.size, 0);
     int mismatches = 0;
     for (int y = 0; y < s.height; ++y) {
