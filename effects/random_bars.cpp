@@ -5,28 +5,10 @@
 // bar once switched stays switched and frames can be painted in any order.
 #include <cstring>
 
+#include "effects/bar_random.h"
 #include "effects/effects.h"
 
 namespace morvex {
-
-namespace {
-
-// Linear congruential generator; its state belongs to one frame.
-struct BarRandom {
-    std::uint32_t state = 0;
-    std::uint32_t Draw()
-    {
-        state = state * 214013u + 2531011u;
-        return (state >> 16) & 0x7FFF;
-    }
-};
-
-std::int64_t Threshold(std::uint32_t a, std::uint32_t b)
-{
-    return RoundProductFirst(b - a, 32767, b);
-}
-
-}  // namespace
 
 std::int32_t RandomBarsH(PackedImage* canvas, const PackedImage* from, const PackedImage* to,
                          std::uint32_t a, std::uint32_t b)
@@ -36,7 +18,7 @@ std::int32_t RandomBarsH(PackedImage* canvas, const PackedImage* from, const Pac
     PrepareBlankCanvas(canvas, from, to);
     if (!HasPixels(g)) return 1;
 
-    const std::int64_t threshold = Threshold(a, b);
+    const std::int64_t threshold = BarThreshold(a, b);
     BarRandom random;
     // Storage order: the first stored row (the bottom row of a bottom-up
     // picture) takes the first value. Whole stored rows, padding included.
@@ -56,7 +38,7 @@ std::int32_t RandomBarsV(PackedImage* canvas, const PackedImage* from, const Pac
     PrepareBlankCanvas(canvas, from, to);
     if (!HasPixels(g)) return 1;
 
-    const std::int64_t threshold = Threshold(a, b);
+    const std::int64_t threshold = BarThreshold(a, b);
     BarRandom random;
     for (std::int64_t x = 0; x < g.width; ++x) {
         if (random.Draw() > threshold) continue;

@@ -6,31 +6,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "effects/bar_random.h"
 #include "effects/fast/row_composer.h"
 
 namespace morvex {
-
-namespace {
-
-// The plain routine's generator: state 0 at the start of every frame.
-struct BarRandom {
-    std::uint32_t state = 0;
-    std::uint32_t Draw()
-    {
-        state = state * 214013u + 2531011u;
-        return (state >> 16) & 0x7FFF;
-    }
-};
-
-std::int64_t Threshold(std::uint32_t a, std::uint32_t b) { return RoundProductFirst(b - a, 32767, b); }
-
-}  // namespace
 
 void FastRandomBarsH(const FastFrame& f)
 {
     WriteCanvasHeader(f, Canvas::kBlank);
     const Geometry24& g = f.from_geometry;
-    const std::int64_t threshold = Threshold(f.a, f.b);
+    const std::int64_t threshold = BarThreshold(f.a, f.b);
     const std::size_t row_bytes = 3 * static_cast<std::size_t>(g.width);
     BarRandom random;
     // Storage order, first stored row first. A kept row is the whole stored
@@ -51,7 +36,7 @@ void FastRandomBarsV(const FastFrame& f)
 {
     WriteCanvasHeader(f, Canvas::kBlank);
     const Geometry24& g = f.from_geometry;
-    const std::int64_t threshold = Threshold(f.a, f.b);
+    const std::int64_t threshold = BarThreshold(f.a, f.b);
     BarRandom random;
 
     // The mask covers a chunk of columns at a time (the whole row up to
