@@ -23,7 +23,7 @@ std::int32_t RandomBarsH(PackedImage* canvas, const PackedImage* from, const Pac
     // Storage order: the first stored row (the bottom row of a bottom-up
     // picture) takes the first value. Whole stored rows, padding included.
     for (std::int64_t k = 0; k < g.height; ++k) {
-        const std::uint64_t row = g.pixel_offset + static_cast<std::uint64_t>(k) * g.stride;
+        const std::uint64_t row = StoredRowOffset(g, k);
         if (random.Draw() <= threshold)
             std::memcpy(canvas + row, from + row, static_cast<std::size_t>(g.stride));
     }
@@ -44,7 +44,7 @@ std::int32_t RandomBarsV(PackedImage* canvas, const PackedImage* from, const Pac
         if (random.Draw() > threshold) continue;
         for (std::int64_t k = 0; k < g.height; ++k) {
             const std::uint64_t at =
-                g.pixel_offset + static_cast<std::uint64_t>(k) * g.stride + 3 * static_cast<std::uint64_t>(x);
+                StoredRowOffset(g, k) + 3 * static_cast<std::uint64_t>(x);
             std::memcpy(canvas + at, from + at, 3);
         }
     }

@@ -15,7 +15,7 @@ inline void CopyRowSpan(PackedImage* canvas, const PackedImage* from, const Geom
                         std::int64_t y, std::int64_t x0, std::int64_t x1)
 {
     if (x1 <= x0) return;
-    const std::uint64_t row = g.pixel_offset + StoredRow(g, y) * g.stride;
+    const std::uint64_t row = RowOffset(g, y);
     std::memcpy(canvas + row + 3 * x0, from + row + 3 * x0, static_cast<std::size_t>(3 * (x1 - x0)));
 }
 

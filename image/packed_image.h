@@ -79,14 +79,26 @@ inline std::uint64_t StoredRow(const Geometry24& g, std::int64_t y)
     return static_cast<std::uint64_t>(g.top_down ? y : g.height - 1 - y);
 }
 
+// Byte offset from the block's start of stored row k (storage order).
+inline std::uint64_t StoredRowOffset(const Geometry24& g, std::int64_t k)
+{
+    return g.pixel_offset + static_cast<std::uint64_t>(k) * g.stride;
+}
+
+// Byte offset from the block's start of picture row y.
+inline std::uint64_t RowOffset(const Geometry24& g, std::int64_t y)
+{
+    return g.pixel_offset + StoredRow(g, y) * g.stride;
+}
+
 // First byte of picture row y.
 inline PackedImage* PictureRow(PackedImage* image, const Geometry24& g, std::int64_t y)
 {
-    return image + g.pixel_offset + StoredRow(g, y) * g.stride;
+    return image + RowOffset(g, y);
 }
 inline const PackedImage* PictureRow(const PackedImage* image, const Geometry24& g, std::int64_t y)
 {
-    return image + g.pixel_offset + StoredRow(g, y) * g.stride;
+    return image + RowOffset(g, y);
 }
 
 }  // namespace morvex

@@ -22,7 +22,7 @@ void FastRandomBarsH(const FastFrame& f)
     // row of the from-picture, padding included; a switched one is the
     // to-picture's row, its padding left as the buffer held it.
     for (std::int64_t k = 0; k < g.height; ++k) {
-        const std::uint64_t row = g.pixel_offset + static_cast<std::uint64_t>(k) * g.stride;
+        const std::uint64_t row = StoredRowOffset(g, k);
         if (random.Draw() <= threshold) {
             std::memcpy(f.canvas + row, f.from + row, static_cast<std::size_t>(g.stride));
         } else {

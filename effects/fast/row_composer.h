@@ -28,12 +28,6 @@ enum class Canvas {
     kBlank,  // biSize header bytes only; padding and table gap untouched
 };
 
-// Byte offset of picture row y from the block's start.
-inline std::uint64_t RowOffset(const Geometry24& g, std::int64_t y)
-{
-    return g.pixel_offset + StoredRow(g, y) * g.stride;
-}
-
 // Picture row of the i-th stored row: walking i upwards writes the canvas
 // in ascending memory order, which the hardware prefetchers follow best.
 inline std::int64_t StorageOrderRow(const Geometry24& g, std::int64_t i)
