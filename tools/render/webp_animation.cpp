@@ -14,13 +14,17 @@ constexpr long kLargeFrame = 1'000'000;
 
 }  // namespace
 
-WebpAnimation::WebpAnimation(int width, int height, const std::string& name)
-    : name_(name), width_(width), height_(height), fast_(static_cast<long>(width) * height > kLargeFrame)
+WebpAnimation::WebpAnimation(int width, int height, const std::string& name, int lossy_quality)
+    : name_(name),
+      width_(width),
+      height_(height),
+      fast_(static_cast<long>(width) * height > kLargeFrame),
+      lossy_quality_(lossy_quality)
 {
     WebPAnimEncoderOptions options;
     if (!WebPAnimEncoderOptionsInit(&options)) throw RenderError(name_, "libwebp version mismatch");
     options.anim_params.loop_count = 0;  // forever
-    options.allow_mixed = 0;             // every frame lossless
+    options.allow_mixed = 0;             // every frame lossless, or every frame lossy
     encoder_ = WebPAnimEncoderNew(width, height, &options);
     if (encoder_ == nullptr) throw RenderError(name_, "cannot start the WebP encoder (out of memory?)");
 }
@@ -31,12 +35,22 @@ void WebpAnimation::Add(const PackedPicture& picture, int duration_ms)
 {
     if (picture.width() != width_ || picture.height() != height_)
         throw RenderError(name_, "animation frame of the wrong size");
+    Add(picture.Row(0), picture.RowStep(), duration_ms);
+}
+
+void WebpAnimation::Add(const std::uint8_t* top, std::ptrdiff_t step, int duration_ms)
+{
     WebPConfig config;
     if (!WebPConfigInit(&config)) throw RenderError(name_, "libwebp version mismatch");
-    config.lossless = 1;
-    config.exact = 1;
-    config.method = fast_ ? 0 : 4;
-    config.quality = fast_ ? 10.0f : 75.0f;
+    if (lossy_quality_ == kLossless) {
+        config.lossless = 1;
+        config.exact = 1;
+        config.method = fast_ ? 0 : 4;
+        config.quality = fast_ ? 10.0f : 75.0f;
+    } else {
+        config.quality = static_cast<float>(lossy_quality_);
+        config.method = fast_ ? 2 : 4;
+    }
     config.thread_level = 1;
     WebPPicture frame;
     if (!WebPPictureInit(&frame)) throw RenderError(name_, "libwebp version mismatch");
@@ -45,7 +59,7 @@ void WebpAnimation::Add(const PackedPicture& picture, int duration_ms)
     frame.height = height_;
     // The import walks rows from picture row 0 with the signed row step, so
     // a bottom-up picture is read in place.
-    const bool imported = WebPPictureImportBGR(&frame, picture.Row(0), static_cast<int>(picture.RowStep())) != 0;
+    const bool imported = WebPPictureImportBGR(&frame, top, static_cast<int>(step)) != 0;
     const bool added = imported && WebPAnimEncoderAdd(encoder_, &frame, timestamp_ms_, &config) != 0;
     WebPPictureFree(&frame);
     if (!added) throw RenderError(name_, std::string("WebP encoding failed: ") + WebPAnimEncoderGetError(encoder_));
