@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "tools/render/resample.h"
+#include "tools/render/picture_input.h"
 
 namespace morvex::render {
 namespace {
@@ -83,8 +83,8 @@ ContactSheet::ContactSheet(int picture_width, int picture_height, std::uint32_t 
     }
 
     // Labels and the two end columns, the same in every row.
-    const PackedPicture from_thumb = Resample(from, {0, 0, double(from.width()), double(from.height())}, thumb_width_, thumb_height_, true);
-    const PackedPicture to_thumb = Resample(to, {0, 0, double(to.width()), double(to.height())}, thumb_width_, thumb_height_, true);
+    const PackedPicture from_thumb = FitPicture(from, thumb_width_, thumb_height_, Fit::kCover);
+    const PackedPicture to_thumb = FitPicture(to, thumb_width_, thumb_height_, Fit::kCover);
     for (std::size_t r = 0; r < rows_; ++r) {
         const SheetRowLabel& row = rows[r];
         int x, y;
@@ -110,7 +110,7 @@ int ContactSheet::ColumnOf(std::uint32_t a) const
 void ContactSheet::Place(std::size_t row, int column, const PackedPicture& frame)
 {
     const PackedPicture thumb =
-        Resample(frame, {0, 0, double(frame.width()), double(frame.height())}, thumb_width_, thumb_height_, true);
+        FitPicture(frame, thumb_width_, thumb_height_, Fit::kCover);
     int x, y;
     CellOrigin(row, column, x, y);
     Blit(thumb, x, y);

@@ -9,11 +9,10 @@
 #include "tools/render/atomic_output.h"
 #include "tools/render/default_pictures.h"
 #include "tools/render/options.h"
-#include "tools/render/picture_reader.h"
+#include "tools/render/picture_input.h"
 #include "tools/render/plugin_library.h"
 #include "tools/render/render_error.h"
 #include "tools/render/render_pipeline.h"
-#include "tools/render/resample.h"
 #include "tools/render/text_renderer.h"
 #include "tools/render/transition_selection.h"
 
@@ -75,7 +74,7 @@ int Run(int argc, const char* const* argv)
     const bool given = !o.from.empty();
     const PackedPicture from = given ? ReadPicture(o.from) : DefaultScene();
     PackedPicture to = given ? ReadPicture(o.to) : DefaultPattern();
-    if (to.width() != from.width() || to.height() != from.height()) to = FitToSize(to, from.width(), from.height());
+    if (to.width() != from.width() || to.height() != from.height()) to = FitPicture(to, from.width(), from.height(), Fit::kCover);
 
     const fs::path out_dir = o.out_dir;
     PrepareOutputFolder(out_dir);

@@ -38,23 +38,6 @@ public:
 
 }  // namespace
 
-PackedPicture ReadPng(const std::vector<std::uint8_t>& file, const std::string& name)
-{
-    ImageGuard guard;
-    png_image& image = guard.image;
-    if (!png_image_begin_read_from_memory(&image, file.data(), file.size()))
-        throw RenderError(name, std::string("bad PNG file: ") + image.message);
-    CheckPictureSize(image.width, image.height, name);
-    image.format = PNG_FORMAT_BGR;
-    // PNGs are stored top to bottom; a top-down picture takes the rows in
-    // the same order.
-    PackedPicture picture(static_cast<int>(image.width), static_cast<int>(image.height), true);
-    const png_color white = {255, 255, 255};
-    if (!png_image_finish_read(&image, &white, picture.data() + kInfoHeaderSize, ComponentStride(picture), nullptr))
-        throw RenderError(name, std::string("bad PNG file: ") + image.message);
-    return picture;
-}
-
 void WritePng(const PackedPicture& picture, std::FILE* out, bool fast, const std::string& name)
 {
     ImageGuard guard;

@@ -9,12 +9,9 @@
 #include <string>
 
 #include "tools/render/packed_picture.h"
+#include "tools/render/rgb.h"
 
 namespace morvex::render {
-
-struct Rgb {
-    std::uint8_t r = 0, g = 0, b = 0;
-};
 
 class TextRenderer {
 public:
