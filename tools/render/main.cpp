@@ -13,6 +13,7 @@
 #include "tools/render/plugin_library.h"
 #include "tools/render/render_error.h"
 #include "tools/render/render_pipeline.h"
+#include "tools/render/slideshow/slideshow_command.h"
 #include "tools/render/text_renderer.h"
 #include "tools/render/transition_selection.h"
 
@@ -47,8 +48,9 @@ void PrintCatalogue(const PluginLibrary& plugin)
         std::printf("%2d  up to %2d frames  %-24s %s\n", e.index, e.max_frames, e.slug.c_str(), e.name.c_str());
 }
 
-int Run(int argc, const char* const* argv)
+int Run(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "slideshow") return RunSlideshow(argc - 1, argv + 1, DefaultPluginPath());
     const Options o = ParseOptions(argc, argv);
     if (o.help) {
         std::fputs(HelpText().c_str(), stdout);

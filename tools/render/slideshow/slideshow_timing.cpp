@@ -16,4 +16,13 @@ PluginFrame TransitionFrame(std::int64_t k, std::int64_t n, std::uint32_t max_fr
     return {static_cast<std::uint32_t>(k * b / n), static_cast<std::uint32_t>(b)};
 }
 
+std::int64_t SlideshowTiming::FinalFrames(std::uint32_t max_frames) const
+{
+    if (hold_frames > 0 || transition_frames == 0) return hold_frames;
+    const PluginFrame last = TransitionFrame(transition_frames - 1, transition_frames, max_frames);
+    std::int64_t k = transition_frames - 1;
+    while (k > 0 && TransitionFrame(k - 1, transition_frames, max_frames) == last) --k;
+    return transition_frames - k;
+}
+
 }  // namespace morvex::render

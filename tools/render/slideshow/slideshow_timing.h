@@ -37,6 +37,9 @@ struct SlideshowTiming {
     }
     // First output frame of picture i's hold; transition i -> i+1 follows it.
     std::int64_t HoldStart(int i) const { return i * (hold_frames + transition_frames); }
+    // How many output frames the video's last picture lasts: the last hold,
+    // or without holds the last plug-in frame of the last transition.
+    std::int64_t FinalFrames(std::uint32_t max_frames) const;
 };
 
 }  // namespace morvex::render
