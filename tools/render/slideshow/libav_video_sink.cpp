@@ -77,6 +77,9 @@ LibavVideoSink::LibavVideoSink(const ContainerFormat& format, const SinkSettings
 
     int error = avformat_alloc_output_context2(&muxer_, nullptr, format.muxer, settings.path.c_str());
     if (error < 0) Fail(std::string("no ") + format.muxer + " writer in libavformat", error);
+    // No random identifiers, dates or version strings: the same slideshow
+    // gives the same bytes.
+    muxer_->flags |= AVFMT_FLAG_BITEXACT;
     Dictionary encoder_options;
     OpenEncoder(encoder_options);
 
@@ -114,6 +117,7 @@ void LibavVideoSink::OpenEncoder(Dictionary& options)
     encoder_->framerate = AVRational{settings_.fps, 1};
     encoder_->sample_aspect_ratio = AVRational{1, 1};
     encoder_->thread_count = settings_.threads;
+    encoder_->flags |= AV_CODEC_FLAG_BITEXACT;
     switch (format_.container) {
     case Container::kMp4:
     case Container::kWebm:
