@@ -104,6 +104,7 @@ int Run(int argc, const char* const* argv)
 
 int main(int argc, char** argv)
 {
+    InstallInterruptCleanup("morvex-render");
     try {
         return Run(argc, argv);
     } catch (const UsageError& e) {

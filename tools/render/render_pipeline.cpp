@@ -33,6 +33,16 @@ std::string FrameFileName(std::uint32_t a, FrameFormat format)
     return name;
 }
 
+// The names FrameFileName gives, in any of the frame formats: the files a
+// rerun may replace or remove in a frame folder.
+bool IsFrameFileName(const std::string& name)
+{
+    const auto digit = [&](std::size_t i) { return name[i] >= '0' && name[i] <= '9'; };
+    if (name.size() != 12 || name.compare(0, 6, "frame-") != 0 || !digit(6) || !digit(7) || name[8] != '.') return false;
+    const std::string ext = name.substr(9);
+    return ext == "png" || ext == "bmp" || ext == "jpg";
+}
+
 // Everything about one transition while its frames are in flight.
 struct TransitionWork {
     const TransitionEntry* entry = nullptr;
@@ -172,7 +182,7 @@ private:
         std::call_once(w.opened, [&] {
             w.handle = std::make_unique<Transition>(*r_.plugin, *w.entry, *r_.from, *r_.to);
             if (r_.frame_format != FrameFormat::kNone)
-                w.frames_dir = std::make_unique<AtomicDirectory>(r_.out_dir / w.stem);
+                w.frames_dir = std::make_unique<AtomicDirectory>(r_.out_dir / w.stem, IsFrameFileName);
         });
         w.handle->Paint(a, r_.frames, frame);
         if (w.painted.fetch_add(1) + 1 == r_.frames) w.handle.reset();
@@ -181,11 +191,11 @@ private:
         const int column = sheet_.ColumnOf(a);
         if (column > 0) sheet_.Place(w.row, column, frame);
         if (w.frames_dir) {
-            const fs::path path = w.frames_dir->staging() / FrameFileName(a, r_.frame_format);
-            AtomicFile file(path);
+            const std::string name = FrameFileName(a, r_.frame_format);
+            AtomicFile file(w.frames_dir->staging() / name, w.frames_dir->path() / name);
             if (r_.frame_format == FrameFormat::kPng)
                 WritePng(frame, file.stream(), static_cast<long>(frame.width()) * frame.height() > kLargePicture,
-                         path.string());
+                         file.shown().string());
             else
                 WriteBmp(frame, file);
             file.Commit();
