@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -244,7 +245,8 @@ void ExpectAnimation(const fs::path& path, const Rgb& from, const std::vector<Rg
     ASSERT_FALSE(decoded.empty());
     EXPECT_EQ(loops, 0u) << "should loop forever";
     const int b = static_cast<int>(frames.size());
-    const int step = std::min(500, std::max(20, (1000 + (b + 1) / 2) / (b + 1)));
+    // The b frames last a second together by default.
+    const int step = std::max(20, static_cast<int>(std::lround(1000.0 / b)));
     const Rgb* at = ShownAt(decoded, 0);
     ASSERT_NE(at, nullptr);
     EXPECT_TRUE(*at == from) << path << " does not start with the from-picture";
