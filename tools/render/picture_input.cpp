@@ -21,13 +21,15 @@ using vips::VImage;
 
 void IgnoreLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
-// libvips, started once. Loaders that its authors mark untrusted (the
-// ImageMagick route, PDF, SVG, ...) are blocked: the tool takes photos and
-// pictures, and those loaders are not made for files from anywhere. The
-// operation cache is off: it would keep decoded pictures alive. The
-// library's warnings are not printed: every problem the tool acts on
-// reaches the user as its one-line error.
-void StartVips()
+}  // namespace
+
+// Loaders that libvips's authors mark untrusted (the ImageMagick route,
+// PDF, SVG, ...) are blocked: the tool takes photos and pictures, and those
+// loaders are not made for files from anywhere. The operation cache is
+// off: it would keep decoded pictures alive. The library's warnings are
+// not printed: every problem the tool acts on reaches the user as its
+// one-line error.
+void StartPictureLibrary()
 {
     static std::once_flag started;
     std::call_once(started, [] {
@@ -38,6 +40,8 @@ void StartVips()
                           IgnoreLog, nullptr);
     });
 }
+
+namespace {
 
 // Decoding is serialised, and the library's error buffer is cleared before
 // and read after each picture: libvips 8.14 can lose a decoder error raised
@@ -50,34 +54,29 @@ std::mutex& DecodeMutex()
     return mutex;
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path)
-{
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file) throw RenderError(path, "cannot open: " + ErrnoText(errno));
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t buffer[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    if (std::ferror(file.get())) throw RenderError(path, "cannot read: " + ErrnoText(errno));
-    return bytes;
-}
-
-std::string DisplayName(const std::string& path) { return path == "-" ? "standard input" : path; }
-
-std::vector<std::uint8_t> ReadStandardInput()
+std::vector<std::uint8_t> ReadStream(std::FILE* in, const std::string& name)
 {
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[1 << 16];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    if (std::ferror(stdin)) throw RenderError("standard input", "cannot read: " + ErrnoText(errno));
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    if (std::ferror(in)) throw RenderError(name, "cannot read: " + ErrnoText(errno));
     return bytes;
 }
 
-// The first line of a libvips error, without the name of the class that
-// raised it ("VipsJpeg: Premature end of input file" -> "Premature end of
-// input file").
-std::string FirstLine(const std::string& text)
+// The whole file, or all of standard input for "-".
+std::vector<std::uint8_t> ReadInput(const std::string& path, const std::string& name)
+{
+    if (path == "-") return ReadStream(stdin, name);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) throw RenderError(name, "cannot open: " + ErrnoText(errno));
+    return ReadStream(file.get(), name);
+}
+
+}  // namespace
+
+// "VipsJpeg: Premature end of input file" -> "Premature end of input file".
+std::string LibraryMessage(const std::string& text)
 {
     std::string line = text.substr(0, text.find('\n'));
     const std::size_t colon = line.find(": ");
@@ -85,6 +84,8 @@ std::string FirstLine(const std::string& text)
     while (!line.empty() && (line.back() == ' ' || line.back() == '.')) line.pop_back();
     return line.empty() ? "unknown error" : line;
 }
+
+namespace {
 
 // The format a loader reads, for messages: libvips names its loaders by
 // class ("VipsForeignLoadPngBuffer").
@@ -153,7 +154,7 @@ VImage ToSrgb(VImage image, Rgb background)
 
 PackedPicture Decode(const std::vector<std::uint8_t>& bytes, const std::string& name, Rgb background)
 {
-    StartVips();
+    StartPictureLibrary();
     std::lock_guard<std::mutex> lock(DecodeMutex());
     vips_error_clear();
     const char* loader = vips_foreign_find_load_buffer(bytes.data(), bytes.size());
@@ -171,7 +172,7 @@ PackedPicture Decode(const std::vector<std::uint8_t>& bytes, const std::string& 
         if (!lost.empty()) throw VError(lost);
         return picture;
     } catch (const VError& e) {
-        const std::string reason = FirstLine(e.what());
+        const std::string reason = LibraryMessage(e.what());
         vips_error_clear();
         if (reason.find("operation is blocked") != std::string::npos)
             throw RenderError(name, "unsupported file format (" + std::string(loader) + " is not trusted for input)");
@@ -185,8 +186,8 @@ PackedPicture Decode(const std::vector<std::uint8_t>& bytes, const std::string& 
 
 PackedPicture ReadPicture(const std::string& path, Rgb background)
 {
-    const std::string name = DisplayName(path);
-    const std::vector<std::uint8_t> bytes = path == "-" ? ReadStandardInput() : ReadWholeFile(path);
+    const std::string name = path == "-" ? "standard input" : path;
+    const std::vector<std::uint8_t> bytes = ReadInput(path, name);
     if (bytes.empty()) throw RenderError(name, "empty file");
     if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return ReadBmp(bytes, name);
     return Decode(bytes, name, background);
@@ -213,7 +214,7 @@ PackedPicture FitPicture(const PackedPicture& picture, int width, int height, Fi
         std::memcpy(same.data(), picture.data(), picture.size());
         return same;
     }
-    StartVips();
+    StartPictureLibrary();
     std::vector<std::uint8_t> rgb = RgbPixels(picture);
     try {
         VImage image = VImage::new_from_memory(rgb.data(), rgb.size(), w, h, 3, VIPS_FORMAT_UCHAR);
@@ -250,7 +251,7 @@ PackedPicture FitPicture(const PackedPicture& picture, int width, int height, Fi
         return Materialise(image, top_down);
     } catch (const VError& e) {
         throw RenderError("fitting a picture to " + std::to_string(width) + " x " + std::to_string(height),
-                          FirstLine(e.what()));
+                          LibraryMessage(e.what()));
     }
 }
 

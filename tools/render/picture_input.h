@@ -50,6 +50,14 @@ PackedPicture FitPicture(const PackedPicture& picture, int width, int height, Fi
 // what an encoder or another library takes.
 std::vector<std::uint8_t> RgbPixels(const PackedPicture& picture);
 
+// Starts libvips once (every use of the library goes through here first).
+// Throws RenderError when the library cannot start.
+void StartPictureLibrary();
+
+// The first line of a libvips error message, without the name of the
+// class that raised it: one line for the user.
+std::string LibraryMessage(const std::string& error);
+
 // The largest size with the proportions of width x height inside
 // max_width x max_height (each side at least 1).
 void FitInside(int width, int height, int max_width, int max_height, int& out_width, int& out_height);

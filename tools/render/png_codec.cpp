@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "tools/render/render_error.h"
@@ -47,8 +48,13 @@ void WritePng(const PackedPicture& picture, std::FILE* out, bool fast, const std
     image.format = PNG_FORMAT_BGR;
     if (fast) image.flags |= PNG_IMAGE_FLAG_FAST;
     const void* rows = FirstStoredRow(picture);
-    if (!png_image_write_to_stdio(&image, out, 0, rows, ComponentStride(picture), nullptr))
+    errno = 0;
+    if (!png_image_write_to_stdio(&image, out, 0, rows, ComponentStride(picture), nullptr)) {
+        // A failed write leaves the system's reason in errno; libpng's own
+        // message only says that writing failed.
+        if (std::ferror(out) && errno != 0) throw RenderError(name, "cannot write: " + ErrnoText(errno));
         throw RenderError(name, std::string("cannot write PNG: ") + image.message);
+    }
 }
 
 }  // namespace morvex::render

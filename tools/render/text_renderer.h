@@ -15,7 +15,8 @@ namespace morvex::render {
 
 class TextRenderer {
 public:
-    // `font_file` overrides the search when not empty; "none" draws no text.
+    // `font_file` overrides the search when not empty (throws RenderError
+    // naming it when it cannot be loaded); "none" draws no text.
     explicit TextRenderer(const std::string& font_file = "");
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;

@@ -1,6 +1,9 @@
 // Looping animations in WebP through libwebp's animation encoder: frames go
-// in one at a time, in order, straight from the pictures' rows. Lossless by
-// default, so every decoded frame equals the picture that went in.
+// in one at a time, in order, straight from the pictures' rows, and only
+// the encoder's own canvases and the compressed frames are kept, so memory
+// does not grow with the frame size times the frame count. Lossless by
+// default, so every decoded frame equals the picture that went in; lossy at
+// a chosen quality.
 #ifndef MORVEX_RENDER_WEBP_ANIMATION_H
 #define MORVEX_RENDER_WEBP_ANIMATION_H
 
@@ -9,41 +12,40 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/render/packed_picture.h"
+#include "tools/render/animation_writer.h"
 
 struct WebPAnimEncoder;
 
 namespace morvex::render {
 
-class WebpAnimation {
+// WebP's limit per side.
+constexpr int kWebpMaxSide = 16383;
+
+class WebpAnimation : public AnimationWriter {
 public:
-    // A width x height animation that loops forever: lossless, or lossy at
-    // `lossy_quality` 0 ... 100 when that is given. Throws RenderError
-    // naming `name`.
-    WebpAnimation(int width, int height, const std::string& name, int lossy_quality = kLossless);
-    static constexpr int kLossless = -1;
-    ~WebpAnimation();
+    // A width x height animation played `loop` times (0: forever), lossless
+    // when `quality` is 0. Throws RenderError naming `name`.
+    WebpAnimation(int width, int height, int loop, int quality, const std::string& name);
+    ~WebpAnimation() override;
     WebpAnimation(const WebpAnimation&) = delete;
     WebpAnimation& operator=(const WebpAnimation&) = delete;
 
-    // Appends `picture`, shown for `duration_ms`.
-    void Add(const PackedPicture& picture, int duration_ms);
-    // The same for rows of blue, green, red bytes: picture row 0 at `top`,
-    // the next `step` bytes on (negative for bottom-up rows).
-    void Add(const std::uint8_t* top, std::ptrdiff_t step, int duration_ms);
-    // Finishes the animation and writes it to `path` (whole or not at all).
-    void Write(const std::filesystem::path& path);
-    int frame_count() const { return frames_; }
+    void Add(const PackedPicture& picture, int duration_ms) override;
+    // The same for width x height rows of blue, green, red bytes: picture
+    // row 0 at `top`, each next row `step` bytes on (negative: bottom-up).
+    void AddRows(const std::uint8_t* top, std::ptrdiff_t step, int duration_ms);
+    void Write(const std::filesystem::path& path) override;
+    int frame_count() const override { return frames_; }
 
 private:
     WebPAnimEncoder* encoder_ = nullptr;
     std::string name_;
     int width_;
     int height_;
+    int quality_;
     int timestamp_ms_ = 0;
     int frames_ = 0;
     bool fast_;
-    int lossy_quality_;
 };
 
 }  // namespace morvex::render

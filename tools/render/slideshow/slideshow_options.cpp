@@ -220,7 +220,7 @@ Options
       --seed N         with --transition random: the same seed gives the
                        same slideshow (default: a new seed each run, printed)
       --quality N      .mp4: CRF 0-51 (default 20); .webm: CRF 0-63 (default
-                       31); .webp: 0-100 (default 90); .mkv and .gif: none
+                       31); .webp: 1-100 (default 90); .mkv and .gif: none
       --built-in       the tool's two built-in pictures, alternately, as many
                        as the transitions need to show each once
       --plugin PATH    the plug-in library (default: libmorvex.so beside

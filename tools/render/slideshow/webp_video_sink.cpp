@@ -11,7 +11,7 @@ namespace {
 class WebpVideoSink final : public VideoSink {
 public:
     explicit WebpVideoSink(const SinkSettings& settings)
-        : settings_(settings), animation_(settings.width, settings.height, settings.name, settings.quality)
+        : settings_(settings), animation_(settings.width, settings.height, 0, settings.quality, settings.name)
     {
     }
 
@@ -20,7 +20,7 @@ public:
     void Write(const AVFrame& frame, std::int64_t first, std::int64_t frames) override
     {
         const int duration = Milliseconds(first + frames) - Milliseconds(first);
-        animation_.Add(frame.data[0], frame.linesize[0], duration);
+        animation_.AddRows(frame.data[0], frame.linesize[0], duration);
     }
 
     void Finish() override { animation_.Write(settings_.path); }

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <webp/demux.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +19,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "morvex/npi.h"
@@ -240,7 +245,8 @@ void ExpectAnimation(const fs::path& path, const Rgb& from, const std::vector<Rg
     ASSERT_FALSE(decoded.empty());
     EXPECT_EQ(loops, 0u) << "should loop forever";
     const int b = static_cast<int>(frames.size());
-    const int step = std::min(500, std::max(20, (1000 + (b + 1) / 2) / (b + 1)));
+    // The b frames last a second together by default.
+    const int step = std::max(20, static_cast<int>(std::lround(1000.0 / b)));
     const Rgb* at = ShownAt(decoded, 0);
     ASSERT_NE(at, nullptr);
     EXPECT_TRUE(*at == from) << path << " does not start with the from-picture";
@@ -452,6 +458,57 @@ TEST_F(RenderTool, ContactSheetHasARowPerTransition)
     EXPECT_EQ(runs(red_x, 255, 0, 0), 21);
     EXPECT_EQ(runs(blue_x, 0, 0, 255), 21);
 }
+
+struct Interrupt {
+    const char* label;
+    int signal;
+    int status;
+};
+
+void PrintTo(const Interrupt& c, std::ostream* os) { *os << c.label; }
+
+class RenderToolInterrupted : public RenderTool, public testing::WithParamInterface<Interrupt> {};
+
+// A signal after the first frame is written removes every temporary the
+// run made and ends it with 128 + the signal.
+TEST_P(RenderToolInterrupted, LeavesNoTemporaryAndExitsWith128PlusTheSignal)
+{
+    WritePngFile(dir_ / "from.png", Gradient(1200, 900, 0));
+    WritePngFile(dir_ / "to.png", Gradient(1200, 900, 50));
+    const fs::path out = dir_ / "out";
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::freopen((dir_ / "stderr").c_str(), "w", stderr);
+        std::freopen("/dev/null", "w", stdout);
+        execl(MORVEX_RENDER_TOOL, MORVEX_RENDER_TOOL, (dir_ / "from.png").c_str(), (dir_ / "to.png").c_str(), "-b",
+              "31", "-j", "2", "-o", out.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Wait for a finished frame inside a hidden staging folder.
+    bool started = false;
+    for (int i = 0; i < 6000 && !started; ++i) {
+        for (const std::string& name : Listing(out))
+            if (name.find("/frame-00.png") != std::string::npos) started = true;
+        if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(child, GetParam().signal);
+    int raw = 0;
+    ASSERT_EQ(waitpid(child, &raw, 0), child);
+    ASSERT_TRUE(started) << "no frame was written";
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by a signal, not by the tool";
+    EXPECT_EQ(WEXITSTATUS(raw), GetParam().status);
+    for (const std::string& name : Listing(out))
+        EXPECT_EQ(name.find('.') == 0 || name.find("/.") != std::string::npos, false) << name << " was left behind";
+    const std::vector<std::uint8_t> err = FileBytes(dir_ / "stderr");
+    EXPECT_NE(std::string(err.begin(), err.end()).find("interrupted"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, RenderToolInterrupted,
+                         testing::Values(Interrupt{"Sigint", SIGINT, 130}, Interrupt{"Sigterm", SIGTERM, 143},
+                                         Interrupt{"Sighup", SIGHUP, 129}),
+                         [](const testing::TestParamInfo<Interrupt>& param) { return std::string(param.param.label); });
 
 struct BadInput {
     const char* label;
