@@ -8,6 +8,9 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
+#include <thread>
+
 #include "tools/render/render_error.h"
 #include "tools/render/slideshow/gif_palette.h"
 #include "tools/render/slideshow/libav_messages.h"
@@ -17,6 +20,7 @@ namespace {
 
 // GIF delays count hundredths of a second.
 constexpr AVRational kGifTimeBase{1, 100};
+constexpr unsigned kX264Threads = 8;
 
 class Dictionary {
 public:
@@ -129,6 +133,11 @@ void LibavVideoSink::OpenEncoder(Dictionary& options)
         encoder_->color_trc = AVCOL_TRC_BT709;
         encoder_->color_range = AVCOL_RANGE_MPEG;
         options.Set("crf", std::to_string(settings_.quality));
+        // x264 keeps whole frames per thread and its look-ahead besides:
+        // at 1080p about 75 MB a thread. Eight threads keep it busy at full
+        // speed on most machines and its memory near 600 MB.
+        if (format_.container == Container::kMp4 && settings_.threads == 0)
+            encoder_->thread_count = static_cast<int>(std::min(std::max(1u, std::thread::hardware_concurrency()), kX264Threads));
         if (format_.container == Container::kWebm) {
             encoder_->bit_rate = 0;  // constant quality, no bit rate cap
             options.Set("deadline", "good");

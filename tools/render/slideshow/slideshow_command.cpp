@@ -1,5 +1,6 @@
 #include "tools/render/slideshow/slideshow_command.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,6 +84,11 @@ std::size_t BuiltInGaps(const SlideshowOptions& o, const PluginLibrary& plugin)
 
 int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
 {
+    // Frames and pictures are blocks of megabytes made and freed on many
+    // threads. Served by mmap they go back to the system when freed;
+    // glibc's default would soon serve them from per-thread heaps, which
+    // keep what was freed, and the peak would grow with the thread count.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     SlideshowOptions o = ParseSlideshowOptions(argc, argv, stdin);
     if (o.help) {
         std::fputs(SlideshowHelpText().c_str(), stdout);

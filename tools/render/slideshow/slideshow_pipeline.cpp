@@ -19,7 +19,7 @@ extern "C" {
 namespace morvex::render {
 namespace {
 
-constexpr std::size_t kWindowBytes = std::size_t{384} << 20;
+constexpr std::size_t kWindowBytes = std::size_t{256} << 20;
 
 // One distinct picture of the video: a held picture or one plug-in frame,
 // lasting `frames` output frames from `first`.
@@ -216,7 +216,7 @@ private:
 std::size_t SlideshowWindow(std::size_t frame_bytes, unsigned threads)
 {
     const std::size_t by_memory = kWindowBytes / std::max<std::size_t>(frame_bytes, 1);
-    return std::max<std::size_t>(2, std::min<std::size_t>(2 * std::size_t{threads} + 2, by_memory));
+    return std::max<std::size_t>(2, std::min<std::size_t>(std::size_t{threads} + 4, by_memory));
 }
 
 void RenderSlideshow(const SlideshowRequest& request)

@@ -36,7 +36,8 @@ struct SlideshowRequest {
 void RenderSlideshow(const SlideshowRequest& request);
 
 // Frames the window holds for pictures of `frame_bytes` with `threads`
-// painters: two per painter, and no more than 384 MiB of frames.
+// painters: one per painter and four to spare, and no more than 256 MiB
+// of frames.
 std::size_t SlideshowWindow(std::size_t frame_bytes, unsigned threads);
 
 }  // namespace morvex::render
