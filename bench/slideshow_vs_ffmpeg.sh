@@ -4,8 +4,8 @@
 # nearest kinds, as people make slideshows with general tools. Same
 # pictures (generated 1920 x 1080 JPEGs), size, frame rate, holds,
 # durations, codec and settings (H.264 by libx264, preset medium, CRF 20,
-# yuv420p, +faststart, 8 encoder threads). Prints wall time and peak memory of each as a
-# Markdown table. Not a test: it takes minutes and all cores.
+# yuv420p, +faststart, 8 encoder threads). Prints wall time and peak memory
+# of each as a Markdown table. Not a test: it takes minutes and all cores.
 #
 #   bench/slideshow_vs_ffmpeg.sh [PICTURES [HOLD [DURATION]]]   (default 20 3 1)
 set -euo pipefail
