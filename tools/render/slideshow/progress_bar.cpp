@@ -1,10 +1,6 @@
 #include "tools/render/slideshow/progress_bar.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 namespace morvex::render {
@@ -21,37 +17,22 @@ std::string Clock(double seconds)
     return text;
 }
 
-int TerminalColumns()
-{
-    winsize size{};
-    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    return 80;
-}
-
 }  // namespace
 
-ProgressBar::ProgressBar(std::int64_t total, std::string unit, bool enabled) : total_(total), unit_(std::move(unit))
+ProgressBar::ProgressBar(std::int64_t total, std::string unit, bool enabled)
+    : total_(total),
+      unit_(std::move(unit)),
+      status_([this](double seconds, int columns) { return Line(seconds, columns); }, enabled)
 {
-    if (enabled && isatty(STDERR_FILENO) != 0) thread_ = std::thread([this] { Run(); });
 }
 
-ProgressBar::~ProgressBar()
+std::string ProgressBar::Line(double seconds, int columns) const
 {
-    if (!thread_.joinable()) return;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
-}
-
-std::string ProgressBar::Line(std::int64_t done, std::int64_t total, const std::string& unit, double seconds,
-                              int columns)
-{
-    const double fraction = total > 0 ? std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0) : 0.0;
+    const std::int64_t done = done_.load(std::memory_order_relaxed);
+    const double fraction =
+        total_ > 0 ? std::clamp(static_cast<double>(done) / static_cast<double>(total_), 0.0, 1.0) : 0.0;
     std::string tail = " " + std::to_string(static_cast<int>(fraction * 100)) + "% " + std::to_string(done) + "/" +
-                       std::to_string(total) + " " + unit + " " + Clock(seconds);
+                       std::to_string(total_) + " " + unit_ + " " + Clock(seconds);
     // The time left, once there is enough behind to judge the rate by.
     if (done > 0 && seconds >= 1)
         tail += ", " + Clock(seconds * (1 - fraction) / fraction) + " left";
@@ -60,22 +41,6 @@ std::string ProgressBar::Line(std::int64_t done, std::int64_t total, const std::
     const int filled = static_cast<int>(fraction * width);
     return head + std::string(static_cast<std::size_t>(filled), '#') +
            std::string(static_cast<std::size_t>(width - filled), '.') + "]" + tail;
-}
-
-void ProgressBar::Run()
-{
-    using namespace std::chrono_literals;
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (wake_.wait_for(lock, 1s, [&] { return stop_; })) return;
-    const auto start = std::chrono::steady_clock::now() - 1s;
-    do {
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const std::string line = Line(done_.load(std::memory_order_relaxed), total_, unit_, seconds, TerminalColumns());
-        std::fprintf(stderr, "\r%s\033[K", line.c_str());
-        std::fflush(stderr);
-    } while (!wake_.wait_for(lock, 250ms, [&] { return stop_; }));
-    std::fputs("\r\033[K", stderr);
-    std::fflush(stderr);
 }
 
 }  // namespace morvex::render

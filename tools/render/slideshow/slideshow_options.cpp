@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/render/option_values.h"
 #include "tools/render/render_error.h"
 
 namespace morvex::render {
@@ -50,16 +51,6 @@ const option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-long ParseInteger(const std::string& option, const std::string& text, long lo, long hi, const std::string& range)
-{
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0 || value < lo || value > hi)
-        throw UsageError(option + " " + text, range);
-    return value;
-}
-
 double ParseSeconds(const std::string& option, const std::string& text)
 {
     errno = 0;
@@ -70,15 +61,6 @@ double ParseSeconds(const std::string& option, const std::string& text)
     if (value < 0) throw UsageError(option + " " + text, "must not be negative");
     if (value > kMaxSeconds) throw UsageError(option + " " + text, "at most a day (86400 seconds)");
     return value;
-}
-
-void ParseSize(const std::string& text, int& width, int& height)
-{
-    const std::size_t x = text.find_first_of("xX");
-    if (x == std::string::npos) throw UsageError("--size " + text, "give the size as WIDTHxHEIGHT, e.g. 1280x720");
-    const std::string range = "width and height must be 1 to 65535";
-    width = static_cast<int>(ParseInteger("--size", text.substr(0, x), 1, 65535, range));
-    height = static_cast<int>(ParseInteger("--size", text.substr(x + 1), 1, 65535, range));
 }
 
 std::uint64_t ParseSeed(const std::string& text)
@@ -138,8 +120,8 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
             break;
         case kHold: o.hold = ParseSeconds("--hold", value); break;
         case kDuration: o.duration = ParseSeconds("--duration", value); break;
-        case kFps: o.fps = static_cast<int>(ParseInteger("--fps", value, 1, kMaxFps, "the frame rate must be 1 to 240")); break;
-        case 's': ParseSize(value, o.width, o.height); break;
+        case kFps: o.fps = static_cast<int>(ParseNumber("--fps", value, 1, kMaxFps, "the frame rate must be 1 to 240")); break;
+        case 's': ParseSize("--size", value, o.width, o.height); break;
         case kFit:
             if (value == "cover")
                 o.fit = Fit::kCover;
@@ -152,11 +134,11 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
         case 't': o.transitions = value; break;
         case kSeed: o.seed = ParseSeed(value); break;
         case kQuality:
-            o.quality = static_cast<int>(ParseInteger("--quality", value, 0, 100, "the quality must be a whole number"));
+            o.quality = static_cast<int>(ParseNumber("--quality", value, 0, 100, "the quality must be a whole number"));
             break;
         case kPlugin: o.plugin = value; break;
         case kBuiltIn: o.built_in = true; break;
-        case 'j': o.jobs = static_cast<unsigned>(ParseInteger("--jobs", value, 1, 1024, "the thread count must be 1 to 1024")); break;
+        case 'j': o.jobs = static_cast<unsigned>(ParseNumber("--jobs", value, 1, 1024, "the thread count must be 1 to 1024")); break;
         case 'q': o.quiet = true; break;
         case 'h': o.help = true; break;
         case kVersion: o.version = true; break;
