@@ -41,7 +41,9 @@ void GifAnimation::Write(const std::filesystem::path& path)
         strip.set("page-height", height_);
         strip.set("delay", delays_ms_);
         strip.set("loop", loop_);
-        strip.write_to_buffer(".gif", &buffer, &size);
+        // The least effort: the palettes are still chosen per frame and
+        // dithered, in about a third of the default effort's time.
+        strip.write_to_buffer(".gif", &buffer, &size, vips::VImage::option()->set("effort", 1));
     } catch (const vips::VError& e) {
         throw RenderError(name_, "GIF encoding failed: " + LibraryMessage(e.what()));
     }

@@ -134,11 +134,9 @@ int Run(int argc, const char* const* argv, std::vector<std::string>& written)
     int width = 0, height = 0;
     PaintSize(o, from, width, height);
     CheckOutputLimits(o, frame_format, width, height);
-    std::int64_t input_pixels = std::int64_t{from.width()} * from.height();
-    from = ToPaintSize(std::move(from), width, height, o.background);
     PackedPicture to = given ? ReadPicture(o.to, o.background) : DefaultPattern();
-    input_pixels = std::max(input_pixels, std::int64_t{to.width()} * to.height());
-    to = ToPaintSize(std::move(to), width, height, o.background);
+    const std::int64_t input_pixels =
+        std::max(std::int64_t{from.width()} * from.height(), std::int64_t{to.width()} * to.height());
 
     RunShape shape;
     shape.width = width;
@@ -169,6 +167,8 @@ int Run(int argc, const char* const* argv, std::vector<std::string>& written)
         std::fprintf(stderr, "morvex-render: --jobs %u: %u job%s fit the memory budget of %s\n", o.jobs, plan.jobs,
                      plan.jobs == 1 ? "" : "s", FormatBytes(budget).c_str());
 
+    from = ToPaintSize(std::move(from), width, height, o.background);
+    to = ToPaintSize(std::move(to), width, height, o.background);
     const fs::path out_dir = o.out_dir;
     PrepareOutputFolder(out_dir);
 
