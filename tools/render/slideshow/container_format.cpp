@@ -19,7 +19,7 @@ constexpr ContainerFormat kFormats[] = {
      "lossless"},
     {Container::kGif, ".gif", "gif", "gif", "GIF, a palette for each frame", 65535, 0, false, true, false, 0, 0, 0,
      "palette"},
-    {Container::kWebp, ".webp", "webp", "libwebp_anim", "animated WebP", 16383, 0, false, true, true, 1, 100, 90,
+    {Container::kWebp, ".webp", nullptr, nullptr, "animated WebP", 16383, 0, false, true, true, 1, 100, 90,
      "WebP quality, 1 (worst) to 100 (best)"},
 };
 

@@ -13,8 +13,8 @@ enum class Container { kMp4, kWebm, kMkv, kGif, kWebp };
 struct ContainerFormat {
     Container container;
     const char* extension;   // ".mp4"
-    const char* muxer;       // libavformat's name
-    const char* encoder;     // libavcodec's name
+    const char* muxer;       // libavformat's name (null: written by libwebp)
+    const char* encoder;     // libavcodec's name (null: written by libwebp)
     const char* description; // for --help and messages
     int max_side;            // largest width or height the codec takes
     long max_pixels;         // largest width x height (0: max_side squared)
