@@ -91,6 +91,7 @@ void InstallInterruptCleanup(const char* program)
         TemporaryRegistry& registry = TemporaryRegistry::Get();
         registry.mutex().lock();  // held until exit: no temporary is made after this
         registry.RemoveAll();
+        if (isatty(STDERR_FILENO) != 0) std::fputs("\r\033[K", stderr);  // over the progress line
         std::fprintf(stderr, "%s: interrupted by %s: unfinished outputs removed\n", program, SignalName(signal));
         std::fflush(stderr);
         _exit(128 + signal);

@@ -147,7 +147,6 @@ int Run(int argc, const char* const* argv, std::vector<std::string>& written)
     shape.animation = o.animation;
     shape.lossy = o.quality.has_value();
     shape.frame_format = frame_format;
-    shape.sheet = o.sheet;
     const std::uint64_t budget = o.memory != 0 ? o.memory : DefaultMemoryBudget();
     const MemoryPlan plan = PlanMemory(shape, o.jobs, budget);
     if (o.verbose) {
@@ -163,7 +162,7 @@ int Run(int argc, const char* const* argv, std::vector<std::string>& written)
         throw RenderError("", "this run needs about " + FormatBytes(plan.peak) + " of memory, more than its budget of " +
                                   FormatBytes(budget) +
                                   "; paint smaller (--max-size, --size), write fewer outputs, or allow more with --memory");
-    if (o.jobs != 0 && plan.jobs < o.jobs && !o.quiet)
+    if (o.jobs != 0 && plan.memory_bound && !o.quiet)
         std::fprintf(stderr, "morvex-render: --jobs %u: %u job%s fit the memory budget of %s\n", o.jobs, plan.jobs,
                      plan.jobs == 1 ? "" : "s", FormatBytes(budget).c_str());
 

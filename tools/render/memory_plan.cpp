@@ -78,6 +78,7 @@ MemoryPlan PlanMemory(const RunShape& shape, unsigned wanted, std::uint64_t budg
             break;
         }
     }
+    plan.memory_bound = plan.jobs < most;
     plan.peak = EstimatePeak(shape, std::max(1u, plan.jobs));
     return plan;
 }

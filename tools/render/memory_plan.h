@@ -22,7 +22,6 @@ struct RunShape {
     AnimationFormat animation = AnimationFormat::kWebp;
     bool lossy = false;
     FrameFormat frame_format = FrameFormat::kNone;
-    bool sheet = true;
 };
 
 struct MemoryPlan {
@@ -31,6 +30,7 @@ struct MemoryPlan {
     std::uint64_t reading = 0;  // of which: while the inputs are read and fitted
     std::uint64_t per_job = 0;
     std::uint64_t budget = 0;
+    bool memory_bound = false;  // fewer jobs than wanted, for the budget's sake
 };
 
 // Bytes the run needs with `jobs` painting jobs.

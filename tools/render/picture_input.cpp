@@ -3,6 +3,7 @@
 #include <vips/vips8>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -19,7 +20,14 @@ namespace {
 using vips::VError;
 using vips::VImage;
 
-void IgnoreLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+// Set when libvips says that computing part of a picture failed; see
+// DecodeMutex.
+std::atomic<bool> tile_failed{false};
+
+void QuietLog(const gchar*, GLogLevelFlags, const gchar* message, gpointer)
+{
+    if (message != nullptr && std::strstr(message, "error in tile") != nullptr) tile_failed = true;
+}
 
 }  // namespace
 
@@ -37,17 +45,18 @@ void StartPictureLibrary()
         vips_block_untrusted_set(TRUE);
         vips_cache_set_max(0);
         g_log_set_handler("VIPS", static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO),
-                          IgnoreLog, nullptr);
+                          QuietLog, nullptr);
     });
 }
 
 namespace {
 
-// Decoding is serialised, and the library's error buffer is cleared before
-// and read after each picture: libvips 8.14 can lose a decoder error raised
-// in a picture's first rows (a PNG cut short there "decodes" with those rows
-// left black) and leaves it only in that buffer, which is shared by the
-// whole process.
+// Decoding is serialised: libvips 8.14 can lose a decoder error raised in
+// a picture's first rows (a PNG cut short there "decodes" with those rows
+// left black), saying so only in an "error in tile" warning from one of its
+// worker threads and in its error buffer, both shared by the whole
+// process. With one picture decoded at a time, a warning during a decode
+// is that picture's.
 std::mutex& DecodeMutex()
 {
     static std::mutex mutex;
@@ -167,9 +176,12 @@ PackedPicture Decode(const std::vector<std::uint8_t>& bytes, const std::string& 
                                                VImage::option()->set("fail_on", VIPS_FAIL_ON_ERROR));
         const bool swaps = vips_image_get_orientation_swap(image.get_image()) != 0;
         CheckPictureSize(swaps ? image.height() : image.width(), swaps ? image.width() : image.height(), name);
+        tile_failed = false;
         PackedPicture picture = Materialise(ToSrgb(image, background), true);
-        const std::string lost = vips_error_buffer();
-        if (!lost.empty()) throw VError(lost);
+        if (tile_failed) {
+            const std::string lost = vips_error_buffer();
+            throw VError(lost.empty() ? "part of the picture could not be decoded" : lost);
+        }
         return picture;
     } catch (const VError& e) {
         const std::string reason = LibraryMessage(e.what());

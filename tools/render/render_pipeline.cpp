@@ -1,8 +1,8 @@
 #include "tools/render/render_pipeline.h"
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <exception>
 #include <map>
 #include <memory>

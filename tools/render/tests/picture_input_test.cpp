@@ -139,6 +139,23 @@ INSTANTIATE_TEST_SUITE_P(
                    {255, 0, 0}, 9, 3, {0, 0, 255}, 2}),
     [](const testing::TestParamInfo<DecodeCase>& param) { return std::string(param.param.label); });
 
+// Where libheif can encode them here, HEIC and AVIF files read like the
+// others.
+TEST_F(PictureFiles, HeifAndAvifWhereTheLibraryHasThem)
+{
+    for (const char* name : {"halves.avif", "halves.heic"}) {
+        try {
+            Halves(16, 8, {250, 10, 10}, {10, 10, 250}).write_to_file((File(name) + "[Q=95]").c_str());
+        } catch (const vips::VError&) {
+            continue;  // no encoder for it
+        }
+        const PackedPicture p = ReadPicture(File(name));
+        ASSERT_TRUE(p.width() == 16 && p.height() == 8) << name;
+        EXPECT_TRUE(Near(At(p, 2, 4), {250, 10, 10}, 16)) << name;
+        EXPECT_TRUE(Near(At(p, 13, 4), {10, 10, 250}, 16)) << name;
+    }
+}
+
 TEST_F(PictureFiles, TransparencyTakesTheBackgroundColour)
 {
     Solid(2, 2, {119, 107, 91, 199}, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_sRGB).write_to_file(File("alpha.png").c_str());
