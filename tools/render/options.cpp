@@ -227,6 +227,8 @@ std::string HelpText()
 {
     return R"(Usage: morvex-render [options] [FROM TO]
        morvex-render --list
+       morvex-render slideshow [options] PICTURE... -o FILE
+                       (one video of many pictures: see slideshow --help)
 
 Paints the morvex transitions through the plug-in's exported functions (the
 library is loaded at run time, as a host loads it) and writes pictures to look
