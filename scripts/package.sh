@@ -27,7 +27,7 @@ files=(x86/morvex.dll x64/morvex.dll include/morvex/npi.h host-guide.md example_
 for f in "${files[@]}"; do
     [ -f "$work/stage/$f" ] || { echo "package.sh: $f missing from the install" >&2; exit 1; }
 done
-# A fixed time for every entry: the same build gives the same zip.
+# Every entry dated by the release year, not by when it happened to be built.
 (cd "$work/stage" && cmake -E tar cf "$work/$name.zip" --format=zip --mtime="2026-01-01 00:00:00 UTC" "${files[@]}")
 mv -f "$work/$name.zip" "$out/$name.zip"
 echo "$out/$name.zip"
