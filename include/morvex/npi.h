@@ -20,8 +20,9 @@
  * buffers, may run concurrently. Nothing is written beyond the buffers and
  * sizes given.
  *
- * Plain ASCII, C89 or later, C++; <stdint.h> where the compiler has it,
- * else (Microsoft compilers before 2010) the few types it needs.
+ * Plain ASCII, C89 or later, C++; the integer types come from <stdint.h>
+ * where the compiler has one, else (Microsoft compilers before 2010, or any
+ * compiler with NPI_NO_STDINT_H defined) from the few typedefs below.
  */
 #ifndef MORVEX_NPI_H
 #define MORVEX_NPI_H

@@ -22,6 +22,7 @@
 #include "support/frame_cases.h"
 
 #include "morvex/npi.h"
+#include "morvex_version.h"
 
 #if defined(__i386__)
 extern "C" std::uint32_t CallMeasuringStack(const void* fn, const std::uint32_t* args, std::uint32_t count,
@@ -201,7 +202,7 @@ void CheckNames(HMODULE dll)
     }
 }
 
-// The version resource: the project's version (MORVEX_VERSION_* given by
+// The version resource: the project's version (morvex_version.h, made by
 // the build), a DLL, and the texts Explorer and installers show.
 void CheckVersion(const char* path)
 {
