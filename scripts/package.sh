@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 for preset in win32 win64; do
     [ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" --target morvex >/dev/null
+    cmake --build --preset "$preset" --target morvex
 done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win32/CMakeCache.txt)
 [ -n "$version" ] || { echo "package.sh: build/win32/CMakeCache.txt: no project version" >&2; exit 1; }
@@ -27,7 +27,7 @@ files=(x86/morvex.dll x64/morvex.dll include/morvex/npi.h host-guide.md example_
 for f in "${files[@]}"; do
     [ -f "$work/stage/$f" ] || { echo "package.sh: $f missing from the install" >&2; exit 1; }
 done
-# Every entry dated by the release year, not by when it happened to be built.
+# One fixed date on every entry, not the time of the build.
 (cd "$work/stage" && cmake -E tar cf "$work/$name.zip" --format=zip --mtime="2026-01-01 00:00:00 UTC" "${files[@]}")
 mv -f "$work/$name.zip" "$out/$name.zip"
 echo "$out/$name.zip"
