@@ -2,10 +2,10 @@
 // the DLL by path, resolves its exports by name and by ordinal, calls each
 // one the way a host's compiler would (32-bit: arguments pushed, callee
 // removes them, at every stack misalignment and under a reduced x87
-// precision; 64-bit: the one x64 convention), reads the names in the
-// system's ANSI code page, checks the string table and the version
-// resource, and paints the cross-build frame stream, comparing it byte for
-// byte with the native library's.
+// precision; 64-bit: the one x64 convention, with large blocks above
+// 4 GiB), reads the names in the system's ANSI code page, checks the
+// string table and the version resource, and paints the cross-build frame
+// stream, comparing it byte for byte with the native library's.
 //
 // usage: wine_host MORVEX_DLL NATIVE_FRAME_STREAM
 #include <float.h>
@@ -255,6 +255,25 @@ std::vector<std::uint8_t> ReadFile(const char* path)
     return bytes;
 }
 
+#if !defined(__i386__)
+// A 64-bit DLL must carry every pointer and handle whole. Wine hands out
+// addresses below 4 GiB first, where a value cut to 32 bits would still
+// work; once the free space below 4 GiB is reserved, every new region (the
+// large pictures, their copies and frames, and heap growth) lies above it.
+void ReserveAddressesBelow4GiB()
+{
+    constexpr std::uintptr_t k4GiB = std::uintptr_t{1} << 32;
+    for (SIZE_T chunk = SIZE_T{1} << 30; chunk >= 0x10000;) {
+        void* region = VirtualAlloc(nullptr, chunk, MEM_RESERVE, PAGE_NOACCESS);
+        if (region != nullptr && reinterpret_cast<std::uintptr_t>(region) < k4GiB) continue;  // kept for good
+        if (region != nullptr) VirtualFree(region, 0, MEM_RELEASE);
+        chunk /= 2;
+    }
+    const std::vector<std::uint8_t> probe(16 << 20);
+    Check(reinterpret_cast<std::uintptr_t>(probe.data()) >= k4GiB, "large blocks lie above 4 GiB");
+}
+#endif
+
 // The 32-bit DLL must not depend on the x87 unit's precision or on the
 // caller's stack alignment: pairs alternate between 24-bit and 64-bit x87
 // precision, and every call runs at the next of four misalignments. (x64
@@ -319,6 +338,9 @@ int main(int argc, char** argv)
         CheckDescribingCalls();
         CheckNames(dll);
         CheckVersion(argv[1]);
+#if !defined(__i386__)
+        ReserveAddressesBelow4GiB();
+#endif
         CompareFrames(argv[2]);
     }
     FreeLibrary(dll);
