@@ -325,7 +325,10 @@ protected:
     void SetUp() override
     {
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(testing::TempDir()) / (std::string("morvex-slideshow-") + test->name());
+        // The process id keeps runs of the suite from different trees on one
+        // machine apart.
+        dir_ = fs::path(testing::TempDir()) /
+               ("morvex-slideshow-" + std::to_string(getpid()) + "-" + test->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         for (int i = 0; i < 3; ++i) {
