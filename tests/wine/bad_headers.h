@@ -22,15 +22,9 @@
 
 #include "morvex/npi.h"
 #include "reliability/picture_model.h"
+#include "support/npi_api.h"
 
 namespace morvex_test {
-
-// The exports, however they were resolved.
-struct NpiApi {
-    npiInitializeFn initialize = nullptr;
-    npiGetFrameFn get_frame = nullptr;
-    npiCloseHandleFn close_handle = nullptr;
-};
 
 struct FrameRequest {
     std::uint32_t a, b;
