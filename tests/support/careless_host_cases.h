@@ -20,6 +20,8 @@
 namespace morvex_test {
 
 struct CarelessHost {
+    explicit CarelessHost(const NpiApi& calls) : api(calls) {}
+
     const NpiApi& api;
     std::vector<std::uint8_t> from = MakePicture(Spec24(17, 9, false, 51));
     std::vector<std::uint8_t> to = MakePicture(Spec24(17, 9, true, 52));
@@ -78,7 +80,7 @@ inline std::vector<CarelessCase> CarelessCases()
 inline std::vector<std::string> RunCarelessHostCases(const NpiApi& api)
 {
     std::vector<std::string> failures;
-    CarelessHost host{api};
+    CarelessHost host(api);
     const NpiHandle keeper = host.Make();
     if (keeper == 0) return {"no handle for the pictures"};
     const auto frame_size = static_cast<std::size_t>(api.get_frame(keeper, 0, 0, nullptr));

@@ -8,8 +8,6 @@
 #ifndef MORVEX_TESTS_SUPPORT_HOST_FLOAT_STATES_H
 #define MORVEX_TESTS_SUPPORT_HOST_FLOAT_STATES_H
 
-#include <xmmintrin.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -53,18 +51,20 @@ inline std::vector<HostFloatState> HostFloatStates()
     };
 }
 
+// In assembly, so that the host needs no SSE code generation of its own.
 inline void SetFloatRegisters(const FloatRegisters& r)
 {
-    _mm_setcsr(r.mxcsr);
+    const std::uint32_t mxcsr = r.mxcsr;
     const std::uint16_t control = r.x87_control;
-    __asm__ __volatile__("fnclex\n\tfldcw %0" : : "m"(control));
+    __asm__ __volatile__("ldmxcsr %0\n\tfnclex\n\tfldcw %1" : : "m"(mxcsr), "m"(control));
 }
 
 inline FloatRegisters ReadFloatRegisters()
 {
+    std::uint32_t mxcsr = 0;
     std::uint16_t control = 0, status = 0;
-    __asm__ __volatile__("fnstcw %0\n\tfnstsw %1" : "=m"(control), "=m"(status));
-    return {_mm_getcsr(), control, static_cast<std::uint16_t>(status & 0x3F)};
+    __asm__ __volatile__("stmxcsr %0\n\tfnstcw %1\n\tfnstsw %2" : "=m"(mxcsr), "=m"(control), "=m"(status));
+    return {mxcsr, control, static_cast<std::uint16_t>(status & 0x3F)};
 }
 
 // Paints every frame of b = 1, 4, ... 31 of every transition on an odd-sized
