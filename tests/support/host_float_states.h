@@ -67,10 +67,15 @@ inline FloatRegisters ReadFloatRegisters()
     return {mxcsr, control, static_cast<std::uint16_t>(status & 0x3F)};
 }
 
-// Paints every frame of b = 1, 4, ... 31 of every transition on an odd-sized
-// pair whose geometry lands next to halves, first under the default state,
-// then under each host state, and returns one line per difference: frames
-// that differ, and registers not as the host left them after a call.
+// Frame counts whose geometry lands next to a half on a 203 x 151 pair, so
+// that another rounding mode moves an edge: the boxes (5, 9, 19, 29), the
+// diagonal wipes (11, 23), the checkerboards (all of them), and 31.
+constexpr std::uint32_t kHalfwayFrameCounts[] = {5, 9, 11, 19, 23, 29, 31};
+
+// Paints every frame of those counts of every transition on the pair,
+// first under the default state, then under each host state, and returns
+// one line per difference: frames that differ, and registers not as the
+// host left them after a call.
 inline std::vector<std::string> CompareFramesUnderHostStates(const NpiApi& api)
 {
     std::vector<std::string> failures;
@@ -82,7 +87,7 @@ inline std::vector<std::string> CompareFramesUnderHostStates(const NpiApi& api)
         std::vector<std::uint8_t> frame(size);
         frames->clear();
         *registers_kept = true;
-        for (std::uint32_t b = 1; b <= 31; b += 3)
+        for (std::uint32_t b : kHalfwayFrameCounts)
             for (std::uint32_t a = 0; a < b; ++a) {
                 std::fill(frame.begin(), frame.end(), std::uint8_t{0x5A});
                 SetFloatRegisters(host);
