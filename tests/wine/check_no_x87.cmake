@@ -8,8 +8,9 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "objdump failed on ${DLL}")
 endif()
 
-# Each function's body: from its "<name>:" line to the next blank line.
-string(REGEX MATCHALL "[0-9a-f]+ <(__ZN6morvex|_npi)[^>]*>:\n[^\n]+(\n[^\n]+)*" functions "${dump}")
+# Each function's body: from its "<name>:" line to the next blank line
+# (32-bit symbols carry a leading underscore, 64-bit ones do not).
+string(REGEX MATCHALL "[0-9a-f]+ <_?(_ZN6morvex|npi)[^>]*>:\n[^\n]+(\n[^\n]+)*" functions "${dump}")
 set(offenders "")
 set(checked 0)
 foreach(body IN LISTS functions)
