@@ -1,7 +1,9 @@
 // Concurrency: one handle serving many threads at once, and many handles
 // created, used and closed at once, give exactly the frames a single thread
-// paints. Run under ThreadSanitizer (native-tsan preset) this also shows
-// that the calls share no unsynchronised state.
+// paints; a handle closed while threads paint with it harms none of them;
+// every call of the interface runs at the same time as every other. Run
+// under ThreadSanitizer (native-tsan preset) this also shows that the calls
+// share no unsynchronised state.
 #include <gtest/gtest.h>
 
 #include <algorithm>
