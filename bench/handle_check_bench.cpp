@@ -4,9 +4,9 @@
 // in use for the call. HandleCheck times a call that does only that (a
 // frame count out of range: looked up, marked, refused, released); Frame
 // times whole 320 x 240 frames of every transition, a = 0 ... 30 of 31.
-// The table at the end divides the check by the fastest transition's
-// frame. The same on 8 threads with one handle shows that painting does not
-// queue behind the lookup.
+// The line at the end divides the check by the fastest transition's frame
+// (medians with --benchmark_repetitions=N). The same on 8 threads with one
+// handle shows that painting does not queue behind the lookup.
 //
 //   build/native/morvex-handle-bench
 #include <benchmark/benchmark.h>
@@ -75,7 +75,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.threads != 1 || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+            // Single runs, or the median where runs are repeated.
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.threads != 1 || !(single || median)) continue;
             const double ns = run.GetAdjustedRealTime();  // in the run's unit: nanoseconds here
             const std::string name = run.benchmark_name();
             if (name.rfind("HandleCheck", 0) == 0) check_ns = ns;
@@ -104,7 +107,10 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     for (NpiHandle h : handles) npiCloseHandle(h);
 
-    const double* fastest = std::min_element(std::begin(frame_ns), std::end(frame_ns));
+    // The fastest of the transitions measured (a filter may leave some out).
+    const double* fastest = std::min_element(std::begin(frame_ns), std::end(frame_ns), [](double x, double y) {
+        return x > 0.0 && (y <= 0.0 || x < y);
+    });
     if (check_ns > 0.0 && *fastest > 0.0)
         std::printf("\nhandle check %.1f ns per call; fastest 320 x 240 frame (transition %d) %.0f ns: %.3f %% of it\n",
                     check_ns, static_cast<int>(fastest - frame_ns), *fastest, 100.0 * check_ns / *fastest);
