@@ -108,6 +108,7 @@ inline std::vector<std::string> CompareFramesUnderHostStates(const NpiApi& api)
         std::vector<std::uint8_t> expected, painted;
         bool kept = true;
         paint_all(handle, kDefaultRegisters, &expected, &kept);
+        if (!kept) failures.push_back("default state, transition " + std::to_string(index) + ": registers changed");
         for (const HostFloatState& state : HostFloatStates()) {
             paint_all(handle, state.registers, &painted, &kept);
             const std::string where = std::string(state.what) + ", transition " + std::to_string(index);
