@@ -19,10 +19,10 @@ std::int32_t CircleIn(PackedImage* canvas, const PackedImage* from, const Packed
     if (!HasPixels(g)) return 1;
 
     const std::int64_t w = g.width, h = g.height;
-    const double diagonal = std::sqrt(static_cast<double>(w * w + h * h));
+    const double diagonal = std::sqrt(ToDouble(w * w + h * h));
     // Diagonal times (b - a), then divided by b + 1.
     const std::int64_t diameter =
-        Round(diagonal * static_cast<double>(b - a) / (static_cast<double>(b) + 1.0));
+        Round(diagonal * ToDouble(b - a) / (ToDouble(b) + 1.0));
     const std::int64_t r2 = (diameter * diameter) >> 2;
     const std::int64_t half_diameter = diameter >> 1;
     const std::int64_t half_w = w >> 1, half_h = h >> 1;
@@ -32,8 +32,7 @@ std::int32_t CircleIn(PackedImage* canvas, const PackedImage* from, const Packed
     for (std::int64_t y = first; y < last; ++y) {
         const std::int64_t o = y - half_h;  // -half_diameter .. half_diameter - 1
         // Chord length, truncated (no 0.5 added).
-        const auto chord =
-            static_cast<std::int64_t>(2.0 * std::sqrt(static_cast<double>(r2 - o * o)));
+        const std::int64_t chord = TruncateToInt64(2.0 * std::sqrt(ToDouble(r2 - o * o)));
         const std::int64_t start = std::max<std::int64_t>(half_w - (chord >> 1), 0);
         // The chord is cut at the right edge; a chord starting left of the
         // frame is taken from column 0 with its full length.

@@ -21,7 +21,7 @@ std::int32_t DiagonalWipe(PackedImage* canvas, const PackedImage* from, const Pa
     // The diagonal position, fraction first: the left corner shrinks with q,
     // the right one grows with p.
     const double fraction = keeps_left ? RemainFraction(a, b) : FrameFraction(a, b);
-    const std::int64_t n = Round(fraction * static_cast<double>(w + h));
+    const std::int64_t n = Round(fraction * ToDouble(w + h));
     // Row j of the mode's order: from the top row down, or from the bottom up.
     auto row_y = [&](std::int64_t j) { return from_top ? j : h - 1 - j; };
 

@@ -13,9 +13,9 @@ void FastCircleIn(const FastFrame& f)
     WriteCanvasHeader(f, Canvas::kBlank);
     const Geometry24& g = f.from_geometry;
     const std::int64_t w = g.width, h = g.height;
-    const double diagonal = std::sqrt(static_cast<double>(w * w + h * h));
+    const double diagonal = std::sqrt(ToDouble(w * w + h * h));
     const std::int64_t diameter =
-        Round(diagonal * static_cast<double>(f.b - f.a) / (static_cast<double>(f.b) + 1.0));
+        Round(diagonal * ToDouble(f.b - f.a) / (ToDouble(f.b) + 1.0));
     const std::int64_t r2 = (diameter * diameter) >> 2;
     const std::int64_t half_diameter = diameter >> 1;
     const std::int64_t half_w = w >> 1, half_h = h >> 1;
@@ -28,7 +28,7 @@ void FastCircleIn(const FastFrame& f)
         std::int64_t start = 0, end = 0;  // from-pixels start .. end - 1
         if (y >= first && y < last) {
             const std::int64_t o = y - half_h;
-            const auto chord = static_cast<std::int64_t>(2.0 * std::sqrt(static_cast<double>(r2 - o * o)));
+            const std::int64_t chord = TruncateToInt64(2.0 * std::sqrt(ToDouble(r2 - o * o)));
             start = std::max<std::int64_t>(half_w - (chord >> 1), 0);
             end = start + std::max<std::int64_t>(std::min(w - start, chord), 0);
         }

@@ -17,7 +17,7 @@ void Diagonal(const FastFrame& f, std::int32_t corner_mode)
     const bool from_top = corner_mode == kKeepLeftFromTop || corner_mode == kKeepRightFromTop;
     // The plain routine's diagonal position, fraction first.
     const double fraction = keeps_left ? RemainFraction(f.a, f.b) : FrameFraction(f.a, f.b);
-    const std::int64_t n = Round(fraction * static_cast<double>(w + h));
+    const std::int64_t n = Round(fraction * ToDouble(w + h));
 
     const Geometry24& g = f.from_geometry;
     const std::size_t row_bytes = 3 * static_cast<std::size_t>(w);
