@@ -1,6 +1,7 @@
 // Reading pictures of every common kind into sRGB, and fitting them to a
 // size. Fixtures are written here with libvips, each with a known answer.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <vips/vips8>
 
 #include <cstdlib>
@@ -42,8 +43,10 @@ protected:
     static void SetUpTestSuite() { ASSERT_EQ(VIPS_INIT("picture_input_test"), 0); }
     void SetUp() override
     {
+        // The process id keeps runs from different trees on one machine apart.
         dir_ = fs::path(testing::TempDir()) /
-               ("morvex-picture-input-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("morvex-picture-input-" + std::to_string(getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
