@@ -1,12 +1,12 @@
-// The seven exported functions: every call is checked here and handed to
-// one effect routine with the handle's private picture copies.
+// The seven exported functions: every call is checked here; a frame goes to
+// PaintFrame with the handle's catalogue row and private picture copies.
 #define MORVEX_BUILDING_PLUGIN 1
 #include "morvex/npi.h"
 
 #include <cstring>
 #include <new>
 
-#include "effects/fast/fast_path.h"
+#include "plugin/paint_frame.h"
 #include "plugin/transition_catalogue.h"
 #include "plugin/transition_handle.h"
 #include "plugin/transition_name_loader.h"
@@ -52,7 +52,7 @@ NPI_EXPORT int32_t NPI_CALL npiGetTransitionInfo(int32_t index, TransitionInfo* 
     const morvex::TransitionEntry& row = morvex::kTransitionCatalogue[index];
     morvex::LoadTransitionName(row.name_id, info);
     info->max_frames = static_cast<uint8_t>(row.max_frames & 0xFF);
-    info->option_flag = row.option_flag != 0 ? 1 : 0;
+    info->option_flag = 0;  // no transition has settings
     return NPI_OK;
 }
 
@@ -79,9 +79,7 @@ NPI_EXPORT NpiHandle NPI_CALL npiInitialize(const void* from, const void* to, in
     }
     std::memcpy(handle->from_image, from_picture, static_cast<std::size_t>(from_size));
     std::memcpy(handle->to_image, to_picture, static_cast<std::size_t>(to_size));
-    const morvex::TransitionEntry& row = morvex::kTransitionCatalogue[index];
-    handle->effect = row.effect;
-    handle->max_frames = row.max_frames;
+    handle->row = &morvex::kTransitionCatalogue[index];
     return reinterpret_cast<NpiHandle>(handle);
 }
 
@@ -90,10 +88,9 @@ NPI_EXPORT int32_t NPI_CALL npiGetFrame(NpiHandle handle, uint32_t a, uint32_t b
     if (handle == 0) return frame != nullptr ? NPI_NO_HANDLE : NPI_OK;
     const morvex::TransitionHandle* transition = FromHandle(handle);
     if (frame == nullptr) return static_cast<int32_t>(morvex::DibSize(transition->from_image));
-    if (b > transition->max_frames || a >= b) return NPI_OUT_OF_RANGE;
-    if (transition->effect == nullptr) return NPI_FAILED;
-    // The row's effect, or its fast path when the pictures allow one.
-    const std::int32_t painted = morvex::PaintFrame(transition->effect, static_cast<morvex::PackedImage*>(frame),
+    const morvex::TransitionEntry& row = *transition->row;
+    if (b > row.max_frames || a >= b) return NPI_OUT_OF_RANGE;
+    const std::int32_t painted = morvex::PaintFrame(row, static_cast<morvex::PackedImage*>(frame),
                                                     transition->from_image, transition->to_image, a, b);
     return painted != 0 ? NPI_OK : NPI_FAILED;
 }

@@ -1,19 +1,21 @@
-// The fixed catalogue of 21 transitions, indexed 0 to 20.
+// The fixed catalogue of transitions, indexed 0 to 20: one row each, built
+// from transitions.inc.
 #ifndef MORVEX_PLUGIN_TRANSITION_CATALOGUE_H
 #define MORVEX_PLUGIN_TRANSITION_CATALOGUE_H
 
 #include <cstdint>
 
-#include "effects/frame_conventions.h"
-#include "plugin/transition_names.h"
+#include "effects/frame_description.h"
+#include "plugin/transition_text.h"
 
 namespace morvex {
 
 struct TransitionEntry {
-    EffectFn effect;           // paints one frame
+    const char* routine;       // the geometry's name, e.g. "SlideInH": names test cases and benchmark rows
     std::uint32_t name_id;     // string-table id of the name
     std::uint16_t max_frames;  // largest frame count accepted
-    std::uint16_t option_flag; // published as byte 30 of TransitionInfo
+    CanvasKind canvas;         // how every frame starts
+    GeometryFn geometry;       // where each part of a frame comes from
 };
 
 extern const TransitionEntry kTransitionCatalogue[kTransitionCount];
