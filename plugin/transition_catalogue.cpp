@@ -6,7 +6,7 @@ namespace morvex {
 
 const TransitionEntry kTransitionCatalogue[kTransitionCount] = {
 #define MORVEX_TRANSITION(index, id, name, slug, description, canvas, max_frames, geometry) \
-    {#geometry, id, max_frames, CanvasKind::k##canvas, geometry},
+    {kTransitionList[index], geometry},
 #include "plugin/transitions.inc"
 #undef MORVEX_TRANSITION
 };

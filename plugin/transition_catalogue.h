@@ -6,16 +6,13 @@
 #include <cstdint>
 
 #include "effects/frame_description.h"
-#include "plugin/transition_text.h"
+#include "plugin/transition_list.h"
 
 namespace morvex {
 
-struct TransitionEntry {
-    const char* routine;       // the geometry's name, e.g. "SlideInH": names test cases and benchmark rows
-    std::uint32_t name_id;     // string-table id of the name
-    std::uint16_t max_frames;  // largest frame count accepted
-    CanvasKind canvas;         // how every frame starts
-    GeometryFn geometry;       // where each part of a frame comes from
+// A row: its listing and the geometry that paints it.
+struct TransitionEntry : TransitionListing {
+    GeometryFn geometry;  // where each part of a frame comes from
 };
 
 extern const TransitionEntry kTransitionCatalogue[kTransitionCount];

@@ -8,7 +8,7 @@ namespace {
 
 using namespace morvex_test;
 
-constexpr int kRandomBarsH = 19, kRandomBarsV = 20;
+constexpr int kRandomBarsH = RowOf("RandomBarsH"), kRandomBarsV = RowOf("RandomBarsV");
 
 // The sequence the bars draw from, restarted at 0.
 std::vector<std::uint32_t> Sequence(int count)
@@ -43,12 +43,12 @@ TEST(RandomBarsH, FirstValueDecidesTheFirstStoredRow)
         for (std::uint32_t b : {1u, 27u}) {
             const std::uint32_t threshold = b == 1 ? 16384u : 31597u;
             SCOPED_TRACE(testing::Message() << "top-down " << top_down << " b " << b);
-            const Picture from(Spec24(5, 64, top_down, 51)), to(Spec24(5, 64, !top_down, 52));
+            const Picture from(Plain24(5, 64, top_down, 51)), to(Plain24(5, 64, !top_down, 52));
             const Rendered r = Render(from, to, kRandomBarsH, 0, b);
             ASSERT_EQ(r.result, NPI_OK);
             auto kept = [&](int stored_row) { return v[static_cast<std::size_t>(stored_row)] <= threshold; };
             ExpectFrame(
-                r.frame, from, to, Canvas::kBlank,
+                r.frame, from, to, CanvasKind::kBlank,
                 [&](int x, int y) { return kept(top_down ? y : 63 - y) ? FromAt(x, y) : ToAt(x, y); }, kept);
         }
     }
@@ -59,10 +59,10 @@ TEST(RandomBarsV, ColumnsLeftToRight)
     const std::vector<std::uint32_t> v = Sequence(50);
     for (bool top_down : {false, true}) {
         // Bar 44 ties with T at b = 27 and keeps the from-picture.
-        const Picture from(Spec24(50, 3, top_down, 53)), to(Spec24(50, 3, top_down, 54));
+        const Picture from(Plain24(50, 3, top_down, 53)), to(Plain24(50, 3, top_down, 54));
         const Rendered r = Render(from, to, kRandomBarsV, 0, 27);
         ASSERT_EQ(r.result, NPI_OK);
-        ExpectFrame(r.frame, from, to, Canvas::kBlank, [&](int x, int y) {
+        ExpectFrame(r.frame, from, to, CanvasKind::kBlank, [&](int x, int y) {
             return v[static_cast<std::size_t>(x)] <= 31597u ? FromAt(x, y) : ToAt(x, y);
         });
     }
@@ -71,7 +71,7 @@ TEST(RandomBarsV, ColumnsLeftToRight)
 TEST(RandomBars, SwitchedBarsStaySwitched)
 {
     // Across the frames of one transition the set of kept bars only shrinks.
-    const Picture from(Spec24(40, 40, false, 55)), to(Spec24(40, 40, false, 56));
+    const Picture from(Plain24(40, 40, false, 55)), to(Plain24(40, 40, false, 56));
     for (int index : {kRandomBarsH, kRandomBarsV}) {
         std::vector<bool> previous(40, true);
         for (std::uint32_t a = 0; a < 31; ++a) {
