@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: native, native under AddressSanitizer
-# and UndefinedBehaviorSanitizer, native with the plain routines alone,
-# native under ThreadSanitizer, a bounded session of the boundary fuzzer,
-# and the DLL under wine.
+# Builds everything and runs every test: native (every frame test through
+# both executors), native under AddressSanitizer and
+# UndefinedBehaviorSanitizer, native under ThreadSanitizer, a bounded
+# session of the boundary fuzzer, and the DLL under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh native-asan native-plain native-tsan fuzz
+scripts/build.sh native-asan native-tsan fuzz
 status=0
-for preset in native native-asan native-plain native-tsan fuzz win32; do
+for preset in native native-asan native-tsan fuzz win32; do
     echo "== tests: $preset"
     ctest --preset "$preset" || status=1
 done

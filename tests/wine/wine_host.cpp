@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/transition_names.h"
+#include "plugin/transition_list.h"
 #include "support/frame_cases.h"
 
 extern "C" std::uint32_t CallMeasuringStack(const void* fn, const std::uint32_t* args, std::uint32_t count,
@@ -145,7 +145,7 @@ void CheckNames(HMODULE dll)
             continue;
         }
         WCHAR want[64] = {};
-        const int want_length = MultiByteToWideChar(CP_UTF8, 0, morvex::kTransitionNames[id - 30001].utf8, -1, want, 64) - 1;
+        const int want_length = MultiByteToWideChar(CP_UTF8, 0, morvex::kTransitionList[id - 30001].name, -1, want, 64) - 1;
         Check(length == want_length && std::memcmp(text, want, sizeof(WCHAR) * static_cast<std::size_t>(length)) == 0,
               "UTF-16 string " + std::to_string(id));
     }
