@@ -1,10 +1,10 @@
 // Checkerboards: bands of cells in a brick pattern, every cell revealing the
 // to-picture from its start towards its end at the same fraction p of its own
-// length. Cell boundaries are computed once per frame (checkerboard_cells.h);
-// each cell of each band is then one rectangle copy of the from-picture from
-// its reveal boundary to its end.
-#include <algorithm>
-
+// length. CheckerboardH cuts 10 row bands along x, CheckerboardV 12 column
+// bands along y: the same construction turned by a right angle. Cell
+// boundaries are computed once per frame (checkerboard_cells.h); each cell
+// of each band is then one rectangle copy of the from-picture, from its
+// reveal boundary to its end.
 #include "effects/checkerboard_cells.h"
 #include "effects/geometries.h"
 
@@ -12,48 +12,53 @@ namespace morvex {
 
 namespace {
 
-// Copies the from-picture in place: columns x0 .. x1 - 1, rows y0 .. y1 - 1.
-void AddFromRect(FrameDescription* d, std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1)
-{
-    d->Add({RectCopy::kFrom, static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0),
-            static_cast<std::int32_t>(x1 - x0), static_cast<std::int32_t>(y1 - y0), static_cast<std::int32_t>(x0),
-            static_cast<std::int32_t>(y0)});
-}
+struct BrickPattern {
+    bool row_bands;      // bands of rows (cells cut along x), else of columns
+    int bands;           // odd bands (k = 1, 3, ...) use the plain cells, even ones the staggered
+    double band_part;    // a band ends at Round(k x length x band_part)
+    int plain_cells;     // equal parts of the cut axis
+    double plain_part;
+    int staggered_cells; // shifted by half a cell
+    double half_part;
+};
 
-}  // namespace
-
-// 10 row bands, cut along x: odd bands 6 plain cells, even bands 7 staggered.
-void CheckerboardH(const FrameArgs& f, FrameDescription* d)
+void Checkerboard(const FrameArgs& f, const BrickPattern& pattern, FrameDescription* d)
 {
+    const std::int64_t band_axis = pattern.row_bands ? f.height : f.width;
+    const std::int64_t cut_axis = pattern.row_bands ? f.width : f.height;
     const double p = FrameFraction(f.a, f.b);
-    const CellSet plain = PlainCells(6, f.width, kSixth, p);
-    const CellSet staggered = StaggeredCells(7, f.width, kTwelfth, p);
+    const CellSet plain = PlainCells(pattern.plain_cells, cut_axis, pattern.plain_part, p);
+    const CellSet staggered = StaggeredCells(pattern.staggered_cells, cut_axis, pattern.half_part, p);
 
     std::int64_t band_start = 0;
-    for (int k = 1; k <= 10; ++k) {
-        const std::int64_t band_end = GridValue(k, f.height, kTenth);
+    for (int k = 1; k <= pattern.bands; ++k) {
+        const std::int64_t band_end = GridValue(k, band_axis, pattern.band_part);
         if (band_end <= band_start) continue;  // empty band: the start stays
         const CellSet& cells = (k % 2 == 1) ? plain : staggered;
-        for (int i = 0; i < cells.count; ++i) AddFromRect(d, cells.reveal[i], cells.end[i], band_start, band_end);
+        for (int i = 0; i < cells.count; ++i) {
+            // The from-picture in place: along the cut axis the cell's
+            // reveal boundary to its end, along the other the band.
+            const std::int64_t c0 = cells.reveal[i], c1 = cells.end[i];
+            const auto x = static_cast<std::int32_t>(pattern.row_bands ? c0 : band_start);
+            const auto y = static_cast<std::int32_t>(pattern.row_bands ? band_start : c0);
+            const auto w = static_cast<std::int32_t>(pattern.row_bands ? c1 - c0 : band_end - band_start);
+            const auto h = static_cast<std::int32_t>(pattern.row_bands ? band_end - band_start : c1 - c0);
+            d->Add({RectCopy::kFrom, x, y, w, h, x, y});
+        }
         band_start = band_end;
     }
 }
 
-// 12 column bands, cut along y: odd bands 5 plain cells, even bands 6
-// staggered.
+}  // namespace
+
+void CheckerboardH(const FrameArgs& f, FrameDescription* d)
+{
+    Checkerboard(f, {true, 10, kTenth, 6, kSixth, 7, kTwelfth}, d);
+}
+
 void CheckerboardV(const FrameArgs& f, FrameDescription* d)
 {
-    const double p = FrameFraction(f.a, f.b);
-    const CellSet plain = PlainCells(5, f.height, kFifth, p);
-    const CellSet staggered = StaggeredCells(6, f.height, kTenth, p);
-
-    std::int64_t band_start = 0;
-    for (int k = 1; k <= 12; ++k) {
-        const std::int64_t band_end = GridValue(f.width, k, kTwelfth);
-        const CellSet& cells = (k % 2 == 1) ? plain : staggered;
-        for (int i = 0; i < cells.count; ++i) AddFromRect(d, band_start, band_end, cells.reveal[i], cells.end[i]);
-        band_start = std::max(band_start, band_end);
-    }
+    Checkerboard(f, {false, 12, kTwelfth, 5, kFifth, 6, kTenth}, d);
 }
 
 }  // namespace morvex

@@ -33,12 +33,10 @@ std::string Describe(const PictureLayout& s)
            std::to_string(s.bit_count) + " comp " + std::to_string(s.compression);
 }
 
+// The seed is given when the picture is made.
 PictureLayout Layout(std::int32_t width, std::int32_t height, bool top_down = false, std::uint32_t header_size = 40)
 {
-    PictureLayout s;
-    s.width = width;
-    s.height = height;
-    s.top_down = top_down;
+    PictureLayout s = morvex_test::Plain24(width, height, top_down, 0);
     s.header_size = header_size;
     return s;
 }

@@ -13,18 +13,10 @@ namespace {
 
 using namespace morvex_test;
 
-constexpr int kSlideInH = RowOf("SlideInH");
-constexpr int kSlideInV = RowOf("SlideInV");
-constexpr int kBoxIn = RowOf("BoxIn");
-constexpr int kBoxOut = RowOf("BoxOut");
-constexpr int kWipeUp = RowOf("WipeUp");
-constexpr int kWipeDown = RowOf("WipeDown");
-constexpr int kWipeRight = RowOf("WipeRight");
-constexpr int kWipeLeft = RowOf("WipeLeft");
-constexpr int kSplitInV = RowOf("SplitInV");
-constexpr int kSplitOutV = RowOf("SplitOutV");
-constexpr int kSplitInH = RowOf("SplitInH");
-constexpr int kSplitOutH = RowOf("SplitOutH");
+constexpr int kSlideInH = RowOf("SlideInH"), kSlideInV = RowOf("SlideInV"), kBoxIn = RowOf("BoxIn"),
+              kBoxOut = RowOf("BoxOut"), kWipeUp = RowOf("WipeUp"), kWipeDown = RowOf("WipeDown"),
+              kWipeRight = RowOf("WipeRight"), kWipeLeft = RowOf("WipeLeft"), kSplitInV = RowOf("SplitInV"),
+              kSplitOutV = RowOf("SplitOutV"), kSplitInH = RowOf("SplitInH"), kSplitOutH = RowOf("SplitOutH");
 
 struct Case {
     const char* what;
