@@ -55,10 +55,10 @@ std::string ToCp932(const char* utf8)
 // UTF-8 names gives, and nothing after their NUL is touched.
 TEST(Describe, TransitionRecords)
 {
-    EXPECT_EQ(npiGetTransitionInfo(5, nullptr), 21);
-    EXPECT_EQ(npiGetTransitionInfo(99, nullptr), 21);
-    EXPECT_EQ(npiGetTransitionInfo(-1, nullptr), 21);
-    for (int index : {-1, 21, 99, INT32_MIN}) {
+    EXPECT_EQ(npiGetTransitionInfo(5, nullptr), NPI_TRANSITION_COUNT);
+    EXPECT_EQ(npiGetTransitionInfo(99, nullptr), NPI_TRANSITION_COUNT);
+    EXPECT_EQ(npiGetTransitionInfo(-1, nullptr), NPI_TRANSITION_COUNT);
+    for (int index : {-1, NPI_TRANSITION_COUNT, 99, INT32_MIN}) {
         unsigned char record[40];
         std::memset(record, 0x5A, sizeof record);
         EXPECT_EQ(npiGetTransitionInfo(index, reinterpret_cast<TransitionInfo*>(record)), 4);
@@ -88,7 +88,7 @@ TEST(Handles, InitializeRefusesWhatItCannotHold)
     EXPECT_EQ(npiInitialize(nullptr, good.data(), 0), 0u);
     EXPECT_EQ(npiInitialize(good.data(), nullptr, 0), 0u);
     EXPECT_EQ(npiInitialize(good.data(), good.data(), -1), 0u);
-    EXPECT_EQ(npiInitialize(good.data(), good.data(), 21), 0u);
+    EXPECT_EQ(npiInitialize(good.data(), good.data(), NPI_TRANSITION_COUNT), 0u);
 
     auto header = [](std::uint32_t size, std::int32_t w, std::int32_t h) {
         std::vector<std::uint8_t> b(64, 0);
