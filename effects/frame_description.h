@@ -45,8 +45,7 @@ using RowRunFn = void (*)(const RowRuns& runs, std::int64_t y, std::int64_t* x0,
 // values computed for the whole frame.
 struct RowRuns {
     RowRunFn run;
-    std::int64_t value[6];
-    double real;
+    std::int64_t value[6];  // named by each geometry for its own formula
 };
 
 struct FrameDescription {
