@@ -58,9 +58,9 @@ inline std::int32_t RoundFractionFirst(std::int64_t y, double fraction)
 
 // Whether a drawable picture has any pixel. One of zero width or height has
 // nothing to paint beyond its prepared canvas, however large the other
-// dimension: the effects that walk rows or columns themselves stop there,
-// so that an empty picture 2^31 - 1 pixels wide or high costs no more than
-// a 1-pixel one.
+// dimension: frames stop there (plugin/paint_frame.cpp), before any
+// geometry walks rows or columns, so that an empty picture 2^31 - 1 pixels
+// wide or high costs no more than a 1-pixel one.
 inline bool HasPixels(const Geometry24& g) { return g.width > 0 && g.height > 0; }
 
 // Copies the whole packed from-picture, DibSize(from) bytes, into the canvas.
