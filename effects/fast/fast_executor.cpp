@@ -36,9 +36,10 @@ void WriteRowRuns(const FastFrame& f, CanvasKind canvas, const RowRuns& runs)
         const PackedImage* from_row = f.from + RowOffset(g, y);
         const PackedImage* back_row = canvas == CanvasKind::kCopy ? from_row : f.to + RowOffset(f.to_geometry, y);
         const auto b0 = 3 * static_cast<std::size_t>(x0), b1 = 3 * static_cast<std::size_t>(x1);
-        std::memcpy(dst, back_row, b0);
-        std::memcpy(dst + b0, from_row + b0, b1 - b0);
-        std::memcpy(dst + b1, back_row + b1, row_bytes - b1 + padding);
+        // Most rows have one or two parts; an empty one costs no call.
+        if (b0 != 0) std::memcpy(dst, back_row, b0);
+        if (b1 != b0) std::memcpy(dst + b0, from_row + b0, b1 - b0);
+        if (row_bytes + padding != b1) std::memcpy(dst + b1, back_row + b1, row_bytes - b1 + padding);
     }
 }
 
