@@ -1,4 +1,4 @@
-// The fixed catalogue of transitions, indexed 0 to 20: one row each, built
+// The fixed catalogue of transitions, indexed from 0: one row each, built
 // from transitions.inc.
 #ifndef MORVEX_PLUGIN_TRANSITION_CATALOGUE_H
 #define MORVEX_PLUGIN_TRANSITION_CATALOGUE_H

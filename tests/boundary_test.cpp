@@ -120,7 +120,7 @@ TEST(Handles, FrameCodes)
     npiCloseHandle(0);
     EXPECT_EQ(npiConfigDialog(0, 0), 0);
 
-    const NpiHandle h = npiInitialize(from.data(), to.data(), 20);
+    const NpiHandle h = npiInitialize(from.data(), to.data(), NPI_TRANSITION_COUNT - 1);  // the last row
     ASSERT_NE(h, 0u);
     EXPECT_EQ(npiGetFrame(h, 99, 1, nullptr), 40 + 4 * 16) << "size query ignores a and b";
     struct Case {
