@@ -1,16 +1,6 @@
-# Cross-compiling the Windows DLL with the i686 MinGW-w64 toolchain.
-set(CMAKE_SYSTEM_NAME Windows)
+# The 32-bit DLL: i686 MinGW-w64.
+set(MORVEX_MINGW_TRIPLE i686-w64-mingw32)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++)
-set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-
-# Test programs run under wine.
-find_program(MORVEX_WINE wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${MORVEX_WINE})
+set(MORVEX_WINDOWS_ARCH x86)
+set(MORVEX_WINE_LOADER wine)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-cross.cmake)

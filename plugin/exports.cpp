@@ -100,6 +100,6 @@ NPI_EXPORT void NPI_CALL npiCloseHandle(NpiHandle handle)
     delete FromHandle(handle);  // virtual destructor, deleting form; null is ignored
 }
 
-NPI_EXPORT int32_t NPI_CALL npiConfigDialog(uint32_t /*parent*/, uint32_t /*flags*/) { return 0; }
+NPI_EXPORT int32_t NPI_CALL npiConfigDialog(uintptr_t /*parent*/, uint32_t /*flags*/) { return 0; }
 
 }  // extern "C"

@@ -6,8 +6,12 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
+    # the two DLLs (each g++ package brings its C compiler, which the
+    # example host needs) and wine for both: wine32 runs 32-bit programs,
+    # wine64 64-bit ones
     g++-mingw-w64-i686 binutils-mingw-w64-i686
-    wine wine32:i386
+    g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+    wine wine32:i386 wine64
     locales
     # morvex-render: picture codecs, label text and a font with Japanese glyphs
     libpng-dev libjpeg62-turbo-dev libwebp-dev libfreetype-dev libfontconfig-dev

@@ -1,5 +1,5 @@
-// The catalogue as others see it: the README's table of transitions is the
-// catalogue's list, row for row, and the rows agree with the interface.
+// The catalogue as others see it: the host guide's table of transitions is
+// the catalogue's list, row for row, and the rows agree with the interface.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,10 +11,10 @@
 
 namespace {
 
-// The rows of the README's transitions table, as written.
-std::vector<std::string> ReadmeTransitionRows()
+// The rows of the host guide's transitions table, as written.
+std::vector<std::string> GuideTransitionRows()
 {
-    std::ifstream in(MORVEX_README);
+    std::ifstream in(MORVEX_HOST_GUIDE);
     std::vector<std::string> rows;
     bool in_table = false;
     for (std::string line; std::getline(in, line);) {
@@ -25,10 +25,10 @@ std::vector<std::string> ReadmeTransitionRows()
     return rows;
 }
 
-TEST(Catalogue, ReadmeTableIsTheCatalogue)
+TEST(Catalogue, HostGuideTableIsTheCatalogue)
 {
-    const std::vector<std::string> rows = ReadmeTransitionRows();
-    ASSERT_EQ(rows.size(), static_cast<std::size_t>(morvex::kTransitionCount)) << "README: " << MORVEX_README;
+    const std::vector<std::string> rows = GuideTransitionRows();
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(morvex::kTransitionCount)) << "host guide: " << MORVEX_HOST_GUIDE;
     for (int i = 0; i < morvex::kTransitionCount; ++i) {
         const morvex::TransitionListing& t = morvex::kTransitionList[i];
         EXPECT_EQ(rows[static_cast<std::size_t>(i)],

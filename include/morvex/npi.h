@@ -1,8 +1,9 @@
 /*
- * morvex — transition plug-in, host interface.
+ * morvex - transition plug-in, host interface.
  *
- * A host loads the plug-in (morvex.dll on 32-bit Windows, libmorvex.so on
- * Linux), asks what it offers, and paints transitions between two pictures:
+ * A host loads the plug-in (morvex.dll on Windows, 32-bit or 64-bit to
+ * match the host; libmorvex.so on Linux), asks what it offers, and paints
+ * transitions between two pictures:
  *
  *   npiGetTransitionInfo(0, NULL)        -> number of transitions (21)
  *   npiGetTransitionInfo(i, &info)       -> name (ANSI code page), frame limit
@@ -18,11 +19,32 @@
  * different handles, and npiGetFrame calls on one handle with different
  * buffers, may run concurrently. Nothing is written beyond the buffers and
  * sizes given.
+ *
+ * Plain ASCII, C89 or later, C++; the integer types come from <stdint.h>
+ * where the compiler has one, else (Microsoft compilers before 2010, or any
+ * compiler with NPI_NO_STDINT_H defined) from the few typedefs below.
  */
 #ifndef MORVEX_NPI_H
 #define MORVEX_NPI_H
 
+#if (defined(_MSC_VER) && _MSC_VER < 1600) || defined(NPI_NO_STDINT_H)
+/* No <stdint.h>: the same widths from the basic types of every Windows
+ * compiler; uintptr_t from <stddef.h> where it has one. */
+#include <stddef.h>
+typedef unsigned char uint8_t;
+typedef int int32_t;
+typedef unsigned int uint32_t;
+#ifndef _UINTPTR_T_DEFINED
+#define _UINTPTR_T_DEFINED
+#ifdef _WIN64
+typedef unsigned __int64 uintptr_t;
+#else
+typedef unsigned long uintptr_t;
+#endif
+#endif
+#else
 #include <stdint.h>
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -93,8 +115,9 @@ NPI_EXPORT int32_t NPI_CALL npiGetFrame(NpiHandle handle, uint32_t a, uint32_t b
 /* 6: destroys the handle and its copies; 0 is ignored. */
 NPI_EXPORT void NPI_CALL npiCloseHandle(NpiHandle handle);
 
-/* 7: no transition has settings; returns at once. */
-NPI_EXPORT int32_t NPI_CALL npiConfigDialog(uint32_t parent, uint32_t flags);
+/* 7: no transition has settings; returns at once. parent is the host's
+ * window handle (HWND), pointer-sized. */
+NPI_EXPORT int32_t NPI_CALL npiConfigDialog(uintptr_t parent, uint32_t flags);
 
 /* Pointer types for hosts that resolve the exports at run time
  * (GetProcAddress, dlsym). */
@@ -104,7 +127,21 @@ typedef int32_t(NPI_CALL* npiGetTransitionInfoFn)(int32_t, TransitionInfo*);
 typedef NpiHandle(NPI_CALL* npiInitializeFn)(const void*, const void*, int32_t);
 typedef int32_t(NPI_CALL* npiGetFrameFn)(NpiHandle, uint32_t, uint32_t, void*);
 typedef void(NPI_CALL* npiCloseHandleFn)(NpiHandle);
-typedef int32_t(NPI_CALL* npiConfigDialogFn)(uint32_t, uint32_t);
+typedef int32_t(NPI_CALL* npiConfigDialogFn)(uintptr_t, uint32_t);
+
+/* NPI_PROC(type, address) turns what GetProcAddress returns into one of the
+ * pointer types above, in C and C++, without -Wcast-function-type warnings:
+ *
+ *   npiGetFrameFn get_frame = NPI_PROC(npiGetFrameFn, GetProcAddress(dll, "npiGetFrame"));
+ *
+ * The conversion passes through npiAnyProc, void (*)(void), the type
+ * compilers accept as converting to and from every function pointer. */
+typedef void (*npiAnyProc)(void);
+#ifdef __cplusplus
+#define NPI_PROC(type, address) reinterpret_cast<type>(reinterpret_cast<npiAnyProc>(address))
+#else
+#define NPI_PROC(type, address) ((type)(npiAnyProc)(address))
+#endif
 
 #ifdef __cplusplus
 }

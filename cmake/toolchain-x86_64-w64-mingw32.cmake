@@ -1,0 +1,6 @@
+# The 64-bit DLL: x86-64 MinGW-w64.
+set(MORVEX_MINGW_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(MORVEX_WINDOWS_ARCH x64)
+set(MORVEX_WINE_LOADER wine64)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-cross.cmake)
