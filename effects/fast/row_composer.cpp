@@ -67,7 +67,9 @@ void Overlay(RowPlan* plan, Span span, std::int64_t width)
         }
     }
     if (!placed) push(span);
-    *plan = out;
+    // Only the spans in use: a whole plan is 40 of them.
+    plan->count = out.count;
+    std::copy(out.spans, out.spans + out.count, plan->spans);
 }
 
 // dst = from where mask is 0xFF, to where it is 0. The destination is
