@@ -42,7 +42,7 @@ void CircleIn(const FrameArgs& f, FrameDescription* d)
     const std::int64_t half_diameter = diameter >> 1;
     const std::int64_t half_h = h >> 1;
     d->kind = FrameDescription::kRowRuns;
-    d->runs.run = CircleChord;
+    d->runs.run = RunsOfRows<CircleChord>;
     d->runs.value[kWidth] = w;
     d->runs.value[kHalfWidth] = w >> 1;
     d->runs.value[kHalfHeight] = half_h;

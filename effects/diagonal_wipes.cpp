@@ -34,7 +34,7 @@ void DiagonalWipe(const FrameArgs& f, std::int32_t corner_mode, FrameDescription
     const double fraction = keeps_left ? RemainFraction(f.a, f.b) : FrameFraction(f.a, f.b);
     const std::int64_t n = Round(fraction * static_cast<double>(std::int64_t{f.width} + f.height));
     d->kind = FrameDescription::kRowRuns;
-    d->runs.run = DiagonalRun;
+    d->runs.run = RunsOfRows<DiagonalRun>;
     d->runs.value[kPosition] = n;
     d->runs.value[kWidth] = f.width;
     d->runs.value[kHeight] = f.height;

@@ -36,17 +36,27 @@ struct RectCopy {
     std::int32_t dx, dy, w, h, sx, sy;
 };
 
-// Picture row y keeps from-pixels *x0 .. *x1 - 1 (none when *x1 <= *x0),
-// with 0 <= *x0 and *x1 <= W.
+// Picture rows y0 .. y0 + count - 1 keep from-pixels x0[i] .. x1[i] - 1
+// (none when x1[i] <= x0[i]), with 0 <= x0[i] and x1[i] <= W. Rows come in
+// batches, so that a frame costs one call per batch, not per row.
 struct RowRuns;
-using RowRunFn = void (*)(const RowRuns& runs, std::int64_t y, std::int64_t* x0, std::int64_t* x1);
+using RowRunFn = void (*)(const RowRuns& runs, std::int64_t y0, int count, std::int64_t* x0, std::int64_t* x1);
 
 // A run of the from-picture in every row, from a per-row formula and the
 // values computed for the whole frame.
 struct RowRuns {
+    static constexpr int kBatchRows = 256;  // the most rows one call fills
     RowRunFn run;
     std::int64_t value[6];  // named by each geometry for its own formula
 };
+
+// The batch form of a per-row formula `Row(runs, y, &x0, &x1)`, for
+// RowRuns::run; the formula is inlined into the batch loop.
+template <void (*Row)(const RowRuns&, std::int64_t, std::int64_t*, std::int64_t*)>
+void RunsOfRows(const RowRuns& runs, std::int64_t y0, int count, std::int64_t* x0, std::int64_t* x1)
+{
+    for (int i = 0; i < count; ++i) Row(runs, y0 + i, &x0[i], &x1[i]);
+}
 
 struct FrameDescription {
     enum Kind {

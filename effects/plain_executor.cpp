@@ -1,5 +1,6 @@
 #include "effects/plain_executor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "effects/bar_random.h"
@@ -18,16 +19,19 @@ std::int32_t RunPlainExecutor(const FrameDescription& d, PackedImage* canvas, co
                 return 0;
         }
         return 1;
-    case FrameDescription::kRowRuns:
-        for (std::int64_t y = 0; y < g.height; ++y) {
-            std::int64_t x0 = 0, x1 = 0;
-            d.runs.run(d.runs, y, &x0, &x1);
-            if (x1 > x0)
-                CopyRect24(canvas, static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y),
-                           static_cast<std::int32_t>(x1 - x0), 1, from, static_cast<std::int32_t>(x0),
-                           static_cast<std::int32_t>(y));
+    case FrameDescription::kRowRuns: {
+        std::int64_t x0[RowRuns::kBatchRows], x1[RowRuns::kBatchRows];
+        for (std::int64_t y0 = 0; y0 < g.height; y0 += RowRuns::kBatchRows) {
+            const int count = static_cast<int>(std::min<std::int64_t>(RowRuns::kBatchRows, g.height - y0));
+            d.runs.run(d.runs, y0, count, x0, x1);
+            for (int i = 0; i < count; ++i) {
+                if (x1[i] <= x0[i]) continue;
+                const auto x = static_cast<std::int32_t>(x0[i]), y = static_cast<std::int32_t>(y0 + i);
+                CopyRect24(canvas, x, y, static_cast<std::int32_t>(x1[i] - x0[i]), 1, from, x, y);
+            }
         }
         return 1;
+    }
     case FrameDescription::kStoredRowBars: {
         // Whole stored rows, padding included, which no rectangle copy
         // reaches: copied here directly.

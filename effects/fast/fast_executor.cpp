@@ -19,27 +19,34 @@ std::size_t CopiedPadding(const FastFrame& f, CanvasKind canvas)
     return canvas == CanvasKind::kCopy ? static_cast<std::size_t>(g.stride) - 3 * static_cast<std::size_t>(g.width) : 0;
 }
 
-// One run of from-pixels per row over the background's row: three block
-// copies a row, rows in storage order (ascending memory, which the
-// hardware prefetchers follow best).
+// One run of from-pixels per row over the background's row: at most three
+// block copies a row, rows in storage order (ascending memory, which the
+// hardware prefetchers follow best), the runs taken a batch of rows at a
+// time.
 void WriteRowRuns(const FastFrame& f, CanvasKind canvas, const RowRuns& runs)
 {
     const Geometry24& g = f.from_geometry;
     const std::size_t row_bytes = 3 * static_cast<std::size_t>(g.width);
     const std::size_t padding = CopiedPadding(f, canvas);
-    for (std::int64_t k = 0; k < g.height; ++k) {
-        const std::int64_t y = static_cast<std::int64_t>(StoredRow(g, k));  // picture row of stored row k
-        std::int64_t x0 = 0, x1 = 0;
-        runs.run(runs, y, &x0, &x1);
-        x1 = std::max(x1, x0);
-        PackedImage* dst = f.canvas + RowOffset(g, y);
-        const PackedImage* from_row = f.from + RowOffset(g, y);
-        const PackedImage* back_row = canvas == CanvasKind::kCopy ? from_row : f.to + RowOffset(f.to_geometry, y);
-        const auto b0 = 3 * static_cast<std::size_t>(x0), b1 = 3 * static_cast<std::size_t>(x1);
-        // Most rows have one or two parts; an empty one costs no call.
-        if (b0 != 0) std::memcpy(dst, back_row, b0);
-        if (b1 != b0) std::memcpy(dst + b0, from_row + b0, b1 - b0);
-        if (row_bytes + padding != b1) std::memcpy(dst + b1, back_row + b1, row_bytes - b1 + padding);
+    std::int64_t x0[RowRuns::kBatchRows], x1[RowRuns::kBatchRows];
+    for (std::int64_t k0 = 0; k0 < g.height; k0 += RowRuns::kBatchRows) {
+        const int count = static_cast<int>(std::min<std::int64_t>(RowRuns::kBatchRows, g.height - k0));
+        // Stored rows k0 .. k0 + count - 1 are picture rows y0 .. y0 + count - 1.
+        const std::int64_t y0 = g.top_down ? k0 : g.height - k0 - count;
+        runs.run(runs, y0, count, x0, x1);
+        for (std::int64_t k = k0; k < k0 + count; ++k) {
+            const auto y = static_cast<std::int64_t>(StoredRow(g, k));  // picture row of stored row k
+            const std::uint64_t row = StoredRowOffset(g, k);
+            PackedImage* dst = f.canvas + row;
+            const PackedImage* from_row = f.from + row;
+            const PackedImage* back_row = canvas == CanvasKind::kCopy ? from_row : f.to + RowOffset(f.to_geometry, y);
+            const auto b0 = 3 * static_cast<std::size_t>(x0[y - y0]);
+            const auto b1 = std::max(b0, 3 * static_cast<std::size_t>(x1[y - y0]));
+            // Most rows have one or two parts; an empty one costs no call.
+            if (b0 != 0) std::memcpy(dst, back_row, b0);
+            if (b1 != b0) std::memcpy(dst + b0, from_row + b0, b1 - b0);
+            if (row_bytes + padding != b1) std::memcpy(dst + b1, back_row + b1, row_bytes - b1 + padding);
+        }
     }
 }
 
