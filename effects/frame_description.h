@@ -77,6 +77,9 @@ struct FrameDescription {
     // most this.
     std::int64_t bar_threshold = 0;
 
+    // No geometry adds more than kMaxCopies (the checkerboards, the most,
+    // add 66); one that did would lose copies, which its tests show as
+    // wrong pixels.
     void Add(const RectCopy& copy)
     {
         if (copy_count < kMaxCopies) copies[copy_count++] = copy;
