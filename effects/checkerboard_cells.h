@@ -20,7 +20,7 @@ constexpr double kFifth = 0.2;
 
 inline std::int32_t GridValue(std::int64_t n, std::int64_t length, double c)
 {
-    return Round(static_cast<double>(n * length) * c);
+    return Round(ToDouble(n * length) * c);
 }
 
 // Reveal boundary and end of every cell of one set, clipped to 0 .. length.

@@ -22,8 +22,7 @@ void CircleChord(const RowRuns& r, std::int64_t y, std::int64_t* x0, std::int64_
     const std::int64_t w = r.value[kWidth];
     const std::int64_t o = y - r.value[kHalfHeight];  // -half_diameter .. half_diameter - 1
     // Chord length, truncated (no 0.5 added).
-    const auto chord =
-        static_cast<std::int64_t>(2.0 * std::sqrt(static_cast<double>(r.value[kRadiusSquared] - o * o)));
+    const std::int64_t chord = TruncateToInt64(2.0 * std::sqrt(ToDouble(r.value[kRadiusSquared] - o * o)));
     const std::int64_t start = std::max<std::int64_t>(r.value[kHalfWidth] - (chord >> 1), 0);
     // The chord is cut at the right edge; a chord starting left of the
     // frame is taken from column 0 with its full length.
@@ -36,9 +35,9 @@ void CircleChord(const RowRuns& r, std::int64_t y, std::int64_t* x0, std::int64_
 void CircleIn(const FrameArgs& f, FrameDescription* d)
 {
     const std::int64_t w = f.width, h = f.height;
-    const double diagonal = std::sqrt(static_cast<double>(w * w + h * h));
+    const double diagonal = std::sqrt(ToDouble(w * w + h * h));
     // Diagonal times (b - a), then divided by b + 1.
-    const std::int64_t diameter = Round(diagonal * static_cast<double>(f.b - f.a) / (static_cast<double>(f.b) + 1.0));
+    const std::int64_t diameter = Round(diagonal * ToDouble(f.b - f.a) / (ToDouble(f.b) + 1.0));
     const std::int64_t half_diameter = diameter >> 1;
     const std::int64_t half_h = h >> 1;
     d->kind = FrameDescription::kRowRuns;

@@ -32,7 +32,7 @@ void DiagonalWipe(const FrameArgs& f, std::int32_t corner_mode, FrameDescription
     // The diagonal position, fraction first: the left corner shrinks with q,
     // the right one grows with p.
     const double fraction = keeps_left ? RemainFraction(f.a, f.b) : FrameFraction(f.a, f.b);
-    const std::int64_t n = Round(fraction * static_cast<double>(std::int64_t{f.width} + f.height));
+    const std::int64_t n = Round(fraction * ToDouble(std::int64_t{f.width} + f.height));
     d->kind = FrameDescription::kRowRuns;
     d->runs.run = RunsOfRows<DiagonalRun>;
     d->runs.value[kPosition] = n;

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 
+#include "effects/integer_double_conversions.h"
 #include "image/packed_image.h"
 
 namespace morvex {
@@ -30,30 +31,30 @@ namespace morvex {
 // (a + 1) / (b + 1): the share of the change a frame already carries.
 inline double FrameFraction(std::uint32_t a, std::uint32_t b)
 {
-    return static_cast<double>(a + 1) / (static_cast<double>(b) + 1.0);
+    return ToDouble(a + 1) / (ToDouble(b) + 1.0);
 }
 
 // (b - a) / (b + 1): the share still to come.
 inline double RemainFraction(std::uint32_t a, std::uint32_t b)
 {
-    return static_cast<double>(b - a) / (static_cast<double>(b) + 1.0);
+    return ToDouble(b - a) / (ToDouble(b) + 1.0);
 }
 
 inline std::int32_t Round(double x)
 {
-    return static_cast<std::int32_t>(static_cast<std::int64_t>(x + 0.5));
+    return static_cast<std::int32_t>(TruncateToInt64(x + 0.5));
 }
 
 // Round(x * y / (b + 1)) with the product formed first.
 inline std::int32_t RoundProductFirst(std::int64_t x, std::int64_t y, std::uint32_t b)
 {
-    return Round(static_cast<double>(x * y) / (static_cast<double>(b) + 1.0));
+    return Round(ToDouble(x * y) / (ToDouble(b) + 1.0));
 }
 
 // Round(y * fraction) with the fraction already rounded to a double.
 inline std::int32_t RoundFractionFirst(std::int64_t y, double fraction)
 {
-    return Round(static_cast<double>(y) * fraction);
+    return Round(ToDouble(y) * fraction);
 }
 
 // Whether a drawable picture has any pixel. One of zero width or height has

@@ -1,6 +1,7 @@
 // The seven exports as a host calls them: codes, records, handles.
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <sys/mman.h>
 
 #include <cstring>
 #include <string>
@@ -108,6 +109,42 @@ TEST(Handles, InitializeRefusesWhatItCannotHold)
     for (const auto& picture : bad) {
         EXPECT_EQ(npiInitialize(picture.data(), good.data(), 0), 0u);
         EXPECT_EQ(npiInitialize(good.data(), picture.data(), 0), 0u);
+    }
+}
+
+// A frame size is answered as a positive int32, so a picture above
+// 2^31 - 1 bytes is refused, however real: each is a read-only mapping of
+// its whole size with the header on its first page, so nothing is
+// allocated unless the plug-in copies it.
+TEST(Handles, InitializeRefusesPicturesAboveTheLargestFrameSize)
+{
+    const Picture good(Plain24(4, 3, false, 62));
+    struct {
+        const char* what;
+        std::int32_t width, height;
+    } cases[] = {
+        {"2^31 bytes: 1 x 536870902", 1, 536870902},
+        {"2,250,000,040 bytes: 25000 x 30000", 25000, 30000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t bytes = 40 + ((3 * static_cast<std::size_t>(c.width) + 3) & ~std::size_t{3}) *
+                                           static_cast<std::size_t>(c.height);
+        ASSERT_GE(bytes, std::size_t{1} << 31);
+        void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        ASSERT_NE(block, MAP_FAILED);
+        std::vector<std::uint8_t> header(40, 0);
+        PutU32(header, 0, 40);
+        PutU32(header, 4, static_cast<std::uint32_t>(c.width));
+        PutU32(header, 8, static_cast<std::uint32_t>(c.height));
+        header[12] = 1;
+        header[14] = 24;
+        std::memcpy(block, header.data(), header.size());
+        ASSERT_EQ(mprotect(block, bytes, PROT_READ), 0);
+        EXPECT_EQ(morvex::DibSize(static_cast<const morvex::PackedImage*>(block)), bytes);
+        EXPECT_EQ(npiInitialize(block, good.data(), 0), 0u);
+        EXPECT_EQ(npiInitialize(good.data(), block, 0), 0u);
+        munmap(block, bytes);
     }
 }
 

@@ -109,7 +109,9 @@ inline void WriteHeader(std::uint8_t* p, const Header& h)
 // No size: a header shorter than 40 bytes, a negative width or a height
 // of -2^31.
 constexpr std::uint64_t kNoSize = ~std::uint64_t{0};
-constexpr std::uint64_t kLargestBlock = 0xFFFFFFFFu;
+// The largest picture npiInitialize keeps: its frame size must be a
+// positive int32.
+constexpr std::uint64_t kLargestBlock = 0x7FFFFFFFu;
 
 inline std::uint64_t ModelSize(const Header& h)
 {
@@ -127,7 +129,7 @@ inline std::uint64_t ModelSize(const Header& h)
     return header_bytes + 4 * colours + pixel_bytes;
 }
 
-// npiInitialize keeps a copy of a picture it can size in 32 bits.
+// npiInitialize keeps a copy of a picture it can size, up to kLargestBlock.
 inline bool ModelAccepts(const Header& h) { return ModelSize(h) <= kLargestBlock; }
 
 // The effects draw uncompressed 24-bit pictures only.

@@ -22,15 +22,9 @@
 
 #include "morvex/npi.h"
 #include "reliability/picture_model.h"
+#include "support/npi_api.h"
 
 namespace morvex_test {
-
-// The exports, however they were resolved.
-struct NpiApi {
-    npiInitializeFn initialize = nullptr;
-    npiGetFrameFn get_frame = nullptr;
-    npiCloseHandleFn close_handle = nullptr;
-};
 
 struct FrameRequest {
     std::uint32_t a, b;
@@ -79,8 +73,8 @@ inline bool ReadBmpFile(const std::string& path, std::vector<std::uint8_t>* bloc
     return true;
 }
 
-// A BMP file stating a size of 32 bits but above kLargestFileBlock is not
-// tried.
+// A BMP file stating a size the plug-in accepts (up to kLargestBlock) but
+// above kLargestFileBlock is not tried.
 inline bool BmpFileIsTried(const std::vector<std::uint8_t>& block)
 {
     const std::uint64_t size = StatedSize(block);
@@ -119,8 +113,8 @@ inline std::int32_t PickI32(Lcg& rng, std::initializer_list<std::int32_t> table)
 // A picture with a hostile header: a small plain 24-bit header with up to
 // three of the fields the plug-in reads replaced by edge values. The block
 // is exactly the stated size, or the bare header (40 bytes, or biSize and
-// at least 4 when biSize is below 40) when no 32-bit size is stated; sizes
-// above kLargestGeneratedBlock are drawn again.
+// at least 4 when biSize is below 40) when no size up to kLargestBlock is
+// stated; sizes above kLargestGeneratedBlock are drawn again.
 inline std::vector<std::uint8_t> BadPicture(Lcg& rng)
 {
     for (;;) {
