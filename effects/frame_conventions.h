@@ -1,15 +1,23 @@
-// What every effect routine shares: its signature, the progress fractions,
-// the rounding rule and the two ways of preparing the canvas.
+// What every transition shares: the progress fractions, the rounding rule
+// and the two ways of preparing the canvas.
 //
 // Rounding and arithmetic order (these fix every pixel, so they are kept
-// exactly, never simplified):
+// exactly, never simplified). Every form the geometries use:
 //  - Round(x) = x + 0.5 truncated toward zero.
 //  - Fraction first, Round(Y x p): p = (a + 1) / (b + 1.0) is rounded to a
 //    double before Y multiplies it. 0.7 is held just below 0.7, so
 //    Round(45 x 0.7) is 31, not the exact 32; no integer shortcut is allowed.
+//    (BoxIn, BoxOut, the diagonal position, the checkerboards' reveals.)
 //  - Product first, Round(X x Y / (b + 1)): the integer product is formed
 //    exactly (in 64 bits, so huge pictures cannot wrap it), converted to
-//    double and divided by b + 1.0.
+//    double and divided by b + 1.0. (Slides, wipes, splits, the bars'
+//    threshold.)
+//  - The circle's diameter, a double product: Round(Dg x (b - a) / (b + 1.0))
+//    with Dg the double square root of W x W + H x H, multiplied by the
+//    double of b - a first, then divided.
+//  - The checkerboards' grid values, Round(double(n x L) x c): the integer
+//    product n x L, then its double times c, the double nearest to 1/6,
+//    1/12, 0.1 or 0.2 (checkerboard_cells.h).
 #ifndef MORVEX_EFFECTS_FRAME_CONVENTIONS_H
 #define MORVEX_EFFECTS_FRAME_CONVENTIONS_H
 
@@ -19,11 +27,6 @@
 #include "image/packed_image.h"
 
 namespace morvex {
-
-// Paints frame a of b (0 <= a < b <= 31) onto the canvas, a buffer of
-// DibSize(from) bytes; nonzero on success.
-using EffectFn = std::int32_t (*)(PackedImage* canvas, const PackedImage* from,
-                                  const PackedImage* to, std::uint32_t a, std::uint32_t b);
 
 // (a + 1) / (b + 1): the share of the change a frame already carries.
 inline double FrameFraction(std::uint32_t a, std::uint32_t b)
@@ -56,9 +59,9 @@ inline std::int32_t RoundFractionFirst(std::int64_t y, double fraction)
 
 // Whether a drawable picture has any pixel. One of zero width or height has
 // nothing to paint beyond its prepared canvas, however large the other
-// dimension: the effects that walk rows or columns themselves stop there,
-// so that an empty picture 2^31 - 1 pixels wide or high costs no more than
-// a 1-pixel one.
+// dimension: frames stop there (plugin/paint_frame.cpp), before any
+// geometry walks rows or columns, so that an empty picture 2^31 - 1 pixels
+// wide or high costs no more than a 1-pixel one.
 inline bool HasPixels(const Geometry24& g) { return g.width > 0 && g.height > 0; }
 
 // Copies the whole packed from-picture, DibSize(from) bytes, into the canvas.

@@ -17,12 +17,12 @@ TEST(CarelessHost, ValuesThatAreNoLiveHandleAreAnsweredAsTheNullHandle)
 // itself, and each closed one is gone.
 TEST(CarelessHost, ThousandsOfLiveHandlesStayApartAndClosedOnesAreGone)
 {
-    const auto to = morvex_test::MakePicture(morvex_test::Spec24(3, 2, false, 61));
+    const auto to = morvex_test::MakePicture(morvex_test::Plain24(3, 2, false, 61));
     std::vector<std::vector<std::uint8_t>> froms;
     std::vector<NpiHandle> handles;
     for (int i = 0; i < 5000; ++i) {
         // Frame sizes tell the handles apart: from-pictures of i % 7 + 1 rows.
-        froms.push_back(morvex_test::MakePicture(morvex_test::Spec24(3, i % 7 + 1, false, 62)));
+        froms.push_back(morvex_test::MakePicture(morvex_test::Plain24(3, i % 7 + 1, false, 62)));
         handles.push_back(npiInitialize(froms.back().data(), to.data(), i % NPI_TRANSITION_COUNT));
         ASSERT_NE(handles.back(), 0u);
     }

@@ -23,11 +23,11 @@ struct CarelessHost {
     explicit CarelessHost(const NpiApi& calls) : api(calls) {}
 
     const NpiApi& api;
-    std::vector<std::uint8_t> from = MakePicture(Spec24(17, 9, false, 51));
-    std::vector<std::uint8_t> to = MakePicture(Spec24(17, 9, true, 52));
+    std::vector<std::uint8_t> from = MakePicture(Plain24(17, 9, false, 51));
+    std::vector<std::uint8_t> to = MakePicture(Plain24(17, 9, true, 52));
     // Handles made after a close, on pictures of another size, so that a
     // value answering their frame size shows which handle it has become.
-    std::vector<std::uint8_t> other = MakePicture(Spec24(5, 3, false, 53));
+    std::vector<std::uint8_t> other = MakePicture(Plain24(5, 3, false, 53));
     std::vector<NpiHandle> newer;
     // A host buffer whose words all look like the address of a function.
     std::vector<std::uint32_t> host_block = std::vector<std::uint32_t>(64, 0x656D5350u);

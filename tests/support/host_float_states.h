@@ -79,8 +79,8 @@ constexpr std::uint32_t kHalfwayFrameCounts[] = {5, 9, 11, 19, 23, 29, 31};
 inline std::vector<std::string> CompareFramesUnderHostStates(const NpiApi& api)
 {
     std::vector<std::string> failures;
-    const std::vector<std::uint8_t> from = MakePicture(Spec24(203, 151, false, 41));
-    const std::vector<std::uint8_t> to = MakePicture(Spec24(203, 151, true, 42));
+    const std::vector<std::uint8_t> from = MakePicture(Plain24(203, 151, false, 41));
+    const std::vector<std::uint8_t> to = MakePicture(Plain24(203, 151, true, 42));
     auto paint_all = [&](NpiHandle handle, const FloatRegisters& host, std::vector<std::uint8_t>* frames,
                          bool* registers_kept) {
         const auto size = static_cast<std::size_t>(api.get_frame(handle, 0, 0, nullptr));

@@ -173,9 +173,11 @@ inline BoundaryCase GeneratedCase(std::uint32_t n)
     case 2: c.to = BadPicture(rng); break;
     default: c.to = MakePicture(Picture24(7, -5), rng.Next()); break;
     }
-    const std::uint32_t pick = rng.Below(25);
-    const std::int32_t odd_indices[] = {-1, 21, INT32_MIN, INT32_MAX};
-    c.index = pick < 21 ? static_cast<std::int32_t>(pick) : odd_indices[pick - 21];
+    // Every transition, and four indices outside the catalogue.
+    constexpr std::int32_t kCount = NPI_TRANSITION_COUNT;
+    const std::int32_t odd_indices[] = {-1, kCount, INT32_MIN, INT32_MAX};
+    const std::uint32_t pick = rng.Below(kCount + 4);
+    c.index = pick < kCount ? static_cast<std::int32_t>(pick) : odd_indices[pick - kCount];
     const std::uint32_t b = rng.Below(34);
     c.frames = {{0, 1}, {rng.Below(b + 2), b}, {rng.Below(31), 31}};
     if (rng.Below(16) == 0) c.frames.push_back({0xFFFFFFFFu, 0xFFFFFFFFu});

@@ -55,8 +55,8 @@ DWORD WINAPI PaintUntilClosed(LPVOID parameter)
 
 void CloseWhilePainting(const morvex_test::NpiApi& api)
 {
-    const std::vector<std::uint8_t> from = morvex_test::MakePicture(morvex_test::Spec24(61, 40, false, 71));
-    const std::vector<std::uint8_t> to = morvex_test::MakePicture(morvex_test::Spec24(61, 40, true, 72));
+    const std::vector<std::uint8_t> from = morvex_test::MakePicture(morvex_test::Plain24(61, 40, false, 71));
+    const std::vector<std::uint8_t> to = morvex_test::MakePicture(morvex_test::Plain24(61, 40, true, 72));
     for (std::int32_t index = 0; index < NPI_TRANSITION_COUNT; ++index) {
         RaceState race;
         race.api = &api;

@@ -61,8 +61,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const int cycles = argc == 3 ? std::atoi(argv[2]) : 500;
-    const std::vector<std::uint8_t> from = morvex_test::MakePicture(morvex_test::Spec24(64, 48, false, 81));
-    const std::vector<std::uint8_t> to = morvex_test::MakePicture(morvex_test::Spec24(64, 48, true, 82));
+    const std::vector<std::uint8_t> from = morvex_test::MakePicture(morvex_test::Plain24(64, 48, false, 81));
+    const std::vector<std::uint8_t> to = morvex_test::MakePicture(morvex_test::Plain24(64, 48, true, 82));
     for (int i = 0; i < kWarmUpCycles; ++i)
         if (!UseOnce(argv[1], from, to)) {
             std::printf("FAILED: cannot load and use %s (error %lu)\n", argv[1], GetLastError());
