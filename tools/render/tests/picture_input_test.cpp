@@ -1,6 +1,7 @@
 // Reading pictures of every common kind into sRGB, and fitting them to a
 // size. Fixtures are written here with libvips, each with a known answer.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <vips/vips8>
 
 #include <cstdlib>
@@ -43,7 +44,8 @@ protected:
     void SetUp() override
     {
         dir_ = fs::path(testing::TempDir()) /
-               ("morvex-picture-input-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("morvex-picture-input-" + std::to_string(getpid()) + "-" +
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

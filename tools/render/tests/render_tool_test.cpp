@@ -301,7 +301,9 @@ protected:
     void SetUp() override
     {
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(testing::TempDir()) / (std::string("morvex-render-") + test->test_suite_name() + "-" + test->name());
+        // The process id keeps runs in other build trees out of the way.
+        dir_ = fs::path(testing::TempDir()) / (std::string("morvex-render-") + std::to_string(getpid()) + "-" +
+                                               test->test_suite_name() + "-" + test->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
