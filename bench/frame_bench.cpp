@@ -8,8 +8,8 @@
 // call by call, so it touches as much memory as a frame does. The table at
 // the end gives the median per frame, the median memcpy and their ratio.
 //
-//   scripts/bench.sh                 fast path (the default)
-//   scripts/bench.sh --plain         plain path, for comparison
+//   scripts/bench.sh                 as the plug-in paints (fast executor where it applies)
+//   scripts/bench.sh --plain         the plain executor alone, for comparison
 //   scripts/bench.sh --rounds=5      more frames per transition
 #include <benchmark/benchmark.h>
 
@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "morvex/npi.h"
+#include "plugin/paint_frame.h"
+#include "plugin/transition_list.h"
 
 namespace {
 
@@ -33,16 +35,12 @@ struct Size {
 constexpr Size kSizes[] = {{1920, 1080}, {3840, 2160}};
 constexpr int kSizeCount = 2;
 
-constexpr const char* kRoutines[NPI_TRANSITION_COUNT] = {
-    "SlideInH",   "SlideInV",   "BoxIn",         "BoxOut",         "CircleIn",
-    "WipeUp",     "WipeDown",   "WipeRight",     "WipeLeft",       "DiagonalLeftDown",
-    "DiagonalLeftUp", "DiagonalRightDown", "DiagonalRightUp", "CheckerboardH", "CheckerboardV",
-    "SplitInV",   "SplitOutV",  "SplitInH",      "SplitOutH",      "RandomBarsH",
-    "RandomBarsV"};
+const char* RoutineName(int transition) { return morvex::kTransitionList[transition].routine; }
 
 constexpr std::uint32_t kFrames = 31;
 int g_rounds = 3;            // passes over the 31 frames per transition
 int g_memcpy_calls = 9;      // reference copies before each pass over the frames
+bool g_plain = false;        // the plain executor alone instead of the exports
 
 // A 24-bit bottom-up picture with a 40-byte header, filled with a seeded
 // pattern so that no page is shared or zero.
@@ -153,7 +151,12 @@ void BM_Frame(benchmark::State& state, int size_index, int transition)
             npiGetFrame(handle, kFrames / 2 + 1, kFrames, frame.data());
         }
         const auto start = Clock::now();
-        const int result = npiGetFrame(handle, a, kFrames, frame.data());
+        const int result =
+            g_plain ? (morvex::PaintFrame(morvex::kTransitionCatalogue[transition], frame.data(), p.from.data(),
+                                          p.to.data(), a, kFrames, morvex::Executor::kPlain) != 0
+                           ? NPI_OK
+                           : NPI_FAILED)
+                    : npiGetFrame(handle, a, kFrames, frame.data());
         benchmark::ClobberMemory();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (result != NPI_OK) {
@@ -174,7 +177,7 @@ void RegisterAll()
     for (int s = 0; s < kSizeCount; ++s) {
         const std::string size = std::to_string(kSizes[s].width) + "x" + std::to_string(kSizes[s].height);
         for (int t = 0; t < NPI_TRANSITION_COUNT; ++t) {
-            benchmark::RegisterBenchmark((std::string(kRoutines[t]) + "/" + size).c_str(), BM_Frame, s, t)
+            benchmark::RegisterBenchmark((std::string(RoutineName(t)) + "/" + size).c_str(), BM_Frame, s, t)
                 ->Iterations(static_cast<benchmark::IterationCount>(kFrames) * g_rounds)
                 ->UseManualTime()->Unit(benchmark::kMillisecond);
         }
@@ -183,19 +186,15 @@ void RegisterAll()
 
 void PrintTable()
 {
-#if defined(MORVEX_NO_FAST_PATH)
-    const char* path = "plain";
-#else
-    const char* path = "fast";
-#endif
-    std::printf("\nmorvex frame time / memcpy of the frame (%s path; medians; %d x 31 frames per row)\n", path,
+    const char* path = g_plain ? "plain executor" : "as the plug-in paints";
+    std::printf("\nmorvex frame time / memcpy of the frame (%s; medians; %d x 31 frames per row)\n", path,
                 g_rounds);
     for (int s = 0; s < kSizeCount; ++s) {
         std::vector<double> all_copies;
         for (const auto& samples : g_memcpy_samples[s]) all_copies.insert(all_copies.end(), samples.begin(), samples.end());
         std::printf("\n%d x %d, memcpy of %zu bytes: %.3f ms (median of all reference copies)\n", kSizes[s].width,
                     kSizes[s].height, PicturesFor(s).from.size(), Median(all_copies) * 1e3);
-        std::printf("  %-20s %10s %10s %8s\n", "transition", "ms/frame", "memcpy ms", "ratio");
+        std::printf("  %-22s %10s %10s %8s\n", "transition", "ms/frame", "memcpy ms", "ratio");
         std::vector<double> ratios;
         double worst = 0.0;
         const char* worst_name = "";
@@ -204,8 +203,8 @@ void PrintTable()
             const double reference = Median(g_memcpy_samples[s][t]);
             const double ratio = reference > 0.0 ? frame / reference : 0.0;
             ratios.push_back(ratio);
-            if (ratio > worst) { worst = ratio; worst_name = kRoutines[t]; }
-            std::printf("  %-20s %10.3f %10.3f %8.2f\n", kRoutines[t], frame * 1e3, reference * 1e3, ratio);
+            if (ratio > worst) { worst = ratio; worst_name = RoutineName(t); }
+            std::printf("  %-22s %10.3f %10.3f %8.2f\n", RoutineName(t), frame * 1e3, reference * 1e3, ratio);
         }
         std::printf("  worst %.2f (%s), median %.2f\n", worst, worst_name, Median(ratios));
     }
@@ -220,6 +219,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rounds=", 9) == 0) g_rounds = std::max(1, std::atoi(argv[i] + 9));
         else if (std::strncmp(argv[i], "--memcpy_calls=", 15) == 0) g_memcpy_calls = std::max(1, std::atoi(argv[i] + 15));
+        else if (std::strcmp(argv[i], "--plain") == 0) g_plain = true;
         else rest.push_back(argv[i]);
     }
     int rest_count = static_cast<int>(rest.size());

@@ -1,5 +1,5 @@
-// The random bars' sequence and threshold, shared by the plain routines and
-// the fast path so that both decide every bar alike.
+// The random bars' sequence and threshold. Both executors draw the values
+// bar by bar in the same order, so they decide every bar alike.
 #ifndef MORVEX_EFFECTS_BAR_RANDOM_H
 #define MORVEX_EFFECTS_BAR_RANDOM_H
 

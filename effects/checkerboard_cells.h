@@ -1,5 +1,4 @@
-// The cells of the checkerboards, shared by the plain routines and the fast
-// path so that both compute every boundary with the same arithmetic.
+// The cells of the checkerboards, along the axis each band is cut on.
 //
 // Grid values Round(n x L x c) form the integer product n x L exactly and
 // multiply its double value by c, the double nearest to 1/6, 1/12, 0.1 or
@@ -21,7 +20,7 @@ constexpr double kFifth = 0.2;
 
 inline std::int32_t GridValue(std::int64_t n, std::int64_t length, double c)
 {
-    return Round(static_cast<double>(n * length) * c);
+    return Round(ToDouble(n * length) * c);
 }
 
 // Reveal boundary and end of every cell of one set, clipped to 0 .. length.

@@ -1,63 +1,67 @@
-// What every effect routine shares: its signature, the progress fractions,
-// the rounding rule and the two ways of preparing the canvas.
+// What every transition shares: the progress fractions, the rounding rule
+// and the two ways of preparing the canvas.
 //
 // Rounding and arithmetic order (these fix every pixel, so they are kept
-// exactly, never simplified):
+// exactly, never simplified). Every form the geometries use:
 //  - Round(x) = x + 0.5 truncated toward zero.
 //  - Fraction first, Round(Y x p): p = (a + 1) / (b + 1.0) is rounded to a
 //    double before Y multiplies it. 0.7 is held just below 0.7, so
 //    Round(45 x 0.7) is 31, not the exact 32; no integer shortcut is allowed.
+//    (BoxIn, BoxOut, the diagonal position, the checkerboards' reveals.)
 //  - Product first, Round(X x Y / (b + 1)): the integer product is formed
 //    exactly (in 64 bits, so huge pictures cannot wrap it), converted to
-//    double and divided by b + 1.0.
+//    double and divided by b + 1.0. (Slides, wipes, splits, the bars'
+//    threshold.)
+//  - The circle's diameter, a double product: Round(Dg x (b - a) / (b + 1.0))
+//    with Dg the double square root of W x W + H x H, multiplied by the
+//    double of b - a first, then divided.
+//  - The checkerboards' grid values, Round(double(n x L) x c): the integer
+//    product n x L, then its double times c, the double nearest to 1/6,
+//    1/12, 0.1 or 0.2 (checkerboard_cells.h).
 #ifndef MORVEX_EFFECTS_FRAME_CONVENTIONS_H
 #define MORVEX_EFFECTS_FRAME_CONVENTIONS_H
 
 #include <cstdint>
 
+#include "effects/integer_double_conversions.h"
 #include "image/packed_image.h"
 
 namespace morvex {
 
-// Paints frame a of b (0 <= a < b <= 31) onto the canvas, a buffer of
-// DibSize(from) bytes; nonzero on success.
-using EffectFn = std::int32_t (*)(PackedImage* canvas, const PackedImage* from,
-                                  const PackedImage* to, std::uint32_t a, std::uint32_t b);
-
 // (a + 1) / (b + 1): the share of the change a frame already carries.
 inline double FrameFraction(std::uint32_t a, std::uint32_t b)
 {
-    return static_cast<double>(a + 1) / (static_cast<double>(b) + 1.0);
+    return ToDouble(a + 1) / (ToDouble(b) + 1.0);
 }
 
 // (b - a) / (b + 1): the share still to come.
 inline double RemainFraction(std::uint32_t a, std::uint32_t b)
 {
-    return static_cast<double>(b - a) / (static_cast<double>(b) + 1.0);
+    return ToDouble(b - a) / (ToDouble(b) + 1.0);
 }
 
 inline std::int32_t Round(double x)
 {
-    return static_cast<std::int32_t>(static_cast<std::int64_t>(x + 0.5));
+    return static_cast<std::int32_t>(TruncateToInt64(x + 0.5));
 }
 
 // Round(x * y / (b + 1)) with the product formed first.
 inline std::int32_t RoundProductFirst(std::int64_t x, std::int64_t y, std::uint32_t b)
 {
-    return Round(static_cast<double>(x * y) / (static_cast<double>(b) + 1.0));
+    return Round(ToDouble(x * y) / (ToDouble(b) + 1.0));
 }
 
 // Round(y * fraction) with the fraction already rounded to a double.
 inline std::int32_t RoundFractionFirst(std::int64_t y, double fraction)
 {
-    return Round(static_cast<double>(y) * fraction);
+    return Round(ToDouble(y) * fraction);
 }
 
 // Whether a drawable picture has any pixel. One of zero width or height has
 // nothing to paint beyond its prepared canvas, however large the other
-// dimension: the effects that walk rows or columns themselves stop there,
-// so that an empty picture 2^31 - 1 pixels wide or high costs no more than
-// a 1-pixel one.
+// dimension: frames stop there (plugin/paint_frame.cpp), before any
+// geometry walks rows or columns, so that an empty picture 2^31 - 1 pixels
+// wide or high costs no more than a 1-pixel one.
 inline bool HasPixels(const Geometry24& g) { return g.width > 0 && g.height > 0; }
 
 // Copies the whole packed from-picture, DibSize(from) bytes, into the canvas.

@@ -13,8 +13,8 @@
 // A picture's bytes give its header (zero-filled to 40 bytes) and its
 // leading content; the block handed over is exactly as long as the header
 // says (zero-filled past the given bytes), or just the header when it
-// cannot be sized in 32 bits: 40 bytes, or its own biSize (at least 4)
-// when biSize is below 40.
+// cannot be sized or states more than kLargestBlock (2^31 - 1): 40 bytes,
+// or its own biSize (at least 4) when biSize is below 40.
 #ifndef MORVEX_FUZZ_BOUNDARY_CASE_H
 #define MORVEX_FUZZ_BOUNDARY_CASE_H
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fuzz/boundary_case.h"
+#include "plugin/transition_list.h"
 #include "reliability/picture_model.h"
 
 namespace fs = std::filesystem;
@@ -66,10 +67,14 @@ int main(int argc, char** argv)
         const std::vector<std::uint8_t> picture = PackedPicture(file);
         const std::string stem =
             "bmp-" + file.parent_path().filename().string() + "-" + file.stem().string();
-        const int index = n++ % 21;
+        // Each file beside three transitions a third of the catalogue apart.
+        constexpr int kCount = morvex::kTransitionCount;
+        const int index = n++ % kCount;
         write(stem + "-self", morvex_fuzz::EncodeBoundaryInput(IndexByte(index), 3, 8, picture, {}));
-        write(stem + "-from", morvex_fuzz::EncodeBoundaryInput(IndexByte((index + 7) % 21), 0, 1, picture, plain));
-        write(stem + "-to", morvex_fuzz::EncodeBoundaryInput(IndexByte((index + 14) % 21), 30, 31, plain, picture));
+        write(stem + "-from",
+              morvex_fuzz::EncodeBoundaryInput(IndexByte((index + kCount / 3) % kCount), 0, 1, picture, plain));
+        write(stem + "-to",
+              morvex_fuzz::EncodeBoundaryInput(IndexByte((index + 2 * kCount / 3) % kCount), 30, 31, plain, picture));
     }
 
     struct Layout {
@@ -91,12 +96,13 @@ int main(int argc, char** argv)
     layouts.push_back({"8x6-to-32bit", morvex_test::Picture24(8, 6),
                        with(morvex_test::Picture24(8, 6), [](Header& h) { h.bit_count = 32; })});
     const std::uint8_t frames[][2] = {{0, 1}, {6, 9}, {30, 31}};
-    for (int index = 0; index < 21; ++index) {
+    for (int index = 0; index < morvex::kTransitionCount; ++index) {
         for (std::size_t l = 0; l < layouts.size(); ++l) {
             const auto& frame = frames[(static_cast<std::size_t>(index) + l) % 3];
             const std::uint32_t seed = static_cast<std::uint32_t>(index * 100 + static_cast<int>(l));
             char name[64];
-            std::snprintf(name, sizeof name, "small-%02d-%s", index, layouts[l].name);
+            std::snprintf(name, sizeof name, "small-%02d-%s-%s", index, morvex::kTransitionList[index].slug,
+                          layouts[l].name);
             write(name, morvex_fuzz::EncodeBoundaryInput(IndexByte(index), frame[0], frame[1],
                                                         morvex_test::MakePicture(layouts[l].from, seed),
                                                         morvex_test::MakePicture(layouts[l].to, seed + 1)));

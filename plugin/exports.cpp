@@ -1,12 +1,14 @@
-// The seven exported functions: every call is checked here and handed to
-// one effect routine with the handle's private picture copies.
+// The seven exported functions: every call is checked here; a frame goes to
+// PaintFrame with the handle's catalogue row and private picture copies.
 #define MORVEX_BUILDING_PLUGIN 1
 #include "morvex/npi.h"
 
 #include <cstring>
 #include <new>
 
-#include "effects/fast/fast_path.h"
+#include "plugin/floating_point_environment.h"
+#include "plugin/handle_registry.h"
+#include "plugin/paint_frame.h"
 #include "plugin/transition_catalogue.h"
 #include "plugin/transition_handle.h"
 #include "plugin/transition_name_loader.h"
@@ -18,13 +20,9 @@ namespace {
 constexpr char kCopyright[] = "Copyright (C) 2026 Morvex";
 static_assert(sizeof kCopyright == NPI_COPYRIGHT_SIZE, "copyright size");
 
-// The largest picture a handle holds: sizes are 32-bit at the boundary.
-constexpr std::uint64_t kMaxPictureBytes = 0xFFFFFFFFu;
-
-morvex::TransitionHandle* FromHandle(NpiHandle handle)
-{
-    return reinterpret_cast<morvex::TransitionHandle*>(handle);
-}
+// The largest picture a handle holds: npiGetFrame answers the frame size,
+// the from-picture's, as a positive int32.
+constexpr std::uint64_t kMaxPictureBytes = 0x7FFFFFFFu;
 
 }  // namespace
 
@@ -52,7 +50,7 @@ NPI_EXPORT int32_t NPI_CALL npiGetTransitionInfo(int32_t index, TransitionInfo* 
     const morvex::TransitionEntry& row = morvex::kTransitionCatalogue[index];
     morvex::LoadTransitionName(row.name_id, info);
     info->max_frames = static_cast<uint8_t>(row.max_frames & 0xFF);
-    info->option_flag = row.option_flag != 0 ? 1 : 0;
+    info->option_flag = 0;  // no transition has settings
     return NPI_OK;
 }
 
@@ -61,7 +59,7 @@ NPI_EXPORT NpiHandle NPI_CALL npiInitialize(const void* from, const void* to, in
     if (from == nullptr || to == nullptr || index < 0 || index >= NPI_TRANSITION_COUNT) return 0;
     const auto* from_picture = static_cast<const morvex::PackedImage*>(from);
     const auto* to_picture = static_cast<const morvex::PackedImage*>(to);
-    // A picture whose size cannot be computed or does not fit in 32 bits is
+    // A picture whose size cannot be computed or exceeds 2^31 - 1 bytes is
     // refused before anything is allocated.
     const std::uint64_t from_size = morvex::DibSize(from_picture);
     const std::uint64_t to_size = morvex::DibSize(to_picture);
@@ -79,28 +77,33 @@ NPI_EXPORT NpiHandle NPI_CALL npiInitialize(const void* from, const void* to, in
     }
     std::memcpy(handle->from_image, from_picture, static_cast<std::size_t>(from_size));
     std::memcpy(handle->to_image, to_picture, static_cast<std::size_t>(to_size));
-    const morvex::TransitionEntry& row = morvex::kTransitionCatalogue[index];
-    handle->effect = row.effect;
-    handle->max_frames = row.max_frames;
-    return reinterpret_cast<NpiHandle>(handle);
+    handle->row = &morvex::kTransitionCatalogue[index];
+    const NpiHandle value = morvex::RegisterHandle(handle);
+    if (value == 0) delete handle;
+    return value;
 }
 
 NPI_EXPORT int32_t NPI_CALL npiGetFrame(NpiHandle handle, uint32_t a, uint32_t b, void* frame)
 {
-    if (handle == 0) return frame != nullptr ? NPI_NO_HANDLE : NPI_OK;
-    const morvex::TransitionHandle* transition = FromHandle(handle);
+    // A value that is not a live handle is answered as the null handle.
+    const morvex::HandleInUse in_use(handle);
+    const morvex::TransitionHandle* transition = in_use.get();
+    if (transition == nullptr) return frame != nullptr ? NPI_NO_HANDLE : NPI_OK;
     if (frame == nullptr) return static_cast<int32_t>(morvex::DibSize(transition->from_image));
-    if (b > transition->max_frames || a >= b) return NPI_OUT_OF_RANGE;
-    if (transition->effect == nullptr) return NPI_FAILED;
-    // The row's effect, or its fast path when the pictures allow one.
-    const std::int32_t painted = morvex::PaintFrame(transition->effect, static_cast<morvex::PackedImage*>(frame),
+    const morvex::TransitionEntry& row = *transition->row;
+    if (b > row.max_frames || a >= b) return NPI_OUT_OF_RANGE;
+    // In the arithmetic environment that fixes every frame.
+    const morvex::ExactArithmeticScope exact_arithmetic;
+    const std::int32_t painted = morvex::PaintFrame(row, static_cast<morvex::PackedImage*>(frame),
                                                     transition->from_image, transition->to_image, a, b);
     return painted != 0 ? NPI_OK : NPI_FAILED;
 }
 
 NPI_EXPORT void NPI_CALL npiCloseHandle(NpiHandle handle)
 {
-    delete FromHandle(handle);  // virtual destructor, deleting form; null is ignored
+    // Destroyed through its virtual destructor once no call uses it; null,
+    // a closed handle and a value never issued are ignored.
+    morvex::CloseRegisteredHandle(handle);
 }
 
 NPI_EXPORT int32_t NPI_CALL npiConfigDialog(uintptr_t /*parent*/, uint32_t /*flags*/) { return 0; }

@@ -1,5 +1,5 @@
 // The object behind every handle: private copies of both pictures and the
-// effect that paints their frames. It never changes between creation and
+// catalogue row whose transition paints their frames. It never changes between creation and
 // destruction, so any number of frames may be painted from it at once.
 #ifndef MORVEX_PLUGIN_TRANSITION_HANDLE_H
 #define MORVEX_PLUGIN_TRANSITION_HANDLE_H
@@ -7,7 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "effects/frame_conventions.h"
+#include "image/packed_image.h"
+#include "plugin/transition_catalogue.h"
 
 namespace morvex {
 
@@ -24,8 +25,7 @@ public:
 
     PackedImage* from_image = nullptr;
     PackedImage* to_image = nullptr;
-    EffectFn effect = nullptr;
-    std::uint32_t max_frames = 0;
+    const TransitionEntry* row = nullptr;
 };
 
 }  // namespace morvex

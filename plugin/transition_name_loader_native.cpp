@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "plugin/transition_name_loader.h"
-#include "plugin/transition_names.h"
+#include "plugin/transition_list.h"
 
 namespace morvex {
 
@@ -9,7 +9,7 @@ void LoadTransitionName(std::uint32_t name_id, void* name_field)
 {
     auto* out = static_cast<char*>(name_field);
     for (int i = 0; i < kTransitionCount; ++i) {
-        if (kTransitionNames[i].id != name_id) continue;
+        if (kTransitionList[i].name_id != name_id) continue;
         const Cp932Text& name = kTransitionNamesCp932.names[i];
         std::memcpy(out, name.bytes, name.length);
         out[name.length] = '\0';

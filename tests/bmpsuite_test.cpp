@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "image/packed_image.h"
+#include "plugin/transition_list.h"
 #include "support/bmp_file.h"
 #include "support/render.h"
 
@@ -17,10 +18,7 @@ namespace fs = std::filesystem;
 
 // Rows whose canvas starts blank (to-picture on white): they still paint
 // when the to-picture cannot be drawn.
-bool BlankCanvas(int index)
-{
-    return index == 2 || index == 4 || (index >= 9 && index <= 14) || index == 19 || index == 20;
-}
+bool BlankCanvas(int index) { return morvex::kTransitionList[index].canvas == morvex::CanvasKind::kBlank; }
 
 bool Drawable(const std::vector<std::uint8_t>& picture)
 {
@@ -66,7 +64,7 @@ TEST(BmpSuite, EveryFileIsRefusedPaintedOrFailedAsItsHeaderSays)
             if (size > (64u << 20)) continue;
             picture.resize(std::max<std::size_t>(picture.size(), static_cast<std::size_t>(size)), 0);
             const bool drawable = Drawable(picture);
-            for (int index = 0; index < 21; ++index) {
+            for (int index = 0; index < morvex::kTransitionCount; ++index) {
                 for (const auto& [a, b] : {std::pair{0u, 1u}, std::pair{17u, 31u}}) {
                     EXPECT_EQ(FrameResult(picture, partner, index, a, b), drawable ? 0 : -1)
                         << name << " as from, row " << index;

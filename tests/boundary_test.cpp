@@ -1,12 +1,13 @@
 // The seven exports as a host calls them: codes, records, handles.
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <sys/mman.h>
 
 #include <cstring>
 #include <string>
 
 #include "image/packed_image.h"
-#include "plugin/transition_names.h"
+#include "plugin/transition_list.h"
 #include "support/bmp_file.h"
 #include "support/render.h"
 
@@ -55,20 +56,20 @@ std::string ToCp932(const char* utf8)
 // UTF-8 names gives, and nothing after their NUL is touched.
 TEST(Describe, TransitionRecords)
 {
-    EXPECT_EQ(npiGetTransitionInfo(5, nullptr), 21);
-    EXPECT_EQ(npiGetTransitionInfo(99, nullptr), 21);
-    EXPECT_EQ(npiGetTransitionInfo(-1, nullptr), 21);
-    for (int index : {-1, 21, 99, INT32_MIN}) {
+    EXPECT_EQ(npiGetTransitionInfo(5, nullptr), NPI_TRANSITION_COUNT);
+    EXPECT_EQ(npiGetTransitionInfo(99, nullptr), NPI_TRANSITION_COUNT);
+    EXPECT_EQ(npiGetTransitionInfo(-1, nullptr), NPI_TRANSITION_COUNT);
+    for (int index : {-1, NPI_TRANSITION_COUNT, 99, INT32_MIN}) {
         unsigned char record[40];
         std::memset(record, 0x5A, sizeof record);
         EXPECT_EQ(npiGetTransitionInfo(index, reinterpret_cast<TransitionInfo*>(record)), 4);
         for (unsigned char byte : record) ASSERT_EQ(byte, 0x5A);
     }
-    for (int index = 0; index < 21; ++index) {
+    for (int index = 0; index < morvex::kTransitionCount; ++index) {
         unsigned char record[40];
         std::memset(record, 0x5A, sizeof record);
         ASSERT_EQ(npiGetTransitionInfo(index, reinterpret_cast<TransitionInfo*>(record)), 0);
-        const std::string want = ToCp932(morvex::kTransitionNames[index].utf8);
+        const std::string want = ToCp932(morvex::kTransitionList[index].name);
         ASSERT_LE(want.size(), 28u);
         EXPECT_EQ(std::string(reinterpret_cast<char*>(record), want.size()), want) << "index " << index;
         EXPECT_EQ(record[want.size()], 0);
@@ -78,17 +79,17 @@ TEST(Describe, TransitionRecords)
         for (std::size_t i = 31; i < sizeof record; ++i) EXPECT_EQ(record[i], 0x5A) << "byte " << i;
     }
     // The two random-bar names are kept exactly as hosts know them.
-    EXPECT_STREQ(morvex::kTransitionNames[19].utf8, "水平ランバムバー");
-    EXPECT_STREQ(morvex::kTransitionNames[20].utf8, "垂直ランバムバー");
+    EXPECT_STREQ(morvex::kTransitionList[19].name, "水平ランバムバー");
+    EXPECT_STREQ(morvex::kTransitionList[20].name, "垂直ランバムバー");
 }
 
 TEST(Handles, InitializeRefusesWhatItCannotHold)
 {
-    const Picture good(Spec24(4, 3, false, 61));
+    const Picture good(Plain24(4, 3, false, 61));
     EXPECT_EQ(npiInitialize(nullptr, good.data(), 0), 0u);
     EXPECT_EQ(npiInitialize(good.data(), nullptr, 0), 0u);
     EXPECT_EQ(npiInitialize(good.data(), good.data(), -1), 0u);
-    EXPECT_EQ(npiInitialize(good.data(), good.data(), 21), 0u);
+    EXPECT_EQ(npiInitialize(good.data(), good.data(), NPI_TRANSITION_COUNT), 0u);
 
     auto header = [](std::uint32_t size, std::int32_t w, std::int32_t h) {
         std::vector<std::uint8_t> b(64, 0);
@@ -111,16 +112,52 @@ TEST(Handles, InitializeRefusesWhatItCannotHold)
     }
 }
 
+// A frame size is answered as a positive int32, so a picture above
+// 2^31 - 1 bytes is refused, however real: each is a read-only mapping of
+// its whole size with the header on its first page, so nothing is
+// allocated unless the plug-in copies it.
+TEST(Handles, InitializeRefusesPicturesAboveTheLargestFrameSize)
+{
+    const Picture good(Plain24(4, 3, false, 62));
+    struct {
+        const char* what;
+        std::int32_t width, height;
+    } cases[] = {
+        {"2^31 bytes: 1 x 536870902", 1, 536870902},
+        {"2,250,000,040 bytes: 25000 x 30000", 25000, 30000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t bytes = 40 + ((3 * static_cast<std::size_t>(c.width) + 3) & ~std::size_t{3}) *
+                                           static_cast<std::size_t>(c.height);
+        ASSERT_GE(bytes, std::size_t{1} << 31);
+        void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        ASSERT_NE(block, MAP_FAILED);
+        std::vector<std::uint8_t> header(40, 0);
+        PutU32(header, 0, 40);
+        PutU32(header, 4, static_cast<std::uint32_t>(c.width));
+        PutU32(header, 8, static_cast<std::uint32_t>(c.height));
+        header[12] = 1;
+        header[14] = 24;
+        std::memcpy(block, header.data(), header.size());
+        ASSERT_EQ(mprotect(block, bytes, PROT_READ), 0);
+        EXPECT_EQ(morvex::DibSize(static_cast<const morvex::PackedImage*>(block)), bytes);
+        EXPECT_EQ(npiInitialize(block, good.data(), 0), 0u);
+        EXPECT_EQ(npiInitialize(good.data(), block, 0), 0u);
+        munmap(block, bytes);
+    }
+}
+
 TEST(Handles, FrameCodes)
 {
-    const Picture from(Spec24(5, 4, false, 62)), to(Spec24(5, 4, false, 63));
+    const Picture from(Plain24(5, 4, false, 62)), to(Plain24(5, 4, false, 63));
     FrameBuffer frame(from.bytes.size());
     EXPECT_EQ(npiGetFrame(0, 0, 1, nullptr), 0);
     EXPECT_EQ(npiGetFrame(0, 0, 1, frame.data()), 3);
     npiCloseHandle(0);
     EXPECT_EQ(npiConfigDialog(0, 0), 0);
 
-    const NpiHandle h = npiInitialize(from.data(), to.data(), 20);
+    const NpiHandle h = npiInitialize(from.data(), to.data(), NPI_TRANSITION_COUNT - 1);  // the last row
     ASSERT_NE(h, 0u);
     EXPECT_EQ(npiGetFrame(h, 99, 1, nullptr), 40 + 4 * 16) << "size query ignores a and b";
     struct Case {
@@ -137,8 +174,8 @@ TEST(Handles, FrameCodes)
 // times.
 TEST(Handles, FramesDependOnlyOnTheirArguments)
 {
-    for (int index = 0; index < 21; ++index) {
-        Picture from(Spec24(13, 7, index % 2 == 0, 64)), to(Spec24(13, 7, index % 3 == 0, 65));
+    for (int index = 0; index < morvex::kTransitionCount; ++index) {
+        Picture from(Plain24(13, 7, index % 2 == 0, 64)), to(Plain24(13, 7, index % 3 == 0, 65));
         const NpiHandle h = npiInitialize(from.data(), to.data(), index);
         ASSERT_NE(h, 0u);
         const Picture from_copy = from, to_copy = to;
@@ -192,7 +229,7 @@ TEST(RealFiles, RunLengthCoded24BitPictureIsNotDrawn)
     const std::vector<std::uint8_t> rle = ReadPackedBmp(MORVEX_TEST_DATA "/rgb24rle24.bmp");
     const std::vector<std::uint8_t> plain = ReadPackedBmp(MORVEX_TEST_DATA "/rgb24.bmp");
     ASSERT_EQ(morvex::DibSize(rle.data()), rle.size());
-    for (int index = 0; index < 21; ++index) {
+    for (int index = 0; index < morvex::kTransitionCount; ++index) {
         const NpiHandle h = npiInitialize(rle.data(), plain.data(), index);
         ASSERT_NE(h, 0u);
         std::vector<std::uint8_t> frame(rle.size());

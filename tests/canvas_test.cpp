@@ -23,7 +23,7 @@ const Layout kLayouts[] = {
     {"long header", 124, 0, 2},
 };
 
-PictureSpec WithLayout(PictureSpec s, const Layout& layout)
+PictureLayout WithLayout(PictureLayout s, const Layout& layout)
 {
     s.header_size = layout.header_size;
     s.compression = layout.compression;
@@ -34,10 +34,10 @@ PictureSpec WithLayout(PictureSpec s, const Layout& layout)
 TEST(Canvas, CopyCanvasIsTheWholeFromPicture)
 {
     for (const Layout& layout : kLayouts) {
-        const Picture from(WithLayout(Spec24(7, 3, false, 71), layout));
+        const Picture from(WithLayout(Plain24(7, 3, false, 71), layout));
         FrameBuffer frame(from.bytes.size());
         morvex::PrepareCopyCanvas(frame.data(), from.data());
-        ExpectFrame(frame, from, from, Canvas::kCopy, [](int x, int y) { return FromAt(x, y); });
+        ExpectFrame(frame, from, from, CanvasKind::kCopy, [](int x, int y) { return FromAt(x, y); });
     }
 }
 
@@ -45,25 +45,25 @@ TEST(Canvas, BlankCanvasShowsTheToPictureOnWhite)
 {
     for (const Layout& layout : kLayouts) {
         SCOPED_TRACE(layout.what);
-        const Picture from(WithLayout(Spec24(7, 5, true, 72), layout));
+        const Picture from(WithLayout(Plain24(7, 5, true, 72), layout));
         // Same size in the other order, and a smaller one that leaves white.
-        const Picture same(Spec24(7, 5, false, 73));
+        const Picture same(Plain24(7, 5, false, 73));
         FrameBuffer frame(from.bytes.size());
         morvex::PrepareBlankCanvas(frame.data(), from.data(), same.data());
-        ExpectFrame(frame, from, same, Canvas::kBlank, [](int x, int y) { return ToAt(x, y); });
+        ExpectFrame(frame, from, same, CanvasKind::kBlank, [](int x, int y) { return ToAt(x, y); });
 
-        const Picture small(WithLayout(Spec24(3, 2, false, 74), layout));
+        const Picture small(WithLayout(Plain24(3, 2, false, 74), layout));
         FrameBuffer small_frame(from.bytes.size());
         morvex::PrepareBlankCanvas(small_frame.data(), from.data(), small.data());
-        ExpectFrame(small_frame, from, small, Canvas::kBlank,
+        ExpectFrame(small_frame, from, small, CanvasKind::kBlank,
                     [](int x, int y) { return x < 3 && y < 2 ? ToAt(x, y) : White(); });
 
-        PictureSpec deep = Spec24(7, 5, false, 75);
+        PictureLayout deep = Plain24(7, 5, false, 75);
         deep.bit_count = 32;
         const Picture other_depth(deep);
         FrameBuffer white_frame(from.bytes.size());
         morvex::PrepareBlankCanvas(white_frame.data(), from.data(), other_depth.data());
-        ExpectFrame(white_frame, from, other_depth, Canvas::kBlank, [](int, int) { return White(); });
+        ExpectFrame(white_frame, from, other_depth, CanvasKind::kBlank, [](int, int) { return White(); });
     }
 }
 

@@ -1,13 +1,16 @@
 // Diagonal wipes on small pictures with hand-worked staircases.
 #include <gtest/gtest.h>
 
+#include "support/test_name.h"
+
 #include "support/render.h"
 
 namespace {
 
 using namespace morvex_test;
 
-constexpr int kLeftDown = 9, kLeftUp = 10, kRightDown = 11, kRightUp = 12;
+constexpr int kLeftDown = RowOf("DiagonalWipeLeftDown"), kLeftUp = RowOf("DiagonalWipeLeftUp"),
+              kRightDown = RowOf("DiagonalWipeRightDown"), kRightUp = RowOf("DiagonalWipeRightUp");
 
 struct Case {
     const char* what;
@@ -25,11 +28,11 @@ TEST_P(DiagonalWipeTest, KeepsTheWorkedStaircase)
     const Case& c = GetParam();
     for (bool top_down : {false, true}) {
         SCOPED_TRACE(testing::Message() << c.what << ", top-down " << top_down);
-        const Picture from(Spec24(c.w, c.h, top_down, 21));
-        const Picture to(Spec24(c.w, c.h, !top_down, 22));
+        const Picture from(Plain24(c.w, c.h, top_down, 21));
+        const Picture to(Plain24(c.w, c.h, !top_down, 22));
         const Rendered r = Render(from, to, c.index, c.a, c.b);
         ASSERT_EQ(r.result, NPI_OK);
-        ExpectFrame(r.frame, from, to, Canvas::kBlank, [&](int x, int y) {
+        ExpectFrame(r.frame, from, to, CanvasKind::kBlank, [&](int x, int y) {
             const auto [first, last] = c.kept[static_cast<std::size_t>(y)];
             return x >= first && x < last ? FromAt(x, y) : ToAt(x, y);
         });
@@ -54,6 +57,6 @@ INSTANTIATE_TEST_SUITE_P(
         // A tall picture: n = Round(9 x 0.25) = 2 for rows from the top;
         // rows with k <= 0 keep the whole from-row.
         Case{"right down, tall", kRightDown, 2, 7, 0, 3, {{2, 2}, {1, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}}}),
-    [](const testing::TestParamInfo<Case>& info) { return "Case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<Case>& info) { return TestName(info.param.what); });
 
 }  // namespace

@@ -1,88 +1,58 @@
-// The fast path against the plain routines: for random pictures (fixed
+// The fast executor against the plain one: for random pictures (fixed
 // seeds) of many sizes, storage orders, header lengths and colour tables,
 // every transition, every frame count and many frames are painted both ways
-// into buffers filled with the same pattern, and every byte must agree —
+// into buffers filled with the same pattern, and every byte must agree:
 // header, pixels, padding, the gap before the rows and the bytes after the
-// frame. Pictures the fast path must not take go through the dispatcher and
-// must come out as the plain routine paints them.
+// frame. Pictures the fast executor must not take go through the dispatcher
+// and must come out as the plain executor paints them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "effects/fast/fast_path.h"
+#include "effects/fast/fast_executor.h"
 #include "effects/fast/large_frame.h"
-#include "image/packed_image.h"
-#include "plugin/transition_catalogue.h"
+#include "plugin/paint_frame.h"
+#include "support/random.h"
+#include "support/test_pictures.h"
 
 namespace {
 
-using morvex::PackedImage;
+using morvex::Executor;
+using morvex_test::MakePicture;
+using morvex_test::PictureLayout;
+using morvex_test::TestRandom;
 
-struct Lcg {
-    std::uint32_t state;
-    explicit Lcg(std::uint32_t seed) : state(seed * 2654435761u + 12345u) {}
-    std::uint32_t Next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    }
-    std::int32_t Range(std::int32_t lo, std::int32_t hi)  // lo .. hi inclusive
-    {
-        return lo + static_cast<std::int32_t>(Next() % static_cast<std::uint32_t>(hi - lo + 1));
-    }
-};
-
-struct PictureSpec {
-    std::int32_t width = 1, height = 1;
-    bool top_down = false;
-    std::uint32_t header_size = 40;
-    std::uint32_t colors_used = 0;
-    std::uint16_t bit_count = 24;
-    std::uint32_t compression = 0;
-};
-
-std::string Describe(const PictureSpec& s)
+std::string Describe(const PictureLayout& s)
 {
     return std::to_string(s.width) + "x" + std::to_string(s.height) + (s.top_down ? " top-down" : " bottom-up") +
            " biSize " + std::to_string(s.header_size) + " clr " + std::to_string(s.colors_used) + " bpp " +
            std::to_string(s.bit_count) + " comp " + std::to_string(s.compression);
 }
 
-void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v)
+// The seed is given when the picture is made.
+PictureLayout Layout(std::int32_t width, std::int32_t height, bool top_down = false, std::uint32_t header_size = 40)
 {
-    for (std::size_t i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    PictureLayout s = morvex_test::Plain24(width, height, top_down, 0);
+    s.header_size = header_size;
+    return s;
 }
 
-// The whole block random, header fields written over it: table, padding
-// and header tail all carry recognisable bytes.
-std::vector<std::uint8_t> MakePicture(const PictureSpec& s, std::uint32_t seed)
+std::vector<std::uint8_t> MakeSeeded(PictureLayout s, std::uint32_t seed)
 {
-    std::vector<std::uint8_t> header(s.header_size, 0);
-    Put32(header, 0, s.header_size);
-    Put32(header, 4, static_cast<std::uint32_t>(s.width));
-    Put32(header, 8, static_cast<std::uint32_t>(s.top_down ? -s.height : s.height));
-    header[12] = 1;
-    header[14] = static_cast<std::uint8_t>(s.bit_count);
-    header[15] = static_cast<std::uint8_t>(s.bit_count >> 8);
-    Put32(header, 16, s.compression);
-    Put32(header, 32, s.colors_used);
-    const auto size = static_cast<std::size_t>(morvex::DibSize(header.data()));
-    std::vector<std::uint8_t> bytes(size);
-    Lcg random(seed);
-    for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random.Next());
-    std::memcpy(bytes.data(), header.data(), 40);
-    return bytes;
+    s.seed = seed;
+    return MakePicture(s);
 }
 
 // An output buffer: the frame's size plus a tail, all one seeded pattern.
 std::vector<std::uint8_t> PatternBuffer(std::size_t frame_bytes, std::uint32_t seed)
 {
     std::vector<std::uint8_t> bytes(frame_bytes + 16);
-    Lcg random(seed ^ 0x9E3779B9u);
-    for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random.Next());
+    TestRandom random(seed ^ 0x9E3779B9u);
+    for (auto& byte : bytes) byte = random.Byte();
     return bytes;
 }
 
@@ -95,84 +65,87 @@ testing::AssertionResult SameBytes(const std::vector<std::uint8_t>& plain, const
     return testing::AssertionSuccess();
 }
 
-// Paints frame a of b with the plain routine and with the fast one and
-// compares everything. `force_large` writes the frame as one beyond the
-// caches whatever its size (streaming stores, blended runs).
-testing::AssertionResult FastEqualsPlain(morvex::EffectFn effect, const std::vector<std::uint8_t>& from,
-                                         const std::vector<std::uint8_t>& to, std::uint32_t a, std::uint32_t b,
-                                         std::uint32_t seed, bool force_large = false)
+bool FastTakes(const std::vector<std::uint8_t>& from, const std::vector<std::uint8_t>& to)
 {
+    std::vector<std::uint8_t> canvas(1);
+    morvex::FastFrame frame;
+    return morvex::FastExecutorTakes(canvas.data(), from.data(), to.data(), &frame);
+}
+
+// Paints frame a of b with the plain executor and with the fast one and
+// compares everything. kFastAsLargeFrame writes the frame as one beyond the
+// caches whatever its size (streaming stores, blended runs).
+testing::AssertionResult FastEqualsPlain(const morvex::TransitionEntry& row, const std::vector<std::uint8_t>& from,
+                                         const std::vector<std::uint8_t>& to, std::uint32_t a, std::uint32_t b,
+                                         std::uint32_t seed, Executor fast_executor)
+{
+    if (!FastTakes(from, to)) return testing::AssertionFailure() << "no fast path taken";
     std::vector<std::uint8_t> plain = PatternBuffer(from.size(), seed);
     std::vector<std::uint8_t> fast = plain;
-    const std::int32_t plain_result = effect(plain.data(), from.data(), to.data(), a, b);
-    morvex::FastFrame frame;
-    const morvex::FastEffectFn fast_fn = morvex::SelectFastPath(effect, fast.data(), from.data(), to.data(), a, b, &frame);
-    if (fast_fn == nullptr) return testing::AssertionFailure() << "no fast path taken";
-    if (force_large) frame.large_frame = true;
-    fast_fn(frame);
-    if (frame.large_frame) morvex::StreamFence();
+    const std::int32_t plain_result = morvex::PaintFrame(row, plain.data(), from.data(), to.data(), a, b, Executor::kPlain);
+    morvex::PaintFrame(row, fast.data(), from.data(), to.data(), a, b, fast_executor);
     if (plain_result != 1) return testing::AssertionFailure() << "plain routine failed";
     return SameBytes(plain, fast);
+}
+
+// Every frame count 1 .. 31; every frame of each for small pictures,
+// else the first, the last and one more from `pick`.
+void ForEachFrame(const PictureLayout& layout, const std::function<std::uint32_t(std::uint32_t b)>& pick,
+                  const std::function<void(std::uint32_t a, std::uint32_t b)>& paint)
+{
+    const bool every_frame = layout.width * layout.height <= 48 * 48;
+    for (std::uint32_t b = 1; b <= 31; ++b) {
+        if (every_frame) {
+            for (std::uint32_t a = 0; a < b; ++a) paint(a, b);
+        } else {
+            for (const std::uint32_t a : {0u, b - 1, pick(b)}) paint(a, b);
+        }
+    }
 }
 
 // A random qualifying pair: same size, each picture its own storage order,
 // header length and colour table. Small sizes are common, with the odd
 // large one.
-void RandomPair(Lcg& random, PictureSpec* from, PictureSpec* to)
+std::pair<PictureLayout, PictureLayout> RandomPair(TestRandom& random)
 {
     const std::int32_t limit = random.Range(0, 3) == 0 ? 320 : 40;
-    from->width = random.Range(1, limit);
-    from->height = random.Range(1, limit);
-    for (PictureSpec* s : {from, to}) {
-        s->width = from->width;
-        s->height = from->height;
-        s->top_down = random.Range(0, 1) == 1;
+    const std::int32_t width = random.Range(1, limit), height = random.Range(1, limit);
+    std::pair<PictureLayout, PictureLayout> pair;
+    for (PictureLayout* s : {&pair.first, &pair.second}) {
         const std::int32_t header = random.Range(0, 5);
-        s->header_size = header == 0 ? 108 : header == 1 ? 124 : 40;
+        *s = Layout(width, height, random.Range(0, 1) == 1, header == 0 ? 108 : header == 1 ? 124 : 40);
         s->colors_used = random.Range(0, 3) == 0 ? static_cast<std::uint32_t>(random.Range(1, 3)) : 0;
     }
+    return pair;
 }
 
-class FastPathMatchesPlain : public testing::TestWithParam<int> {};
+class FastPathMatchesPlain : public testing::TestWithParam<int> {
+protected:
+    const morvex::TransitionEntry& row() const { return morvex::kTransitionCatalogue[GetParam()]; }
+};
 
 TEST_P(FastPathMatchesPlain, OnRandomPicturesEveryFrameCount)
 {
-    const int index = GetParam();
-    const morvex::EffectFn effect = morvex::kTransitionCatalogue[index].effect;
-    Lcg random(1000u + static_cast<std::uint32_t>(index));
-    // Fixed corner cases first, then random pairs.
-    std::vector<std::pair<PictureSpec, PictureSpec>> pairs;
+    TestRandom random(1000u + static_cast<std::uint32_t>(GetParam()));
+    // Fixed corner cases first, every storage order, then random pairs.
+    std::vector<std::pair<PictureLayout, PictureLayout>> pairs;
     for (const auto& wh : {std::pair<int, int>{1, 1}, {1, 7}, {7, 1}, {2, 2}, {3, 5}, {12, 10}, {13, 11}, {101, 3}})
-        for (int orders = 0; orders < 4; ++orders) {
-            PictureSpec f, t;
-            f.width = t.width = wh.first;
-            f.height = t.height = wh.second;
-            f.top_down = (orders & 1) != 0;
-            t.top_down = (orders & 2) != 0;
-            pairs.emplace_back(f, t);
-        }
-    for (int i = 0; i < 40; ++i) {
-        PictureSpec f, t;
-        RandomPair(random, &f, &t);
-        pairs.emplace_back(f, t);
-    }
+        for (int orders = 0; orders < 4; ++orders)
+            pairs.emplace_back(Layout(wh.first, wh.second, (orders & 1) != 0),
+                               Layout(wh.first, wh.second, (orders & 2) != 0));
+    for (int i = 0; i < 40; ++i) pairs.push_back(RandomPair(random));
     std::uint32_t seed = 1;
     for (const auto& pair : pairs) {
-        const std::vector<std::uint8_t> from = MakePicture(pair.first, seed++);
-        const std::vector<std::uint8_t> to = MakePicture(pair.second, seed++);
-        const bool every_frame = pair.first.width * pair.first.height <= 48 * 48;
-        for (std::uint32_t b = 1; b <= 31; ++b) {
-            std::vector<std::uint32_t> frames;
-            if (every_frame) {
-                for (std::uint32_t a = 0; a < b; ++a) frames.push_back(a);
-            } else {
-                frames = {0, b - 1, static_cast<std::uint32_t>(random.Range(0, static_cast<std::int32_t>(b) - 1))};
-            }
-            for (const std::uint32_t a : frames)
-                ASSERT_TRUE(FastEqualsPlain(effect, from, to, a, b, seed))
+        const std::vector<std::uint8_t> from = MakeSeeded(pair.first, seed++);
+        const std::vector<std::uint8_t> to = MakeSeeded(pair.second, seed++);
+        ForEachFrame(
+            pair.first,
+            [&](std::uint32_t b) { return static_cast<std::uint32_t>(random.Range(0, static_cast<std::int32_t>(b) - 1)); },
+            [&](std::uint32_t a, std::uint32_t b) {
+                ASSERT_TRUE(FastEqualsPlain(row(), from, to, a, b, seed, Executor::kFastWhereItApplies))
                     << "from " << Describe(pair.first) << ", to " << Describe(pair.second) << ", frame " << a
                     << " of " << b;
-        }
+            });
     }
 }
 
@@ -182,112 +155,87 @@ TEST_P(FastPathMatchesPlain, OnRandomPicturesEveryFrameCount)
 // orders, and rows wider than one mask chunk (4096 pixels).
 TEST_P(FastPathMatchesPlain, WritingLargeFramesOnSmallPictures)
 {
-    const int index = GetParam();
-    const morvex::EffectFn effect = morvex::kTransitionCatalogue[index].effect;
-    struct Case {
-        std::int32_t width, height;
-        bool from_top_down, to_top_down;
-        std::uint32_t from_header, to_header;
-    };
-    const Case cases[] = {
-        {1, 1, false, false, 40, 40},    {5, 3, true, false, 40, 124}, {13, 11, false, true, 108, 40},
-        {37, 29, true, true, 40, 40},    {101, 7, false, false, 124, 108}, {4100, 3, false, true, 40, 40},
-        {4097, 2, true, false, 108, 40}, {8200, 2, false, false, 40, 40},
+    const std::pair<PictureLayout, PictureLayout> cases[] = {
+        {Layout(1, 1, false, 40), Layout(1, 1, false, 40)},
+        {Layout(5, 3, true, 40), Layout(5, 3, false, 124)},
+        {Layout(13, 11, false, 108), Layout(13, 11, true, 40)},
+        {Layout(37, 29, true, 40), Layout(37, 29, true, 40)},
+        {Layout(101, 7, false, 124), Layout(101, 7, false, 108)},
+        {Layout(4100, 3, false, 40), Layout(4100, 3, true, 40)},
+        {Layout(4097, 2, true, 108), Layout(4097, 2, false, 40)},
+        {Layout(8200, 2, false, 40), Layout(8200, 2, false, 40)},
     };
     std::uint32_t seed = 500;
-    for (const Case& c : cases) {
-        PictureSpec f, t;
-        f.width = t.width = c.width;
-        f.height = t.height = c.height;
-        f.top_down = c.from_top_down;
-        t.top_down = c.to_top_down;
-        f.header_size = c.from_header;
-        t.header_size = c.to_header;
-        const std::vector<std::uint8_t> from = MakePicture(f, seed++);
-        const std::vector<std::uint8_t> to = MakePicture(t, seed++);
-        const bool every_frame = c.width * c.height <= 48 * 48;
-        for (std::uint32_t b = 1; b <= 31; ++b) {
-            std::vector<std::uint32_t> frames;
-            if (every_frame) {
-                for (std::uint32_t a = 0; a < b; ++a) frames.push_back(a);
-            } else {
-                frames = {0, b / 2, b - 1};
-            }
-            for (const std::uint32_t a : frames)
-                ASSERT_TRUE(FastEqualsPlain(effect, from, to, a, b, seed, true))
+    for (const auto& [f, t] : cases) {
+        const std::vector<std::uint8_t> from = MakeSeeded(f, seed++);
+        const std::vector<std::uint8_t> to = MakeSeeded(t, seed++);
+        ForEachFrame(
+            f, [](std::uint32_t b) { return b / 2; },
+            [&](std::uint32_t a, std::uint32_t b) {
+                ASSERT_TRUE(FastEqualsPlain(row(), from, to, a, b, seed, Executor::kFastAsLargeFrame))
                     << "from " << Describe(f) << ", to " << Describe(t) << ", frame " << a << " of " << b;
-        }
+            });
     }
 }
 
 // A frame just beyond the large-frame size, through the dispatcher as the
-// plug-in paints it: the fast path must take it as a large frame and paint
-// the plain routine's bytes. Odd width (row padding), one picture each way.
+// plug-in paints it: the fast executor must take it as a large frame and
+// paint the plain executor's bytes. Odd width (row padding), one picture
+// each way.
 TEST_P(FastPathMatchesPlain, PaintsLargeFramesAsThePlainRoutine)
 {
-    const int index = GetParam();
-    const morvex::EffectFn effect = morvex::kTransitionCatalogue[index].effect;
-    PictureSpec f, t;
-    f.width = t.width = 2369;
-    f.height = t.height = 2368;
-    f.top_down = true;
-    const std::vector<std::uint8_t> from = MakePicture(f, 901);
-    const std::vector<std::uint8_t> to = MakePicture(t, 902);
+    const PictureLayout f = Layout(2369, 2368, true), t = Layout(2369, 2368, false);
+    const std::vector<std::uint8_t> from = MakeSeeded(f, 901);
+    const std::vector<std::uint8_t> to = MakeSeeded(t, 902);
     for (const std::uint32_t a : {0u, 15u}) {
         std::vector<std::uint8_t> plain = PatternBuffer(from.size(), 903);
         std::vector<std::uint8_t> painted = plain;
         morvex::FastFrame frame;
-        ASSERT_NE(morvex::SelectFastPath(effect, painted.data(), from.data(), to.data(), a, 31, &frame), nullptr);
+        ASSERT_TRUE(morvex::FastExecutorTakes(painted.data(), from.data(), to.data(), &frame));
         EXPECT_TRUE(frame.large_frame);
-        ASSERT_EQ(effect(plain.data(), from.data(), to.data(), a, 31), 1);
-        ASSERT_EQ(morvex::PaintFrame(effect, painted.data(), from.data(), to.data(), a, 31), 1);
+        ASSERT_EQ(morvex::PaintFrame(row(), plain.data(), from.data(), to.data(), a, 31, Executor::kPlain), 1);
+        ASSERT_EQ(morvex::PaintFrame(row(), painted.data(), from.data(), to.data(), a, 31), 1);
         EXPECT_TRUE(SameBytes(plain, painted)) << "frame " << a << " of 31";
     }
 }
 
-// Pictures outside the fast path's case: the dispatcher must leave them to
-// the plain routine, which then paints exactly its own frame.
+// Pictures outside the fast executor's case: the dispatcher must leave
+// them to the plain executor, which then paints exactly its own frame.
 TEST_P(FastPathMatchesPlain, LeavesOtherPicturesToThePlainRoutine)
 {
-    const int index = GetParam();
-    const morvex::EffectFn effect = morvex::kTransitionCatalogue[index].effect;
-    struct Case {
-        const char* what;
-        PictureSpec from, to;
-    };
-    PictureSpec base;
-    base.width = 9;
-    base.height = 6;
+    const PictureLayout base = Layout(9, 6);
     auto with = [&](auto change) {
-        PictureSpec s = base;
+        PictureLayout s = base;
         change(s);
         return s;
     };
+    struct Case {
+        const char* what;
+        PictureLayout from, to;
+    };
     const Case cases[] = {
-        {"bit fields from", with([](PictureSpec& s) { s.compression = 3; }), base},
-        {"bit fields to", base, with([](PictureSpec& s) { s.compression = 3; })},
-        {"narrower to", base, with([](PictureSpec& s) { s.width = 5; })},
-        {"wider to", base, with([](PictureSpec& s) { s.width = 12; })},
-        {"shorter to", base, with([](PictureSpec& s) { s.height = 2; s.top_down = true; })},
-        {"32-bit to", base, with([](PictureSpec& s) { s.bit_count = 32; })},
-        {"8-bit from", with([](PictureSpec& s) { s.bit_count = 8; }), base},
-        {"empty pictures", with([](PictureSpec& s) { s.width = 0; }), with([](PictureSpec& s) { s.width = 0; })},
+        {"bit fields from", with([](PictureLayout& s) { s.compression = 3; }), base},
+        {"bit fields to", base, with([](PictureLayout& s) { s.compression = 3; })},
+        {"narrower to", base, with([](PictureLayout& s) { s.width = 5; })},
+        {"wider to", base, with([](PictureLayout& s) { s.width = 12; })},
+        {"shorter to", base, with([](PictureLayout& s) { s.height = 2; s.top_down = true; })},
+        {"32-bit to", base, with([](PictureLayout& s) { s.bit_count = 32; })},
+        {"8-bit from", with([](PictureLayout& s) { s.bit_count = 8; }), base},
+        {"empty pictures", with([](PictureLayout& s) { s.width = 0; }), with([](PictureLayout& s) { s.width = 0; })},
     };
     std::uint32_t seed = 77;
     for (const Case& c : cases) {
-        const std::vector<std::uint8_t> from = MakePicture(c.from, seed++);
-        const std::vector<std::uint8_t> to = MakePicture(c.to, seed++);
+        const std::vector<std::uint8_t> from = MakeSeeded(c.from, seed++);
+        const std::vector<std::uint8_t> to = MakeSeeded(c.to, seed++);
+        EXPECT_FALSE(FastTakes(from, to)) << c.what;
         for (const std::uint32_t b : {1u, 7u, 31u})
             for (const std::uint32_t a : {0u, b / 2, b - 1}) {
                 std::vector<std::uint8_t> plain = PatternBuffer(from.size(), seed);
                 std::vector<std::uint8_t> dispatched = plain;
-                morvex::FastFrame frame;
-                EXPECT_EQ(morvex::SelectFastPath(effect, dispatched.data(), from.data(), to.data(), a, b, &frame),
-                          nullptr)
-                    << c.what;
-                const std::int32_t plain_result = effect(plain.data(), from.data(), to.data(), a, b);
+                const std::int32_t plain_result =
+                    morvex::PaintFrame(row(), plain.data(), from.data(), to.data(), a, b, Executor::kPlain);
                 const std::int32_t dispatched_result =
-                    morvex::PaintFrame(effect, dispatched.data(), from.data(), to.data(), a, b);
+                    morvex::PaintFrame(row(), dispatched.data(), from.data(), to.data(), a, b);
                 EXPECT_EQ(dispatched_result, plain_result) << c.what;
                 // A failed frame's content is unspecified; a painted one must agree.
                 if (plain_result != 0) {
@@ -297,17 +245,9 @@ TEST_P(FastPathMatchesPlain, LeavesOtherPicturesToThePlainRoutine)
     }
 }
 
-// Catalogue rows by routine, for the test names.
-constexpr const char* kRoutines[morvex::kTransitionCount] = {
-    "SlideInH",          "SlideInV",        "BoxIn",         "BoxOut",        "CircleIn",
-    "WipeUp",            "WipeDown",        "WipeRight",     "WipeLeft",      "DiagonalWipeLeftDown",
-    "DiagonalWipeLeftUp", "DiagonalWipeRightDown", "DiagonalWipeRightUp", "CheckerboardH", "CheckerboardV",
-    "SplitInV",          "SplitOutV",       "SplitInH",      "SplitOutH",     "RandomBarsH",
-    "RandomBarsV"};
-
-std::string RoutineName(const testing::TestParamInfo<int>& param) { return kRoutines[param.param]; }
-
 INSTANTIATE_TEST_SUITE_P(EveryTransition, FastPathMatchesPlain, testing::Range(0, morvex::kTransitionCount),
-                         RoutineName);
+                         [](const testing::TestParamInfo<int>& param) {
+                             return std::string(morvex::kTransitionCatalogue[param.param].routine);
+                         });
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Size, layout and row addressing of packed pictures.
 #include <gtest/gtest.h>
 
+#include "support/test_name.h"
+
 #include "image/packed_image.h"
 #include "support/frame_check.h"
 
@@ -8,11 +10,12 @@ namespace {
 
 using morvex::DibSize;
 using morvex_test::MakePicture;
-using morvex_test::PictureSpec;
+using morvex_test::PictureLayout;
+using morvex_test::TestName;
 
 struct SizeCase {
     const char* what;
-    PictureSpec layout;
+    PictureLayout layout;
     std::uint64_t size;
     std::uint64_t pixel_offset;
 };
@@ -27,16 +30,16 @@ TEST_P(DibSizeTest, CountsHeaderTableAndRows)
     EXPECT_EQ(morvex::DibPixelOffset(picture.data()), c.pixel_offset);
 }
 
-PictureSpec Layout(std::int32_t w, std::int32_t h, std::uint16_t bpp = 24)
+PictureLayout Layout(std::int32_t w, std::int32_t h, std::uint16_t bpp = 24)
 {
-    PictureSpec s;
+    PictureLayout s;
     s.width = w;
     s.height = h;
     s.bit_count = bpp;
     return s;
 }
 
-PictureSpec With(PictureSpec s, std::uint32_t compression, std::uint32_t colors_used = 0,
+PictureLayout With(PictureLayout s, std::uint32_t compression, std::uint32_t colors_used = 0,
                  std::uint32_t header_size = 40, std::uint32_t size_image = 0)
 {
     s.compression = compression;
@@ -59,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"top-down counts the absolute height", [] { auto s = Layout(5, 7); s.top_down = true; return s; }(),
                  40 + 7 * 16, 40},
         SizeCase{"zero width", Layout(0, 9), 40, 40}),
-    [](const testing::TestParamInfo<SizeCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<SizeCase>& info) { return TestName(info.param.what); });
 
 // Headers whose size cannot be computed, or would not fit in 32 bits, are
 // recognised instead of wrapping around.
@@ -89,7 +92,7 @@ TEST(DibSize, RefusesOrWidensImpossibleHeaders)
 TEST(Geometry24, OnlyUncompressed24BitPicturesAreDrawable)
 {
     struct Case {
-        PictureSpec layout;
+        PictureLayout layout;
         bool drawable;
     } cases[] = {
         {Layout(3, 2), true},
@@ -112,7 +115,7 @@ TEST(Geometry24, OnlyUncompressed24BitPicturesAreDrawable)
 TEST(Geometry24, AddressesRowsInBothOrdersPastTheColourTable)
 {
     for (bool top_down : {false, true}) {
-        PictureSpec s = With(Layout(5, 4), 0, 3);
+        PictureLayout s = With(Layout(5, 4), 0, 3);
         s.top_down = top_down;
         morvex_test::Picture picture(s);
         morvex::Geometry24 g;

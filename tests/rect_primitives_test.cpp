@@ -2,18 +2,21 @@
 // nothing else is written.
 #include <gtest/gtest.h>
 
+#include "support/test_name.h"
+
 #include "image/rect24.h"
 #include "support/frame_check.h"
 
 namespace {
 
 using morvex_test::Picture;
-using morvex_test::PictureSpec;
+using morvex_test::PictureLayout;
+using morvex_test::TestName;
 
-PictureSpec Layout(std::int32_t w, std::int32_t h, bool top_down = false, std::uint32_t seed = 1,
+PictureLayout Layout(std::int32_t w, std::int32_t h, bool top_down = false, std::uint32_t seed = 1,
                  std::uint16_t bpp = 24)
 {
-    PictureSpec s;
+    PictureLayout s;
     s.width = w;
     s.height = h;
     s.top_down = top_down;
@@ -82,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"negative sx", 0, 0, 40, 6, -3, 0, 3, 0, 37, 6, 0, 0},
         CopyCase{"negative sy", 2, 0, 4, 6, 0, -2, 2, 2, 4, 4, 0, 0},
         CopyCase{"INT32_MIN offsets", INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, 0, 0, 0, 0, 0, 0, 0}),
-    [](const testing::TestParamInfo<CopyCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<CopyCase>& info) { return TestName(info.param.what); });
 
 TEST(CopyRect24, SmallerSourceIsNeverReadPastItsRows)
 {

@@ -5,16 +5,18 @@
 // offset shows up as pixels.
 #include <gtest/gtest.h>
 
+#include "support/test_name.h"
+
 #include "support/render.h"
 
 namespace {
 
 using namespace morvex_test;
 
-enum Index {
-    kSlideInH = 0, kSlideInV = 1, kBoxIn = 2, kBoxOut = 3, kWipeUp = 5, kWipeDown = 6, kWipeRight = 7,
-    kWipeLeft = 8, kSplitInV = 15, kSplitOutV = 16, kSplitInH = 17, kSplitOutH = 18,
-};
+constexpr int kSlideInH = RowOf("SlideInH"), kSlideInV = RowOf("SlideInV"), kBoxIn = RowOf("BoxIn"),
+              kBoxOut = RowOf("BoxOut"), kWipeUp = RowOf("WipeUp"), kWipeDown = RowOf("WipeDown"),
+              kWipeRight = RowOf("WipeRight"), kWipeLeft = RowOf("WipeLeft"), kSplitInV = RowOf("SplitInV"),
+              kSplitOutV = RowOf("SplitOutV"), kSplitInH = RowOf("SplitInH"), kSplitOutH = RowOf("SplitOutH");
 
 struct Case {
     const char* what;
@@ -59,11 +61,11 @@ TEST_P(RectangleTransition, ShowsTheWorkedGeometry)
     for (int orders = 0; orders < 4; ++orders) {
         SCOPED_TRACE(testing::Message() << c.what << ", from top-down " << (orders & 1) << ", to top-down "
                                         << (orders >> 1));
-        const Picture from(Spec24(c.w, c.h, orders & 1, 11));
-        const Picture to(Spec24(c.w, c.h, orders >> 1, 12));
+        const Picture from(Plain24(c.w, c.h, orders & 1, 11));
+        const Picture to(Plain24(c.w, c.h, orders >> 1, 12));
         const Rendered r = Render(from, to, c.index, c.a, c.b);
         ASSERT_EQ(r.result, NPI_OK);
-        ExpectFrame(r.frame, from, to, c.index == kBoxIn ? Canvas::kBlank : Canvas::kCopy,
+        ExpectFrame(r.frame, from, to, morvex::kTransitionList[c.index].canvas,
                     [&](int x, int y) { return Expected(c, x, y); });
     }
 }
@@ -78,6 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"WipeRight first of 9", kWipeRight, 100, 2, 0, 9, 10, 0},
         Case{"WipeRight one pixel wide", kWipeRight, 1, 3, 0, 1, 1, 0},  // Round(0.5) = 1
         Case{"WipeDown half", kWipeDown, 4, 7, 0, 1, 4, 0},               // Round(3.5) = 4
+        // Product first: Round(45 x 7 / 10) = Round(31.5) = 32, where the
+        // fraction first, Round(45 x 0.7), would give 31.
+        Case{"WipeDown product first", kWipeDown, 3, 45, 6, 9, 32, 0},
         Case{"WipeUp", kWipeUp, 3, 7, 0, 1, 4, 0},                        // Round(7 / 2)
         Case{"WipeLeft", kWipeLeft, 10, 2, 6, 9, 3, 0},                   // Round(3 x 10 / 10)
         Case{"SplitInV", kSplitInV, 101, 2, 1, 3, 25, 0},                 // Round(50 x 2 / 4)
@@ -90,27 +95,27 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BoxOut q = 0.7", kBoxOut, 91, 5, 2, 9, 31, 1},
         Case{"BoxIn one pixel wide", kBoxIn, 1, 9, 0, 1, 0, 2},           // W div 2 = 0; Round(4 x 0.5)
         Case{"BoxOut last of 31", kBoxOut, 64, 64, 30, 31, 1, 1}),        // Round(32 / 32)
-    [](const testing::TestParamInfo<Case>& info) { return "Case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<Case>& info) { return TestName(info.param.what); });
 
 // Both pictures the same size is the rule, but a host may hand over any
 // two; copies then stop at the to-picture's edges and never read past it.
 TEST(RectangleTransitions, SmallerToPictureIsClippedNotOverread)
 {
-    const Picture from(Spec24(20, 9, false, 13));
-    const Picture to(Spec24(6, 4, true, 14));
+    const Picture from(Plain24(20, 9, false, 13));
+    const Picture to(Plain24(6, 4, true, 14));
     // SplitOutV centres on the to-picture's width: e = Round(2 x 20 / 4) = 10,
     // canvas column 5, source column (6 - 10) div 2 = -2: the extent is cut
     // to the source width 6, then the two missing columns move the
     // destination to 7, leaving 4 columns.
     const Rendered r = Render(from, to, kSplitOutV, 1, 3);
     ASSERT_EQ(r.result, NPI_OK);
-    ExpectFrame(r.frame, from, to, Canvas::kCopy, [](int x, int y) {
+    ExpectFrame(r.frame, from, to, CanvasKind::kCopy, [](int x, int y) {
         return x >= 7 && x < 11 && y < 4 ? ToAt(x - 7, y) : FromAt(x, y);
     });
     // BoxIn on a blank canvas: white wherever the to-picture does not reach.
     const Rendered box = Render(from, to, kBoxIn, 0, 1);
     ASSERT_EQ(box.result, NPI_OK);
-    ExpectFrame(box.frame, from, to, Canvas::kBlank, [](int x, int y) {
+    ExpectFrame(box.frame, from, to, CanvasKind::kBlank, [](int x, int y) {
         if (x >= 5 && x < 15 && y >= 2 && y < 7) return FromAt(x, y);  // Round(10 x 0.5), Round(4 x 0.5)
         return x < 6 && y < 4 ? ToAt(x, y) : White();
     });
@@ -118,8 +123,8 @@ TEST(RectangleTransitions, SmallerToPictureIsClippedNotOverread)
 
 TEST(RectangleTransitions, OtherDepthsFailOrLeaveWhite)
 {
-    const Picture from(Spec24(8, 4, false, 15));
-    PictureSpec deep = Spec24(8, 4, false, 16);
+    const Picture from(Plain24(8, 4, false, 15));
+    PictureLayout deep = Plain24(8, 4, false, 16);
     deep.bit_count = 32;
     const Picture deep_picture(deep);
     for (int index : {kSlideInH, kSlideInV, kBoxIn, kBoxOut, kWipeUp, kWipeDown, kWipeRight, kWipeLeft,
@@ -130,7 +135,7 @@ TEST(RectangleTransitions, OtherDepthsFailOrLeaveWhite)
     }
     // BoxIn draws its box on white: dx = Round(4 / 3) = 1, dy = Round(2 / 3) = 1.
     const Rendered box = Render(from, deep_picture, kBoxIn, 0, 2);
-    ExpectFrame(box.frame, from, deep_picture, Canvas::kBlank, [](int x, int y) {
+    ExpectFrame(box.frame, from, deep_picture, CanvasKind::kBlank, [](int x, int y) {
         return x >= 1 && x < 7 && y >= 1 && y < 3 ? FromAt(x, y) : White();
     });
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "image/copy_clip.h"
+
 namespace morvex {
 
 namespace {
@@ -65,7 +67,9 @@ void Overlay(RowPlan* plan, Span span, std::int64_t width)
         }
     }
     if (!placed) push(span);
-    *plan = out;
+    // Only the spans in use: a whole plan is 40 of them.
+    plan->count = out.count;
+    std::copy(out.spans, out.spans + out.count, plan->spans);
 }
 
 // dst = from where mask is 0xFF, to where it is 0. The destination is
@@ -177,12 +181,12 @@ void EmitBlendedRows(const FastFrame& f, const RowPlan& plan, std::int64_t y0, s
 
 }  // namespace
 
-void EmitRows(const FastFrame& f, const RowPlan& plan, std::int64_t y0, std::int64_t y1, Canvas canvas)
+void EmitRows(const FastFrame& f, const RowPlan& plan, std::int64_t y0, std::int64_t y1, CanvasKind canvas)
 {
     if (y1 <= y0) return;
     const Geometry24& g = f.from_geometry;
     const std::size_t pixel_bytes = 3 * static_cast<std::size_t>(g.width);
-    std::size_t padding = canvas == Canvas::kCopy ? static_cast<std::size_t>(g.stride) - pixel_bytes : 0;
+    std::size_t padding = canvas == CanvasKind::kCopy ? static_cast<std::size_t>(g.stride) - pixel_bytes : 0;
     if (BlendsPlan(f, plan)) {
         EmitBlendedRows(f, plan, y0, y1, padding);
         return;
@@ -229,45 +233,36 @@ void EmitRows(const FastFrame& f, const RowPlan& plan, std::int64_t y0, std::int
     }
 }
 
-void ComposeRectangles(const FastFrame& f, Canvas canvas, const RectCopy* copies, int count)
+void ComposeRectangles(const FastFrame& f, CanvasKind canvas, const RectCopy* copies, int count)
 {
     const std::int64_t width = f.from_geometry.width, height = f.from_geometry.height;
-    WriteCanvasHeader(f, canvas);
 
     // The clipped copies, in canvas rows y0 .. y1 - 1.
     struct Clipped {
         Span span;
         std::int64_t y0, y1;
     };
-    Clipped clipped[4];
+    constexpr int kMax = FrameDescription::kMaxCopies;
+    Clipped clipped[kMax];
     int used = 0;
     // Row bounds where the set of copies covering a row changes.
-    std::int64_t cuts[2 * 4 + 2] = {0, height};
+    std::int64_t cuts[2 * kMax + 2] = {0, height};
     int cut_count = 2;
-    for (int i = 0; i < count && i < 4; ++i) {
+    for (int i = 0; i < count && i < kMax; ++i) {
         const RectCopy& c = copies[i];
-        // The rectangle primitive's clipping, for source and destination of
-        // the canvas's size: extent to the source, a negative offset moves
-        // the source, extent to the destination, then to the source again.
-        std::int64_t dx = c.dx, dy = c.dy, sx = c.sx, sy = c.sy;
-        std::int64_t w = std::min<std::int64_t>(c.w, width), h = std::min<std::int64_t>(c.h, height);
-        if (dx < 0) { sx -= dx; w += dx; dx = 0; }
-        if (dy < 0) { sy -= dy; h += dy; dy = 0; }
-        w = std::min(w, width - dx);
-        h = std::min(h, height - dy);
-        if (sx < 0) { dx -= sx; w += sx; sx = 0; }
-        if (sy < 0) { dy -= sy; h += sy; sy = 0; }
-        w = std::min(w, width - sx);
-        h = std::min(h, height - sy);
-        if (w <= 0 || h <= 0 || dx >= width || dy >= height || sx >= width || sy >= height) continue;
-        const Span span = c.from_to ? ToSpan(f, dx, dx + w, sx - dx, sy - dy)
-                                    : Span{f.from, &f.from_geometry, dx, dx + w, sx - dx, sy - dy};
-        clipped[used++] = {span, dy, dy + h};
-        cuts[cut_count++] = dy;
-        cuts[cut_count++] = dy + h;
+        // Source and destination both have the canvas's size here.
+        ClippedCopy k;
+        if (!ClipCopy(c.dx, c.dy, c.w, c.h, c.sx, c.sy, width, height, width, height, &k)) continue;
+        const Span span = c.source == RectCopy::kTo ? ToSpan(f, k.dx, k.dx + k.w, k.sx - k.dx, k.sy - k.dy)
+                                                    : Span{f.from, &f.from_geometry, k.dx, k.dx + k.w, k.sx - k.dx,
+                                                           k.sy - k.dy};
+        clipped[used++] = {span, k.dy, k.dy + k.h};
+        cuts[cut_count++] = k.dy;
+        cuts[cut_count++] = k.dy + k.h;
     }
-    SortBounds(cuts, cut_count);
-    const Span background = canvas == Canvas::kCopy ? FromSpan(f, 0, width) : ToSpan(f, 0, width);
+    std::sort(cuts, cuts + cut_count);
+    cut_count = static_cast<int>(std::unique(cuts, cuts + cut_count) - cuts);
+    const Span background = canvas == CanvasKind::kCopy ? FromSpan(f, 0, width) : ToSpan(f, 0, width);
     for (int i = 0; i + 1 < cut_count; ++i) {
         const std::int64_t y0 = cuts[i], y1 = cuts[i + 1];
         if (y1 <= y0) continue;

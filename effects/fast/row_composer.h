@@ -1,6 +1,6 @@
-// The row composer of the fast path: a frame is described, per band of
-// identical rows, as a short list of spans — canvas columns taken from one
-// picture at a fixed column and row offset — and each output row is then
+// The row composer of the fast executor: a frame is described, per band of
+// identical rows, as a short list of spans (canvas columns taken from one
+// picture at a fixed column and row offset), and each output row is then
 // written once, span by span, with block copies.
 //
 // Canvas preparation is folded in: a copy canvas (the whole from-picture
@@ -8,7 +8,8 @@
 // from the from-picture's rows"; a blank canvas (header, white, to-picture)
 // becomes "the first biSize bytes of the header" with the padding and the
 // gap before the rows left as the buffer held them. The white fill is never
-// seen on qualifying pictures, since the to-picture covers every pixel.
+// seen on the pictures the fast executor takes, since the to-picture covers
+// every pixel.
 #ifndef MORVEX_EFFECTS_FAST_ROW_COMPOSER_H
 #define MORVEX_EFFECTS_FAST_ROW_COMPOSER_H
 
@@ -16,29 +17,15 @@
 #include <cstdint>
 #include <cstring>
 
-#include "effects/fast/fast_path.h"
+#include "effects/fast/fast_executor.h"
 #include "effects/fast/large_frame.h"
 
 namespace morvex {
 
-// How the plain routine prepared the canvas, which fixes the bytes outside
-// the pixel runs.
-enum class Canvas {
-    kCopy,   // header, table and row padding come from the from-picture
-    kBlank,  // biSize header bytes only; padding and table gap untouched
-};
-
-// Picture row of the i-th stored row: walking i upwards writes the canvas
-// in ascending memory order, which the hardware prefetchers follow best.
-inline std::int64_t StorageOrderRow(const Geometry24& g, std::int64_t i)
-{
-    return g.top_down ? i : g.height - 1 - i;
-}
-
 // Writes what the canvas preparation leaves outside the pixel rows.
-inline void WriteCanvasHeader(const FastFrame& f, Canvas canvas)
+inline void WriteCanvasHeader(const FastFrame& f, CanvasKind canvas)
 {
-    const std::size_t bytes = canvas == Canvas::kCopy ? static_cast<std::size_t>(f.from_geometry.pixel_offset)
+    const std::size_t bytes = canvas == CanvasKind::kCopy ? static_cast<std::size_t>(f.from_geometry.pixel_offset)
                                                       : ReadU32(f.from, kBiSize);
     std::memcpy(f.canvas, f.from, bytes);
 }
@@ -94,31 +81,13 @@ void BlendRow(PackedImage* dst, const PackedImage* from, const PackedImage* to, 
 // canvas the row padding is copied from the from-picture's row too. On a
 // frame beyond the caches a plan of many short runs from the two pictures
 // is blended instead (see row_composer.cpp); same bytes.
-void EmitRows(const FastFrame& f, const RowPlan& plan, std::int64_t y0, std::int64_t y1, Canvas canvas);
+void EmitRows(const FastFrame& f, const RowPlan& plan, std::int64_t y0, std::int64_t y1, CanvasKind canvas);
 
-// Sorts a handful of row bounds in place (insertion sort).
-inline void SortBounds(std::int64_t* v, int count)
-{
-    for (int i = 1; i < count; ++i) {
-        const std::int64_t x = v[i];
-        int j = i;
-        for (; j > 0 && v[j - 1] > x; --j) v[j] = v[j - 1];
-        v[j] = x;
-    }
-}
-
-// One rectangle copy of a plain routine, clipped exactly as the rectangle
-// primitive clips it for two pictures of the canvas's size.
-struct RectCopy {
-    bool from_to;  // true: the to-picture is the source, else the from-picture
-    std::int32_t dx, dy, w, h, sx, sy;
-};
-
-// Paints a frame made of a canvas and up to four rectangle copies laid over
-// it in order: the whole row of the canvas's background picture (from for a
-// copy canvas, to for a blank one), then each copy, band by band of rows
-// that the copies cut alike.
-void ComposeRectangles(const FastFrame& f, Canvas canvas, const RectCopy* copies, int count);
+// Paints a frame made of rectangle copies laid over the canvas in order:
+// the whole row of the canvas's background picture (from for a copy
+// canvas, to for a blank one), then each copy, clipped as CopyRect24 clips
+// it (image/copy_clip.h), band by band of rows that the copies cut alike.
+void ComposeRectangles(const FastFrame& f, CanvasKind canvas, const RectCopy* copies, int count);
 
 }  // namespace morvex
 

@@ -15,10 +15,23 @@
  * Pictures are packed device-independent bitmaps: a BITMAPINFOHEADER, any
  * masks or colour table, then the pixel rows, in one memory block. Effects
  * draw 24-bit pictures; a frame has the from-picture's size and header. The
- * host may free its pictures once npiInitialize has returned. Calls on
- * different handles, and npiGetFrame calls on one handle with different
- * buffers, may run concurrently. Nothing is written beyond the buffers and
- * sizes given.
+ * host may free its pictures once npiInitialize has returned. Nothing is
+ * written beyond the buffers and sizes given.
+ *
+ * Threads: every call may run at the same time as any other -
+ * npiGetSupportedVer, npiGetCopyright, npiGetTransitionInfo, npiInitialize,
+ * npiCloseHandle of different handles, and npiGetFrame on any handles (on
+ * one handle, into different buffers). Closing a handle while another
+ * thread paints with it is a host error, yet harmless: that paint finishes,
+ * or answers NPI_NO_HANDLE.
+ *
+ * Handle values: a value the plug-in never issued, or whose handle is
+ * closed, is answered as the null handle and never used to reach memory;
+ * closing it again is ignored.
+ *
+ * Floating point: frames do not depend on the caller's floating-point state
+ * (rounding mode, exception masks, flush-to-zero, x87 precision), and every
+ * call leaves that state as it found it.
  *
  * Plain ASCII, C89 or later, C++; the integer types come from <stdint.h>
  * where the compiler has one, else (Microsoft compilers before 2010, or any
@@ -87,7 +100,7 @@ typedef struct TransitionInfo {
 #define NPI_OK 0            /* done: frame or record written, whole text written */
 #define NPI_FAILED (-1)     /* the effect could not paint (a picture it cannot draw) */
 #define NPI_SHORTENED 1     /* npiGetCopyright: the text was cut to fit */
-#define NPI_NO_HANDLE 3     /* npiGetFrame: null handle with a buffer */
+#define NPI_NO_HANDLE 3     /* npiGetFrame: null or no live handle, with a buffer */
 #define NPI_OUT_OF_RANGE 4  /* index not in 0..20, or not 0 <= a < b <= 31 */
 
 /* 1: always NPI_SUPPORTED_VERSION. */
@@ -103,16 +116,18 @@ NPI_EXPORT int32_t NPI_CALL npiGetCopyright(char* buffer, uint32_t size);
 NPI_EXPORT int32_t NPI_CALL npiGetTransitionInfo(int32_t index, TransitionInfo* info);
 
 /* 4: a handle owning copies of both pictures, or 0 for a null picture, an
- * index outside 0..20, a picture whose size cannot be computed or held,
- * or no memory. */
+ * index outside 0..20, a picture whose size cannot be computed or exceeds
+ * 2^31 - 1 bytes (a frame size must be a positive int32), or no memory. */
 NPI_EXPORT NpiHandle NPI_CALL npiInitialize(const void* from, const void* to, int32_t index);
 
-/* 5: handle 0 -> NPI_NO_HANDLE with a buffer, 0 without; frame NULL -> the
- * frame size in bytes (a and b unchecked); b > 31 or a >= b ->
- * NPI_OUT_OF_RANGE; else NPI_OK when painted, NPI_FAILED when not. */
+/* 5: handle 0, or a value that is no live handle -> NPI_NO_HANDLE with a
+ * buffer, 0 without; frame NULL -> the frame size in bytes (a and b
+ * unchecked); b > 31 or a >= b -> NPI_OUT_OF_RANGE; else NPI_OK when
+ * painted, NPI_FAILED when not. */
 NPI_EXPORT int32_t NPI_CALL npiGetFrame(NpiHandle handle, uint32_t a, uint32_t b, void* frame);
 
-/* 6: destroys the handle and its copies; 0 is ignored. */
+/* 6: destroys the handle and its copies (once no other call uses it); 0,
+ * a closed handle and a value never issued are ignored. */
 NPI_EXPORT void NPI_CALL npiCloseHandle(NpiHandle handle);
 
 /* 7: no transition has settings; returns at once. parent is the host's

@@ -2,9 +2,10 @@
 // picture, for checking it from outside the boundary: which headers it must
 // refuse, how large a block it copies, which pictures its effects can draw,
 // and so which code every call must answer. Kept free of the core's own
-// helpers so that a fault there cannot hide itself here. Header-only and
-// standard C++ only: the native tests, the fuzzer and the Windows host all
-// include it.
+// helpers so that a fault there cannot hide itself here (only the
+// catalogue's list says which transitions start from a copy). Header-only
+// and standard C++ only: the native tests, the fuzzer and the Windows host
+// all include it.
 #ifndef MORVEX_TESTS_RELIABILITY_PICTURE_MODEL_H
 #define MORVEX_TESTS_RELIABILITY_PICTURE_MODEL_H
 
@@ -12,6 +13,8 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "plugin/transition_list.h"
 
 namespace morvex_test {
 
@@ -106,7 +109,9 @@ inline void WriteHeader(std::uint8_t* p, const Header& h)
 // No size: a header shorter than 40 bytes, a negative width or a height
 // of -2^31.
 constexpr std::uint64_t kNoSize = ~std::uint64_t{0};
-constexpr std::uint64_t kLargestBlock = 0xFFFFFFFFu;
+// The largest picture npiInitialize keeps: its frame size must be a
+// positive int32.
+constexpr std::uint64_t kLargestBlock = 0x7FFFFFFFu;
 
 inline std::uint64_t ModelSize(const Header& h)
 {
@@ -124,7 +129,7 @@ inline std::uint64_t ModelSize(const Header& h)
     return header_bytes + 4 * colours + pixel_bytes;
 }
 
-// npiInitialize keeps a copy of a picture it can size in 32 bits.
+// npiInitialize keeps a copy of a picture it can size, up to kLargestBlock.
 inline bool ModelAccepts(const Header& h) { return ModelSize(h) <= kLargestBlock; }
 
 // The effects draw uncompressed 24-bit pictures only.
@@ -136,15 +141,11 @@ inline bool ModelDrawable(const Header& h)
 // The transitions that start from a full copy of the from-picture and then
 // copy the to-picture over it, so that an undrawable to-picture fails them;
 // the others start from white and leave it where the to-picture cannot go.
+// Which is which is a fact of the catalogue's rows, read from its list.
 inline bool StartsFromCopy(std::int32_t index)
 {
-    switch (index) {
-    case 0: case 1: case 3: case 5: case 6: case 7: case 8:
-    case 15: case 16: case 17: case 18:
-        return true;
-    default:
-        return false;
-    }
+    return index >= 0 && index < morvex::kTransitionCount &&
+           morvex::kTransitionList[index].canvas == morvex::CanvasKind::kCopy;
 }
 
 // The code npiGetFrame must answer with a buffer, for a handle that exists.

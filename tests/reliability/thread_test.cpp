@@ -1,12 +1,17 @@
 // Concurrency: one handle serving many threads at once, and many handles
 // created, used and closed at once, give exactly the frames a single thread
-// paints. Run under ThreadSanitizer (native-tsan preset) this also shows
-// that the calls share no unsynchronised state.
+// paints; a handle closed while threads paint with it harms none of them;
+// every call of the interface runs at the same time as every other. Run
+// under ThreadSanitizer (native-tsan preset) this also shows that the calls
+// share no unsynchronised state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -145,6 +150,102 @@ TEST(Threads, ManyHandlesCreatedUsedAndClosedAtOnceGiveTheSerialFrames)
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(refused.load(), 0);
     EXPECT_EQ(different.load(), 0);
+}
+
+
+// Closing a handle while other threads paint with it is the host's error,
+// yet no call may crash or corrupt: each paint either finishes with the
+// serial frame or answers 3, and once one has answered 3 every later one
+// does. (AddressSanitizer would see a paint reading a destroyed handle.)
+TEST(Threads, AHandleClosedWhileOthersPaintWithItLetsEachPaintFinishOrAnswer3)
+{
+    const std::vector<FrameId> ids = FramesToPaint();
+    for (std::int32_t index = 0; index < NPI_TRANSITION_COUNT; ++index) {
+        SCOPED_TRACE(index);
+        const std::vector<Frame>& serial = SerialFrames()[static_cast<std::size_t>(index)];
+        const NpiHandle handle = npiInitialize(FromPicture().data(), ToPicture().data(), index);
+        ASSERT_NE(handle, 0u);
+        std::atomic<int> painting{0}, wrong{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                Frame frame(serial[0].size());
+                bool closed = false;
+                for (std::size_t i = 0; i < 4 * ids.size(); ++i) {
+                    const std::size_t k = (i + static_cast<std::size_t>(t) * 7) % ids.size();
+                    std::fill(frame.begin(), frame.end(), std::uint8_t{0x5A});  // as the serial frames were
+                    const std::int32_t code = npiGetFrame(handle, ids[k].first, ids[k].second, frame.data());
+                    if (i == 0) ++painting;
+                    if (code == NPI_NO_HANDLE) closed = true;
+                    else if (closed || code != NPI_OK || frame != serial[k]) ++wrong;
+                }
+            });
+        while (painting.load() < kThreads) std::this_thread::yield();
+        npiCloseHandle(handle);
+        for (std::thread& thread : threads) thread.join();
+        EXPECT_EQ(wrong.load(), 0);
+    }
+}
+
+// Every call of the interface at the same time: the describing calls,
+// handles made, used and closed, one handle painted on several threads,
+// and values that are no handle, each answering as it does alone.
+TEST(Threads, EveryCallRunsAtTheSameTimeAsEveryOther)
+{
+    constexpr int kRounds = 40;
+    const std::vector<Frame>& serial = SerialFrames()[13];
+    const NpiHandle shared = npiInitialize(FromPicture().data(), ToPicture().data(), 13);
+    ASSERT_NE(shared, 0u);
+    const std::vector<FrameId> ids = FramesToPaint();
+    std::atomic<int> wrong{0};
+    auto expect = [&](bool ok) {
+        if (!ok) ++wrong;
+    };
+    const std::vector<std::function<void(int)>> callers = {
+        [&](int) { expect(npiGetSupportedVer() == NPI_SUPPORTED_VERSION && npiConfigDialog(0, 0) == 0); },
+        [&](int) {
+            char text[NPI_COPYRIGHT_SIZE];
+            expect(npiGetCopyright(text, sizeof text) == NPI_OK && std::string(text) == "Copyright (C) 2026 Morvex");
+        },
+        [&](int round) {
+            TransitionInfo info;
+            expect(npiGetTransitionInfo(round % NPI_TRANSITION_COUNT, &info) == NPI_OK && info.max_frames == 31);
+        },
+        [&](int round) {
+            const std::int32_t index = round % NPI_TRANSITION_COUNT;
+            const NpiHandle own = npiInitialize(FromPicture().data(), ToPicture().data(), index);
+            const std::size_t k = static_cast<std::size_t>(round) % ids.size();
+            expect(own != 0 && Paint(own, ids[k]) == SerialFrames()[static_cast<std::size_t>(index)][k]);
+            npiCloseHandle(own);
+            npiCloseHandle(own);  // twice: ignored
+        },
+        [&](int round) {
+            const std::size_t k = static_cast<std::size_t>(round * 5) % ids.size();
+            expect(Paint(shared, ids[k]) == serial[k]);
+        },
+        [&](int round) {
+            const std::size_t k = static_cast<std::size_t>(round * 3) % ids.size();
+            expect(Paint(shared, ids[k]) == serial[k]);
+        },
+        [&](int) {
+            std::uint8_t buffer[16];
+            const NpiHandle garbage[] = {1, shared + 4, reinterpret_cast<NpiHandle>(buffer)};
+            for (NpiHandle value : garbage) {
+                expect(npiGetFrame(value, 0, 1, buffer) == NPI_NO_HANDLE);
+                npiCloseHandle(value);
+            }
+        },
+    };
+    StartLine start(static_cast<int>(callers.size()));
+    std::vector<std::thread> threads;
+    for (const auto& caller : callers)
+        threads.emplace_back([&] {
+            start.ArriveAndWait();
+            for (int round = 0; round < kRounds; ++round) caller(round);
+        });
+    for (std::thread& thread : threads) thread.join();
+    npiCloseHandle(shared);
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Reading a .bmp file as the packed picture a host would hand over: the
-// bytes after the 14-byte file header, in a block at least as large as the
-// picture's own size claims (a host's block always is).
+// bytes after the 14-byte file header. A host's block is always at least
+// as large as the picture's own size claims; callers that need that grow
+// the block themselves.
 #ifndef MORVEX_TESTS_SUPPORT_BMP_FILE_H
 #define MORVEX_TESTS_SUPPORT_BMP_FILE_H
 
@@ -12,14 +13,12 @@
 
 namespace morvex_test {
 
-inline std::vector<std::uint8_t> ReadPackedBmp(const std::string& path, std::size_t padded_to = 0)
+inline std::vector<std::uint8_t> ReadPackedBmp(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (file.size() < 14) return {};
-    std::vector<std::uint8_t> packed(file.begin() + 14, file.end());
-    if (packed.size() < padded_to) packed.resize(padded_to, 0);
-    return packed;
+    return std::vector<std::uint8_t>(file.begin() + 14, file.end());
 }
 
 }  // namespace morvex_test

@@ -23,27 +23,27 @@ namespace morvex_test {
 
 struct PicturePair {
     const char* what;
-    PictureSpec from, to;
+    PictureLayout from, to;
     // Frames far larger than the caches take their own route through the
     // plug-in; a few frames of each transition are enough, and each is
     // recorded as a digest of its buffer instead of the bytes.
     bool large = false;
 };
 
-inline PictureSpec WithTable(PictureSpec s, std::uint32_t colors)
+inline PictureLayout WithTable(PictureLayout s, std::uint32_t colors)
 {
     s.colors_used = colors;
     return s;
 }
 
-inline PictureSpec WithHeader(PictureSpec s, std::uint32_t header_size, std::uint32_t compression)
+inline PictureLayout WithHeader(PictureLayout s, std::uint32_t header_size, std::uint32_t compression)
 {
     s.header_size = header_size;
     s.compression = compression;
     return s;
 }
 
-inline PictureSpec WithDepth(PictureSpec s, std::uint16_t bit_count)
+inline PictureLayout WithDepth(PictureLayout s, std::uint16_t bit_count)
 {
     s.bit_count = bit_count;
     return s;
@@ -52,23 +52,23 @@ inline PictureSpec WithDepth(PictureSpec s, std::uint16_t bit_count)
 inline std::vector<PicturePair> CrossBuildPairs()
 {
     return {
-        {"13x7 bottom-up / top-down", Spec24(13, 7, false, 1), Spec24(13, 7, true, 2)},
-        {"1x1", Spec24(1, 1, false, 3), Spec24(1, 1, false, 4)},
-        {"2x3 top-down / bottom-up", Spec24(2, 3, true, 5), Spec24(2, 3, false, 6)},
-        {"91x5, p = 0.7 boxes", Spec24(91, 5, false, 7), Spec24(91, 5, true, 8)},
-        {"40x5, p = 0.7 diagonal", Spec24(40, 5, true, 9), Spec24(40, 5, false, 10)},
-        {"10x10 circle", Spec24(10, 10, false, 11), Spec24(10, 10, false, 12)},
-        {"12x10 checkerboard", Spec24(12, 10, true, 13), Spec24(12, 10, true, 14)},
-        {"101x3 splits", Spec24(101, 3, false, 15), Spec24(101, 3, false, 16)},
-        {"64x45 random bars", Spec24(64, 45, false, 17), Spec24(64, 45, true, 18)},
-        {"33x20 with colour table", WithTable(Spec24(33, 20, false, 19), 3), Spec24(33, 20, true, 20)},
-        {"7x5 long header / bit fields", WithHeader(Spec24(7, 5, true, 21), 124, 0), WithHeader(Spec24(7, 5, false, 22), 40, 3)},
-        {"20x9 from, 13x11 to", Spec24(20, 9, false, 23), Spec24(13, 11, true, 24)},
-        {"6x4 from, 9x8 to", Spec24(6, 4, true, 25), Spec24(9, 8, false, 26)},
-        {"32-bit from", WithDepth(Spec24(8, 4, false, 27), 32), Spec24(8, 4, false, 28)},
-        {"32-bit to", Spec24(8, 4, false, 29), WithDepth(Spec24(8, 4, false, 30), 32)},
-        {"8-bit to", Spec24(9, 4, true, 31), WithDepth(Spec24(9, 4, false, 32), 8)},
-        {"2401x2400 large frame", Spec24(2401, 2400, false, 33), Spec24(2401, 2400, true, 34), true},
+        {"13x7 bottom-up / top-down", Plain24(13, 7, false, 1), Plain24(13, 7, true, 2)},
+        {"1x1", Plain24(1, 1, false, 3), Plain24(1, 1, false, 4)},
+        {"2x3 top-down / bottom-up", Plain24(2, 3, true, 5), Plain24(2, 3, false, 6)},
+        {"91x5, p = 0.7 boxes", Plain24(91, 5, false, 7), Plain24(91, 5, true, 8)},
+        {"40x5, p = 0.7 diagonal", Plain24(40, 5, true, 9), Plain24(40, 5, false, 10)},
+        {"10x10 circle", Plain24(10, 10, false, 11), Plain24(10, 10, false, 12)},
+        {"12x10 checkerboard", Plain24(12, 10, true, 13), Plain24(12, 10, true, 14)},
+        {"101x3 splits", Plain24(101, 3, false, 15), Plain24(101, 3, false, 16)},
+        {"64x45 random bars", Plain24(64, 45, false, 17), Plain24(64, 45, true, 18)},
+        {"33x20 with colour table", WithTable(Plain24(33, 20, false, 19), 3), Plain24(33, 20, true, 20)},
+        {"7x5 long header / bit fields", WithHeader(Plain24(7, 5, true, 21), 124, 0), WithHeader(Plain24(7, 5, false, 22), 40, 3)},
+        {"20x9 from, 13x11 to", Plain24(20, 9, false, 23), Plain24(13, 11, true, 24)},
+        {"6x4 from, 9x8 to", Plain24(6, 4, true, 25), Plain24(9, 8, false, 26)},
+        {"32-bit from", WithDepth(Plain24(8, 4, false, 27), 32), Plain24(8, 4, false, 28)},
+        {"32-bit to", Plain24(8, 4, false, 29), WithDepth(Plain24(8, 4, false, 30), 32)},
+        {"8-bit to", Plain24(9, 4, true, 31), WithDepth(Plain24(9, 4, false, 32), 8)},
+        {"2401x2400 large frame", Plain24(2401, 2400, false, 33), Plain24(2401, 2400, true, 34), true},
     };
 }
 

@@ -11,16 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "effects/frame_description.h"
 #include "support/test_pictures.h"
 
 namespace morvex_test {
 
 // A test picture together with its layout, for locating pixels.
 struct Picture {
-    PictureSpec layout;
+    PictureLayout layout;
     std::vector<std::uint8_t> bytes;
 
-    explicit Picture(const PictureSpec& s) : layout(s), bytes(MakePicture(s)) {}
+    explicit Picture(const PictureLayout& s) : layout(s), bytes(MakePicture(s)) {}
 
     std::size_t PixelOffset() const { return layout.header_size + TableBytes(layout); }
     std::size_t RowOffset(int y) const
@@ -53,19 +54,19 @@ struct FrameBuffer {
     std::uint8_t* data() { return bytes.data(); }
 };
 
-enum class Canvas {
-    kCopy,   // header, table, padding: the from-picture's bytes
-    kBlank,  // first biSize bytes from the from-picture, the rest untouched
-};
+// How the frame started: kCopy, header, table and padding are the
+// from-picture's bytes; kBlank, the first biSize bytes are, the rest of
+// what is not a pixel is untouched.
+using morvex::CanvasKind;
 
 // Checks every byte of the frame. `row_padding_from(stored_row)` says
 // whether that stored row's padding comes from the from-picture (random
 // bars copy whole stored rows); by default only a copy canvas has it.
-inline void ExpectFrame(const FrameBuffer& frame, const Picture& from, const Picture& to, Canvas canvas,
+inline void ExpectFrame(const FrameBuffer& frame, const Picture& from, const Picture& to, CanvasKind canvas,
                         const std::function<Shows(int x, int y)>& shows,
                         const std::function<bool(int stored_row)>& row_padding_from = nullptr)
 {
-    const PictureSpec& s = from.layout;
+    const PictureLayout& s = from.layout;
     std::vector<char> is_pixel(frame.size, 0);
     int mismatches = 0;
     for (int y = 0; y < s.height; ++y) {
@@ -91,7 +92,7 @@ inline void ExpectFrame(const FrameBuffer& frame, const Picture& from, const Pic
             const bool in_rows = i >= from.PixelOffset();
             const int stored_row = in_rows ? static_cast<int>((i - from.PixelOffset()) / Stride(s)) : -1;
             const bool padding_from = in_rows && row_padding_from && row_padding_from(stored_row);
-            if (canvas == Canvas::kCopy || in_header || padding_from) expected = from.bytes[i];
+            if (canvas == CanvasKind::kCopy || in_header || padding_from) expected = from.bytes[i];
         }
         if (frame.bytes[i] != expected && ++mismatches <= 5)
             ADD_FAILURE() << "byte " << i << " outside the pixels is " << int{frame.bytes[i]} << ", expected "

@@ -1,19 +1,23 @@
 // Packed pictures for tests, built byte by byte: any size, storage order,
 // header length, colour table, depth or compression, filled with seeded
-// pseudo-random bytes (padding and table included) so that every byte a
+// pseudo-random bytes (padding, table and header tail included) so that every byte a
 // routine should or should not touch is recognisable. Header-only and free
 // of test frameworks: the Windows test host uses it too.
 #ifndef MORVEX_TESTS_SUPPORT_TEST_PICTURES_H
 #define MORVEX_TESTS_SUPPORT_TEST_PICTURES_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "support/random.h"
+
 namespace morvex_test {
 
-struct PictureSpec {
+// How a test picture is laid out, and the seed of its bytes.
+struct PictureLayout {
     std::int32_t width = 4;
     std::int32_t height = 3;        // absolute
     bool top_down = false;
@@ -26,9 +30,9 @@ struct PictureSpec {
 };
 
 // An uncompressed 24-bit picture with a 40-byte header.
-inline PictureSpec Spec24(std::int32_t w, std::int32_t h, bool top_down, std::uint32_t seed)
+inline PictureLayout Plain24(std::int32_t w, std::int32_t h, bool top_down, std::uint32_t seed)
 {
-    PictureSpec s;
+    PictureLayout s;
     s.width = w;
     s.height = h;
     s.top_down = top_down;
@@ -36,28 +40,17 @@ inline PictureSpec Spec24(std::int32_t w, std::int32_t h, bool top_down, std::ui
     return s;
 }
 
-// Deterministic byte source.
-struct Lcg {
-    std::uint32_t state;
-    explicit Lcg(std::uint32_t seed) : state(seed * 2654435761u + 1u) {}
-    std::uint8_t Next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<std::uint8_t>(state >> 24);
-    }
-};
-
 inline void PutU32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-inline std::size_t Stride(const PictureSpec& s)
+inline std::size_t Stride(const PictureLayout& s)
 {
     return ((static_cast<std::size_t>(s.bit_count) * static_cast<std::size_t>(s.width) + 31) >> 3) & ~std::size_t{3};
 }
 
-inline std::size_t TableBytes(const PictureSpec& s)
+inline std::size_t TableBytes(const PictureLayout& s)
 {
     const std::size_t masks = (s.compression == 3 && s.header_size == 40) ? 12 : 0;
     std::size_t entries = s.colors_used;
@@ -66,14 +59,16 @@ inline std::size_t TableBytes(const PictureSpec& s)
 }
 
 // The whole packed picture: header, masks/colour table, rows.
-inline std::vector<std::uint8_t> MakePicture(const PictureSpec& s)
+inline std::vector<std::uint8_t> MakePicture(const PictureLayout& s)
 {
     const bool computed = s.compression == 0 || s.compression == 3;
     const std::size_t pixels = computed ? Stride(s) * static_cast<std::size_t>(s.height) : s.size_image;
     std::vector<std::uint8_t> b(s.header_size + TableBytes(s) + pixels);
-    Lcg random(s.seed);
-    for (auto& byte : b) byte = random.Next();
-    std::memset(b.data(), 0, s.header_size);
+    TestRandom random(s.seed);
+    for (auto& byte : b) byte = random.Byte();
+    // The header's fields; a longer header's tail keeps its random bytes,
+    // recognisable like every other byte the plug-in only carries along.
+    std::fill(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(40, b.size())), 0);
     PutU32(b, 0, s.header_size);
     PutU32(b, 4, static_cast<std::uint32_t>(s.width));
     PutU32(b, 8, static_cast<std::uint32_t>(s.top_down ? -s.height : s.height));

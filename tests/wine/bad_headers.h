@@ -22,15 +22,9 @@
 
 #include "morvex/npi.h"
 #include "reliability/picture_model.h"
+#include "support/npi_api.h"
 
 namespace morvex_test {
-
-// The exports, however they were resolved.
-struct NpiApi {
-    npiInitializeFn initialize = nullptr;
-    npiGetFrameFn get_frame = nullptr;
-    npiCloseHandleFn close_handle = nullptr;
-};
 
 struct FrameRequest {
     std::uint32_t a, b;
@@ -79,8 +73,8 @@ inline bool ReadBmpFile(const std::string& path, std::vector<std::uint8_t>* bloc
     return true;
 }
 
-// A BMP file stating a size of 32 bits but above kLargestFileBlock is not
-// tried.
+// A BMP file stating a size the plug-in accepts (up to kLargestBlock) but
+// above kLargestFileBlock is not tried.
 inline bool BmpFileIsTried(const std::vector<std::uint8_t>& block)
 {
     const std::uint64_t size = StatedSize(block);
@@ -119,8 +113,8 @@ inline std::int32_t PickI32(Lcg& rng, std::initializer_list<std::int32_t> table)
 // A picture with a hostile header: a small plain 24-bit header with up to
 // three of the fields the plug-in reads replaced by edge values. The block
 // is exactly the stated size, or the bare header (40 bytes, or biSize and
-// at least 4 when biSize is below 40) when no 32-bit size is stated; sizes
-// above kLargestGeneratedBlock are drawn again.
+// at least 4 when biSize is below 40) when no size up to kLargestBlock is
+// stated; sizes above kLargestGeneratedBlock are drawn again.
 inline std::vector<std::uint8_t> BadPicture(Lcg& rng)
 {
     for (;;) {
@@ -179,9 +173,11 @@ inline BoundaryCase GeneratedCase(std::uint32_t n)
     case 2: c.to = BadPicture(rng); break;
     default: c.to = MakePicture(Picture24(7, -5), rng.Next()); break;
     }
-    const std::uint32_t pick = rng.Below(25);
-    const std::int32_t odd_indices[] = {-1, 21, INT32_MIN, INT32_MAX};
-    c.index = pick < 21 ? static_cast<std::int32_t>(pick) : odd_indices[pick - 21];
+    // Every transition, and four indices outside the catalogue.
+    constexpr std::int32_t kCount = NPI_TRANSITION_COUNT;
+    const std::int32_t odd_indices[] = {-1, kCount, INT32_MIN, INT32_MAX};
+    const std::uint32_t pick = rng.Below(kCount + 4);
+    c.index = pick < kCount ? static_cast<std::int32_t>(pick) : odd_indices[pick - kCount];
     const std::uint32_t b = rng.Below(34);
     c.frames = {{0, 1}, {rng.Below(b + 2), b}, {rng.Below(31), 31}};
     if (rng.Below(16) == 0) c.frames.push_back({0xFFFFFFFFu, 0xFFFFFFFFu});

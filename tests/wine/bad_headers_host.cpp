@@ -11,19 +11,7 @@
 #include <fstream>
 
 #include "tests/wine/bad_headers.h"
-
-namespace {
-
-template <typename Fn>
-Fn Resolve(HMODULE module, const char* name)
-{
-    Fn fn = nullptr;
-    const FARPROC symbol = GetProcAddress(module, name);
-    std::memcpy(&fn, &symbol, sizeof fn);
-    return fn;
-}
-
-}  // namespace
+#include "tests/wine/plugin_dll.h"
 
 int main(int argc, char** argv)
 {
@@ -37,10 +25,7 @@ int main(int argc, char** argv)
         return 1;
     }
     morvex_test::NpiApi api;
-    api.initialize = Resolve<npiInitializeFn>(module, "npiInitialize");
-    api.get_frame = Resolve<npiGetFrameFn>(module, "npiGetFrame");
-    api.close_handle = Resolve<npiCloseHandleFn>(module, "npiCloseHandle");
-    if (!api.initialize || !api.get_frame || !api.close_handle) {
+    if (!morvex_test::ResolveHandleCalls(module, &api)) {
         std::fprintf(stderr, "%s lacks an export\n", argv[1]);
         return 1;
     }

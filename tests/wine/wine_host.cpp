@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/transition_names.h"
+#include "plugin/transition_list.h"
 #include "support/frame_cases.h"
 
 #include "morvex/npi.h"
@@ -131,10 +131,11 @@ void CheckDescribingCalls()
     Check(Call(kCopyright, {Ptr(buffer), 0}) == 1, "copyright into no room");
     Check(Call(kConfig, {0, 0}) == 0 && Call(kConfig, {~Word{0}, 0}) == 0, "npiConfigDialog");
     Call(kClose, {0});
-    Check(Call(kInfo, {99, 0}) == 21, "transition count");
+    Check(Call(kInfo, {99, 0}) == NPI_TRANSITION_COUNT, "transition count");
     unsigned char record[40];
     std::memset(record, 0x5A, sizeof record);
-    Check(Call(kInfo, {21, Ptr(record)}) == 4 && record[0] == 0x5A, "index 21 out of range, record untouched");
+    Check(Call(kInfo, {NPI_TRANSITION_COUNT, Ptr(record)}) == 4 && record[0] == 0x5A,
+          "index past the last out of range, record untouched");
     Check(static_cast<std::int32_t>(Call(kFrame, {0, 0, 1, 0})) == 0, "null handle, null buffer");
     Check(Call(kFrame, {0, 0, 1, Ptr(record)}) == 3, "null handle with a buffer");
 }
@@ -173,17 +174,18 @@ void CheckNames(HMODULE dll)
         Check(untouched, "bytes after the name of transition " + std::to_string(i));
         Check(record[29] == 31 && record[30] == 0, "frame limit and flag of transition " + std::to_string(i));
     }
-    // The string table holds the 21 names as UTF-16, ids 30001..30021 only,
-    // in Japanese (1041) only.
-    for (std::uint32_t id = 30000; id <= 30022; ++id) {
+    // The string table holds every transition's name as UTF-16, ids from
+    // 30001 on and no others, in Japanese (1041) only.
+    constexpr std::uint32_t kFirstId = 30001, kLastId = kFirstId + NPI_TRANSITION_COUNT - 1;
+    for (std::uint32_t id = kFirstId - 1; id <= kLastId + 1; ++id) {
         const WCHAR* text = nullptr;
         const int length = LoadStringW(dll, id, reinterpret_cast<LPWSTR>(&text), 0);
-        if (id == 30000 || id == 30022) {
+        if (id < kFirstId || id > kLastId) {
             Check(length == 0, "no string " + std::to_string(id));
             continue;
         }
         WCHAR want[64] = {};
-        const int want_length = MultiByteToWideChar(CP_UTF8, 0, morvex::kTransitionNames[id - 30001].utf8, -1, want, 64) - 1;
+        const int want_length = MultiByteToWideChar(CP_UTF8, 0, morvex::kTransitionList[id - kFirstId].name, -1, want, 64) - 1;
         Check(length == want_length && std::memcmp(text, want, sizeof(WCHAR) * static_cast<std::size_t>(length)) == 0,
               "UTF-16 string " + std::to_string(id));
     }
@@ -193,7 +195,7 @@ void CheckNames(HMODULE dll)
                                                reinterpret_cast<std::uintptr_t>(RT_VERSION)},
           "resources: the string table and the version");
     EnumResourceNamesA(dll, RT_STRING, CollectName, reinterpret_cast<LONG_PTR>(&blocks));
-    Check(blocks.size() == 2 && blocks[0] == 30001 / 16 + 1 && blocks[1] == 30021 / 16 + 1, "string blocks");
+    Check(blocks.size() == 2 && blocks[0] == kFirstId / 16 + 1 && blocks[1] == kLastId / 16 + 1, "string blocks");
     for (std::uintptr_t block : blocks) {
         std::vector<WORD> languages;
         EnumResourceLanguagesA(dll, RT_STRING, MAKEINTRESOURCEA(block), CollectLanguage,

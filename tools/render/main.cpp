@@ -53,7 +53,8 @@ void PrintCatalogue(const PluginLibrary& plugin)
     std::printf("%s: %s, interface %08X\n", plugin.path().c_str(), plugin.Copyright().c_str(),
                 plugin.SupportedVersion());
     for (const TransitionEntry& e : plugin.catalogue())
-        std::printf("%2d  up to %2d frames  %-24s %s\n", e.index, e.max_frames, e.slug.c_str(), e.name.c_str());
+        std::printf("%2d  up to %2d frames  %-24s %s  (%s)\n", e.index, e.max_frames, e.slug.c_str(), e.name.c_str(),
+                    e.description.c_str());
 }
 
 // The size the transitions are painted at: --size, else the from-picture's

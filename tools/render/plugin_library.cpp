@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "plugin/transition_list.h"
 #include "tools/render/render_error.h"
 #include "tools/render/transition_text.h"
 
@@ -68,7 +69,15 @@ void PluginLibrary::ReadCatalogue()
         TransitionEntry entry;
         entry.index = i;
         entry.name = Cp932ToUtf8(info.name);
-        entry.slug = Slug(entry.name);
+        // The catalogue's own slug and description: the host interface
+        // carries neither. A row beyond the catalogue (another plug-in) gets
+        // a slug made from its name.
+        if (i < morvex::kTransitionCount) {
+            entry.slug = morvex::kTransitionList[i].slug;
+            entry.description = morvex::kTransitionList[i].description;
+        } else {
+            entry.slug = Slug(entry.name);
+        }
         entry.max_frames = info.max_frames;
         catalogue_.push_back(std::move(entry));
     }

@@ -17,6 +17,7 @@ struct TransitionEntry {
     int index = 0;
     std::string name;      // UTF-8, converted from the code page 932 text
     std::string slug;      // plain ASCII, for file names
+    std::string description;  // one line of English, what is seen (empty if unknown)
     int max_frames = 0;
 };
 
