@@ -33,6 +33,7 @@ void GifAnimation::Write(const std::filesystem::path& path)
     StartPictureLibrary();
     void* buffer = nullptr;
     std::size_t size = 0;
+    std::unique_lock<std::mutex> lock = LockPictureLibrary();
     try {
         const int pages = frame_count();
         vips::VImage strip = vips::VImage::new_from_memory(frames_.data(), frames_.size(), width_, height_ * pages, 3,
@@ -47,6 +48,7 @@ void GifAnimation::Write(const std::filesystem::path& path)
     } catch (const vips::VError& e) {
         throw RenderError(name_, "GIF encoding failed: " + LibraryMessage(e.what()));
     }
+    lock.unlock();
     const std::unique_ptr<void, void (*)(void*)> owned(buffer, g_free);
     AtomicFile file(path);
     file.Write(buffer, size);

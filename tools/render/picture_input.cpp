@@ -21,7 +21,7 @@ using vips::VError;
 using vips::VImage;
 
 // Set when libvips says that computing part of a picture failed; see
-// DecodeMutex.
+// Decode.
 std::atomic<bool> tile_failed{false};
 
 void QuietLog(const gchar*, GLogLevelFlags, const gchar* message, gpointer)
@@ -51,17 +51,12 @@ void StartPictureLibrary()
 
 namespace {
 
-// Decoding is serialised: libvips 8.14 can lose a decoder error raised in
-// a picture's first rows (a PNG cut short there "decodes" with those rows
-// left black), saying so only in an "error in tile" warning from one of its
-// worker threads and in its error buffer, both shared by the whole
-// process. With one picture decoded at a time, a warning during a decode
-// is that picture's.
-std::mutex& DecodeMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
+// A decode runs under LockPictureLibrary(): libvips 8.14 can lose a
+// decoder error raised in a picture's first rows (a PNG cut short there
+// "decodes" with those rows left black), saying so only in an "error in
+// tile" warning from one of its worker threads and in its error buffer,
+// both shared by the whole process. With one use of the library at a time,
+// a warning during a decode is that picture's.
 
 std::vector<std::uint8_t> ReadStream(std::FILE* in, const std::string& name)
 {
@@ -83,6 +78,12 @@ std::vector<std::uint8_t> ReadInput(const std::string& path, const std::string& 
 }
 
 }  // namespace
+
+std::unique_lock<std::mutex> LockPictureLibrary()
+{
+    static std::mutex mutex;
+    return std::unique_lock<std::mutex>(mutex);
+}
 
 // "VipsJpeg: Premature end of input file" -> "Premature end of input file".
 std::string LibraryMessage(const std::string& text)
@@ -164,7 +165,7 @@ VImage ToSrgb(VImage image, Rgb background)
 PackedPicture Decode(const std::vector<std::uint8_t>& bytes, const std::string& name, Rgb background)
 {
     StartPictureLibrary();
-    std::lock_guard<std::mutex> lock(DecodeMutex());
+    const std::unique_lock<std::mutex> lock = LockPictureLibrary();
     vips_error_clear();
     const char* loader = vips_foreign_find_load_buffer(bytes.data(), bytes.size());
     vips_error_clear();
@@ -228,6 +229,7 @@ PackedPicture FitPicture(const PackedPicture& picture, int width, int height, Fi
     }
     StartPictureLibrary();
     std::vector<std::uint8_t> rgb = RgbPixels(picture);
+    const std::unique_lock<std::mutex> lock = LockPictureLibrary();
     try {
         VImage image = VImage::new_from_memory(rgb.data(), rgb.size(), w, h, 3, VIPS_FORMAT_UCHAR);
         const std::vector<double> fill{double(background.r), double(background.g), double(background.b)};

@@ -15,6 +15,7 @@
 #define MORVEX_RENDER_PICTURE_INPUT_H
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,13 @@ std::vector<std::uint8_t> RgbPixels(const PackedPicture& picture);
 // Starts libvips once (every use of the library goes through here first).
 // Throws RenderError when the library cannot start.
 void StartPictureLibrary();
+
+// Held around every use of libvips, so that the tool's threads use it one
+// at a time (each use still runs on the library's own threads). libvips
+// 8.14 corrupts its operation cache when several threads build operations
+// while the cache is trimmed: "free(): invalid pointer", or a failed
+// assertion in vips_object_set_property, within a few thousand scalings.
+std::unique_lock<std::mutex> LockPictureLibrary();
 
 // The first line of a libvips error message, without the name of the
 // class that raised it: one line for the user.

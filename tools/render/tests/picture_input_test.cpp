@@ -43,10 +43,9 @@ protected:
     static void SetUpTestSuite() { ASSERT_EQ(VIPS_INIT("picture_input_test"), 0); }
     void SetUp() override
     {
-        // The process id keeps runs from different trees on one machine apart.
         dir_ = fs::path(testing::TempDir()) /
                ("morvex-picture-input-" + std::to_string(getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

@@ -301,9 +301,8 @@ protected:
     void SetUp() override
     {
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        // The process id keeps runs of the suite from different trees on one
-        // machine apart.
-        dir_ = fs::path(testing::TempDir()) / ("morvex-render-" + std::to_string(getpid()) + "-" +
+        // The process id keeps runs in other build trees out of the way.
+        dir_ = fs::path(testing::TempDir()) / (std::string("morvex-render-") + std::to_string(getpid()) + "-" +
                                                test->test_suite_name() + "-" + test->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
