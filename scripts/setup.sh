@@ -13,8 +13,9 @@ packages=(
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
     wine wine32:i386 wine64
     locales
-    # morvex-render: picture codecs, label text and a font with Japanese glyphs
-    libpng-dev libjpeg62-turbo-dev libwebp-dev libfreetype-dev libfontconfig-dev
+    # morvex-render: picture input and scaling (libvips), output codecs, label
+    # text and a font with Japanese glyphs; libjpeg for the tests' fixtures
+    libvips-dev libpng-dev libjpeg62-turbo-dev libwebp-dev libfreetype-dev libfontconfig-dev
     fonts-ipafont-gothic
     # the fuzz preset: clang with its fuzzer and sanitizer runtimes
     clang libclang-rt-14-dev

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "tools/render/resample.h"
+#include "tools/render/picture_input.h"
 
 namespace morvex::render {
 namespace {
@@ -16,6 +16,9 @@ constexpr int kThumbMaxHeight = 100;
 constexpr int kNameSize = 17;
 constexpr int kSlugSize = 13;
 constexpr int kCaptionSize = 13;
+constexpr int kLabelGap = 6;  // between a row's name and its slug
+constexpr int kMinLabelWidth = 120;
+constexpr int kMaxLabelWidth = 360;
 constexpr std::uint32_t kMaxShownFrames = 5;
 
 constexpr Rgb kBackground{38, 38, 42};
@@ -46,59 +49,114 @@ std::vector<std::uint32_t> SheetFrames(std::uint32_t b)
     return frames;
 }
 
+std::string FitText(const TextRenderer& text, const std::string& utf8, int pixel_size, int max_width)
+{
+    if (text.Measure(utf8, pixel_size) <= max_width) return utf8;
+    const std::string ellipsis = "\u2026";
+    std::string cut = utf8;
+    while (!cut.empty()) {
+        // Drop one whole UTF-8 character.
+        std::size_t end = cut.size() - 1;
+        while (end > 0 && (static_cast<unsigned char>(cut[end]) & 0xC0) == 0x80) --end;
+        cut.erase(end);
+        while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+        if (text.Measure(cut + ellipsis, pixel_size) <= max_width) return cut + ellipsis;
+    }
+    return "";
+}
+
 ContactSheet::ContactSheet(int picture_width, int picture_height, std::uint32_t b,
                            const std::vector<SheetRowLabel>& rows, const PackedPicture& from, const PackedPicture& to,
                            const TextRenderer& text)
-    : frames_(SheetFrames(b)), rows_(rows.size())
+    : frames_(SheetFrames(b)), rows_(rows.size()), columns_(static_cast<int>(frames_.size()) + 2)
 {
     FitInside(picture_width, picture_height, kThumbMaxWidth, kThumbMaxHeight, thumb_width_, thumb_height_);
-    // Labels: as wide as the widest, within reason.
-    label_width_ = 120;
-    for (const SheetRowLabel& row : rows) {
-        const std::string name = std::to_string(row.index) + "  " + (text.Covers(row.name) ? row.name : row.slug);
-        label_width_ = std::max(label_width_, text.Measure(name, kNameSize) + 16);
-        label_width_ = std::max(label_width_, text.Measure(row.slug, kSlugSize) + 16);
+
+    std::vector<std::string> captions;
+    for (int column = 0; column < columns_; ++column) {
+        if (column == 0)
+            captions.push_back("from");
+        else if (column == columns_ - 1)
+            captions.push_back("to");
+        else
+            captions.push_back("frame " + std::to_string(frames_[static_cast<std::size_t>(column - 1)] + 1) + "/" +
+                               std::to_string(b));
     }
-    label_width_ = std::min(label_width_, 360);
-    header_height_ = text.has_font() ? kCaptionSize + 10 : 0;
-    const int columns = static_cast<int>(frames_.size()) + 2;
-    const int width = 2 * kMargin + label_width_ + columns * thumb_width_ + (columns - 1) * kGap;
-    const int height = 2 * kMargin + header_height_ + static_cast<int>(rows_) * (thumb_height_ + kGap) - kGap;
+    // A cell is as wide as its widest caption and as tall as a row's label,
+    // whatever the pictures' shape: a portrait's thumbnail is narrow, a
+    // panorama's flat.
+    const bool has_text = text.has_font();
+    cell_width_ = thumb_width_;
+    for (const std::string& caption : captions)
+        cell_width_ = std::max(cell_width_, text.Measure(caption, kCaptionSize) + kGap);
+    const int label_block = kNameSize + kLabelGap + kSlugSize;
+    cell_height_ = std::max(thumb_height_, has_text ? label_block + 4 : 0);
+
+    // Labels: as wide as the widest, within reason; longer ones are cut.
+    std::vector<std::string> titles;
+    label_width_ = has_text ? kMinLabelWidth : 0;
+    for (const SheetRowLabel& row : rows) {
+        titles.push_back(std::to_string(row.index) + "  " + (text.Covers(row.name) ? row.name : row.slug));
+        label_width_ = std::max(label_width_, text.Measure(titles.back(), kNameSize) + 2 * kGap);
+        label_width_ = std::max(label_width_, text.Measure(row.slug, kSlugSize) + 2 * kGap);
+    }
+    label_width_ = std::min(label_width_, kMaxLabelWidth);
+    header_height_ = has_text ? kCaptionSize + 10 : 0;
+    const int width = 2 * kMargin + label_width_ + columns_ * cell_width_ + (columns_ - 1) * kGap;
+    const int height = 2 * kMargin + header_height_ + static_cast<int>(rows_) * (cell_height_ + kGap) - kGap;
     sheet_ = PackedPicture(width, std::max(height, 1), true);
     Fill(sheet_, kBackground);
 
-    // Captions over the columns.
-    for (int column = 0; column < columns; ++column) {
-        std::string caption;
-        if (column == 0)
-            caption = "from";
-        else if (column == columns - 1)
-            caption = "to";
-        else
-            caption = "frame " + std::to_string(frames_[static_cast<std::size_t>(column - 1)] + 1) + "/" + std::to_string(b);
+    for (int column = 0; column < columns_; ++column) {
         int x, y;
         CellOrigin(0, column, x, y);
-        const int cx = x + (thumb_width_ - text.Measure(caption, kCaptionSize)) / 2;
-        text.Draw(sheet_, cx, kMargin + kCaptionSize, caption, kCaptionSize, kCaptionColour);
+        const std::string caption = FitText(text, captions[static_cast<std::size_t>(column)], kCaptionSize, cell_width_);
+        DrawText(text, x + (cell_width_ - text.Measure(caption, kCaptionSize)) / 2, kMargin, caption, kCaptionSize,
+                 kCaptionColour);
     }
 
     // Labels and the two end columns, the same in every row.
-    const PackedPicture from_thumb = Resample(from, {0, 0, double(from.width()), double(from.height())}, thumb_width_, thumb_height_, true);
-    const PackedPicture to_thumb = Resample(to, {0, 0, double(to.width()), double(to.height())}, thumb_width_, thumb_height_, true);
+    const PackedPicture from_thumb = FitPicture(from, thumb_width_, thumb_height_, Fit::kCover);
+    const PackedPicture to_thumb = FitPicture(to, thumb_width_, thumb_height_, Fit::kCover);
+    const int text_width = label_width_ - kGap;
     for (std::size_t r = 0; r < rows_; ++r) {
         const SheetRowLabel& row = rows[r];
         int x, y;
         CellOrigin(r, 0, x, y);
         const bool japanese = text.Covers(row.name);
-        const std::string title = std::to_string(row.index) + "  " + (japanese ? row.name : row.slug);
-        const int block = japanese ? kNameSize + 6 + kSlugSize : kNameSize;
-        const int top = y + (thumb_height_ - block) / 2;
-        text.Draw(sheet_, kMargin, top + kNameSize - 3, title, kNameSize, kNameColour);
-        if (japanese) text.Draw(sheet_, kMargin, top + kNameSize + 6 + kSlugSize - 2, row.slug, kSlugSize, kSlugColour);
+        const int block = japanese ? label_block : kNameSize;
+        const int top = y + (cell_height_ - block) / 2;
+        if (has_text) {
+            DrawText(text, kMargin, top, FitText(text, titles[r], kNameSize, text_width), kNameSize, kNameColour);
+            if (japanese)
+                DrawText(text, kMargin, top + kNameSize + kLabelGap, FitText(text, row.slug, kSlugSize, text_width),
+                         kSlugSize, kSlugColour);
+        }
+        ThumbOrigin(r, 0, x, y);
         Blit(from_thumb, x, y);
-        CellOrigin(r, columns - 1, x, y);
+        ThumbOrigin(r, columns_ - 1, x, y);
         Blit(to_thumb, x, y);
     }
+}
+
+void ContactSheet::DrawText(const TextRenderer& text, int x, int top, const std::string& utf8, int size, Rgb colour)
+{
+    if (utf8.empty() || !text.has_font()) return;
+    // The baseline sits a fifth of the size above the bottom of the line.
+    text.Draw(sheet_, x, top + size - size / 5, utf8, size, colour);
+    text_boxes_.push_back({x, top, text.Measure(utf8, size), size});
+}
+
+std::vector<SheetBox> ContactSheet::picture_boxes() const
+{
+    std::vector<SheetBox> boxes;
+    for (std::size_t r = 0; r < rows_; ++r)
+        for (int column = 0; column < columns_; ++column) {
+            int x, y;
+            ThumbOrigin(r, column, x, y);
+            boxes.push_back({x, y, thumb_width_, thumb_height_});
+        }
+    return boxes;
 }
 
 int ContactSheet::ColumnOf(std::uint32_t a) const
@@ -110,16 +168,23 @@ int ContactSheet::ColumnOf(std::uint32_t a) const
 void ContactSheet::Place(std::size_t row, int column, const PackedPicture& frame)
 {
     const PackedPicture thumb =
-        Resample(frame, {0, 0, double(frame.width()), double(frame.height())}, thumb_width_, thumb_height_, true);
+        FitPicture(frame, thumb_width_, thumb_height_, Fit::kCover);
     int x, y;
-    CellOrigin(row, column, x, y);
+    ThumbOrigin(row, column, x, y);
     Blit(thumb, x, y);
 }
 
 void ContactSheet::CellOrigin(std::size_t row, int column, int& x, int& y) const
 {
-    x = kMargin + label_width_ + column * (thumb_width_ + kGap);
-    y = kMargin + header_height_ + static_cast<int>(row) * (thumb_height_ + kGap);
+    x = kMargin + label_width_ + column * (cell_width_ + kGap);
+    y = kMargin + header_height_ + static_cast<int>(row) * (cell_height_ + kGap);
+}
+
+void ContactSheet::ThumbOrigin(std::size_t row, int column, int& x, int& y) const
+{
+    CellOrigin(row, column, x, y);
+    x += (cell_width_ - thumb_width_) / 2;
+    y += (cell_height_ - thumb_height_) / 2;
 }
 
 void ContactSheet::Blit(const PackedPicture& thumb, int x, int y)

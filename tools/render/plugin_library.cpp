@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <new>
 
 #include "plugin/transition_list.h"
 #include "tools/render/render_error.h"
@@ -87,8 +88,9 @@ Transition::Transition(const PluginLibrary& plugin, const TransitionEntry& entry
     : plugin_(plugin), entry_(entry)
 {
     handle_ = plugin.initialize()(from.data(), to.data(), entry.index);
-    if (handle_ == 0)
-        throw RenderError(plugin.path(), "npiInitialize refused transition " + std::to_string(entry.index));
+    // The tool hands over two valid 24-bit pictures of one size: the only
+    // refusal left is a failed allocation of the plug-in's copies.
+    if (handle_ == 0) throw std::bad_alloc();
     frame_size_ = static_cast<std::uint32_t>(plugin.get_frame()(handle_, 0, 0, nullptr));
     if (frame_size_ != from.size()) {
         plugin.close_handle()(handle_);

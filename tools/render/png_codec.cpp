@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "tools/render/render_error.h"
@@ -38,23 +39,6 @@ public:
 
 }  // namespace
 
-PackedPicture ReadPng(const std::vector<std::uint8_t>& file, const std::string& name)
-{
-    ImageGuard guard;
-    png_image& image = guard.image;
-    if (!png_image_begin_read_from_memory(&image, file.data(), file.size()))
-        throw RenderError(name, std::string("bad PNG file: ") + image.message);
-    CheckPictureSize(image.width, image.height, name);
-    image.format = PNG_FORMAT_BGR;
-    // PNGs are stored top to bottom; a top-down picture takes the rows in
-    // the same order.
-    PackedPicture picture(static_cast<int>(image.width), static_cast<int>(image.height), true);
-    const png_color white = {255, 255, 255};
-    if (!png_image_finish_read(&image, &white, picture.data() + kInfoHeaderSize, ComponentStride(picture), nullptr))
-        throw RenderError(name, std::string("bad PNG file: ") + image.message);
-    return picture;
-}
-
 void WritePng(const PackedPicture& picture, std::FILE* out, bool fast, const std::string& name)
 {
     ImageGuard guard;
@@ -64,8 +48,13 @@ void WritePng(const PackedPicture& picture, std::FILE* out, bool fast, const std
     image.format = PNG_FORMAT_BGR;
     if (fast) image.flags |= PNG_IMAGE_FLAG_FAST;
     const void* rows = FirstStoredRow(picture);
-    if (!png_image_write_to_stdio(&image, out, 0, rows, ComponentStride(picture), nullptr))
+    errno = 0;
+    if (!png_image_write_to_stdio(&image, out, 0, rows, ComponentStride(picture), nullptr)) {
+        // A failed write leaves the system's reason in errno; libpng's own
+        // message only says that writing failed.
+        if (std::ferror(out) && errno != 0) throw RenderError(name, "cannot write: " + ErrnoText(errno));
         throw RenderError(name, std::string("cannot write PNG: ") + image.message);
+    }
 }
 
 }  // namespace morvex::render

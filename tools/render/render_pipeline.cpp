@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <exception>
 #include <map>
 #include <memory>
@@ -12,11 +13,11 @@
 #include "tools/render/bmp_writer.h"
 #include "tools/render/contact_sheet.h"
 #include "tools/render/frame_pool.h"
+#include "tools/render/jpeg_writer.h"
 #include "tools/render/png_codec.h"
 #include "tools/render/progress.h"
 #include "tools/render/render_error.h"
 #include "tools/render/transition_text.h"
-#include "tools/render/webp_animation.h"
 
 namespace morvex::render {
 namespace {
@@ -29,8 +30,19 @@ constexpr long kLargePicture = 1'000'000;
 std::string FrameFileName(std::uint32_t a, FrameFormat format)
 {
     char name[32];
-    std::snprintf(name, sizeof name, "frame-%02u.%s", a, format == FrameFormat::kPng ? "png" : "bmp");
+    std::snprintf(name, sizeof name, "frame-%02u.%s", a,
+                  format == FrameFormat::kPng ? "png" : format == FrameFormat::kJpeg ? "jpg" : "bmp");
     return name;
+}
+
+// The names FrameFileName gives, in any of the frame formats: the files a
+// rerun may replace or remove in a frame folder.
+bool IsFrameFileName(const std::string& name)
+{
+    const auto digit = [&](std::size_t i) { return name[i] >= '0' && name[i] <= '9'; };
+    if (name.size() != 12 || name.compare(0, 6, "frame-") != 0 || !digit(6) || !digit(7) || name[8] != '.') return false;
+    const std::string ext = name.substr(9);
+    return ext == "png" || ext == "bmp" || ext == "jpg";
 }
 
 // Everything about one transition while its frames are in flight.
@@ -54,8 +66,7 @@ struct TransitionWork {
     std::map<std::uint32_t, std::unique_ptr<PackedPicture>> waiting;
     std::uint32_t next_to_encode = 0;
     bool encoding = false;
-    std::unique_ptr<WebpAnimation> animation;
-    int animation_frames = 0;
+    std::unique_ptr<AnimationWriter> animation;
 };
 
 std::vector<SheetRowLabel> SheetLabels(const std::vector<const TransitionEntry*>& transitions)
@@ -71,9 +82,11 @@ public:
         : r_(r),
           work_(r.transitions.size()),
           pool_(r.from->width(), r.from->height(), r.from->top_down(), PoolCapacity(r)),
-          progress_(r.transitions.size() * r.frames, r.transitions.size(), r.progress),
-          sheet_(r.from->width(), r.from->height(), r.frames, SheetLabels(r.transitions), *r.from, *r.to, *r.text)
+          progress_(r.transitions.size() * r.frames, r.transitions.size(), r.progress)
     {
+        if (r.sheet)
+            sheet_ = std::make_unique<ContactSheet>(r.from->width(), r.from->height(), r.frames, SheetLabels(r.transitions),
+                                                    *r.from, *r.to, *r.text);
         for (std::size_t i = 0; i < work_.size(); ++i) {
             work_[i].entry = r.transitions[i];
             work_[i].row = i;
@@ -81,36 +94,36 @@ public:
         }
     }
 
-    std::vector<std::string> Run()
+    void Run()
     {
         const unsigned threads = Threads();
         std::vector<std::thread> workers;
         for (unsigned i = 0; i < threads; ++i) workers.emplace_back([this] { Work(); });
         for (std::thread& t : workers) t.join();
         if (failure_) std::rethrow_exception(failure_);
-
-        std::vector<std::string> written;
-        for (const TransitionWork& w : work_) {
-            if (w.frames_dir)
-                written.push_back(w.frames_dir->path().string() + "/  (" + std::to_string(r_.frames) + " frames)");
-            written.push_back((r_.out_dir / (w.stem + ".webp")).string() + "  (" +
-                                  std::to_string(w.animation_frames) + " frames, looping)");
+        if (sheet_) {
+            const fs::path path = r_.out_dir / "transitions.png";
+            AtomicFile file(path);
+            WritePng(sheet_->picture(), file.stream(), false, path.string());
+            file.Commit();
+            Written(path.string() + "  (contact sheet, " + Count(sheet_->row_count(), "row") + ")");
         }
-        const fs::path path = r_.out_dir / "transitions.png";
-        AtomicFile file(path);
-        WritePng(sheet_.picture(), file.stream(), false, path.string());
-        file.Commit();
-        written.push_back(path.string() + "  (contact sheet, " + std::to_string(sheet_.row_count()) +
-                          (sheet_.row_count() == 1 ? " row)" : " rows)"));
-        return written;
     }
 
 private:
     static std::size_t PoolCapacity(const RenderRequest& r) { return 2 * static_cast<std::size_t>(Threads(r)) + 2; }
-    static unsigned Threads(const RenderRequest& r)
+    static unsigned Threads(const RenderRequest& r) { return std::max(1u, r.jobs); }
+
+    static std::string Count(std::size_t n, const std::string& thing)
     {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        return r.jobs != 0 ? r.jobs : cores;
+        return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+    }
+
+    void Written(const std::string& line)
+    {
+        if (r_.written == nullptr) return;
+        std::lock_guard<std::mutex> lock(written_mutex_);
+        r_.written->push_back(line);
     }
     unsigned Threads() const { return Threads(r_); }
 
@@ -172,24 +185,29 @@ private:
         std::call_once(w.opened, [&] {
             w.handle = std::make_unique<Transition>(*r_.plugin, *w.entry, *r_.from, *r_.to);
             if (r_.frame_format != FrameFormat::kNone)
-                w.frames_dir = std::make_unique<AtomicDirectory>(r_.out_dir / w.stem);
+                w.frames_dir = std::make_unique<AtomicDirectory>(r_.out_dir / w.stem, IsFrameFileName);
         });
         w.handle->Paint(a, r_.frames, frame);
         if (w.painted.fetch_add(1) + 1 == r_.frames) w.handle.reset();
         progress_.FramePainted();
 
-        const int column = sheet_.ColumnOf(a);
-        if (column > 0) sheet_.Place(w.row, column, frame);
+        const int column = sheet_ ? sheet_->ColumnOf(a) : -1;
+        if (column > 0) sheet_->Place(w.row, column, frame);
         if (w.frames_dir) {
-            const fs::path path = w.frames_dir->staging() / FrameFileName(a, r_.frame_format);
-            AtomicFile file(path);
+            const std::string name = FrameFileName(a, r_.frame_format);
+            AtomicFile file(w.frames_dir->staging() / name, w.frames_dir->path() / name);
             if (r_.frame_format == FrameFormat::kPng)
                 WritePng(frame, file.stream(), static_cast<long>(frame.width()) * frame.height() > kLargePicture,
-                         path.string());
+                         file.shown().string());
+            else if (r_.frame_format == FrameFormat::kJpeg)
+                WriteJpeg(frame, r_.jpeg_quality, file);
             else
                 WriteBmp(frame, file);
             file.Commit();
-            if (w.frames_written.fetch_add(1) + 1 == r_.frames) w.frames_dir->Commit();
+            if (w.frames_written.fetch_add(1) + 1 == r_.frames) {
+                w.frames_dir->Commit();
+                Written(w.frames_dir->path().string() + "/  (" + Count(r_.frames, "frame") + ")");
+            }
         }
     }
 
@@ -217,16 +235,23 @@ private:
     // Runs for one transition at a time, frames in order.
     void Encode(TransitionWork& w, std::uint32_t a, const PackedPicture& frame)
     {
-        const fs::path path = r_.out_dir / (w.stem + ".webp");
-        if (a == 0) {
-            w.animation = std::make_unique<WebpAnimation>(frame.width(), frame.height(), path.string());
-            w.animation->Add(*r_.from, kHoldMs);
+        if (r_.animation.format == AnimationFormat::kNone) {
+            if (a + 1 == r_.frames) progress_.TransitionDone();
+            return;
         }
-        w.animation->Add(frame, FrameDurationMs(r_.frames));
+        const fs::path path = r_.out_dir / (w.stem + AnimationExtension(r_.animation.format));
+        if (a == 0) {
+            w.animation = MakeAnimationWriter(r_.animation, frame.width(), frame.height(), path.string());
+            if (r_.hold_ms > 0) w.animation->Add(*r_.from, r_.hold_ms);
+        }
+        w.animation->Add(frame, r_.frame_ms);
         if (a + 1 == r_.frames) {
-            w.animation->Add(*r_.to, kHoldMs);
+            if (r_.hold_ms > 0) w.animation->Add(*r_.to, r_.hold_ms);
             w.animation->Write(path);
-            w.animation_frames = w.animation->frame_count();
+            const int loop = r_.animation.loop;
+            Written(path.string() + "  (" + Count(static_cast<std::size_t>(w.animation->frame_count()), "frame") + ", " +
+                    (loop == 0 ? std::string("loops forever") : "plays " + Count(static_cast<std::size_t>(loop), "time")) +
+                    ")");
             w.animation.reset();
             progress_.TransitionDone();
         }
@@ -236,23 +261,24 @@ private:
     std::vector<TransitionWork> work_;
     FramePool pool_;
     Progress progress_;
-    ContactSheet sheet_;
+    std::unique_ptr<ContactSheet> sheet_;
     std::atomic<std::size_t> next_job_{0};
     std::atomic<bool> cancelled_{false};
     std::mutex failure_mutex_;
+    std::mutex written_mutex_;
     std::exception_ptr failure_;
 };
 
 }  // namespace
 
-int FrameDurationMs(std::uint32_t b)
+int FrameDurationMs(std::uint32_t b, double duration)
 {
-    return std::clamp(static_cast<int>((1000 + (b + 1) / 2) / (b + 1)), 20, 500);
+    return std::max(20, static_cast<int>(std::lround(duration * 1000 / b)));
 }
 
-std::vector<std::string> Render(const RenderRequest& request)
+void Render(const RenderRequest& request)
 {
-    return Pipeline(request).Run();
+    Pipeline(request).Run();
 }
 
 }  // namespace morvex::render

@@ -3,9 +3,13 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
+
+#include "tools/render/render_error.h"
 
 namespace morvex::render {
 namespace {
@@ -84,8 +88,11 @@ TextRenderer::TextRenderer(const std::string& font_file)
     if (FT_Init_FreeType(&library) != 0) return;
     library_ = library;
     if (!font_file.empty()) {
-        Load(font_file);
-        return;
+        if (Load(font_file)) return;
+        FT_Done_FreeType(library);
+        library_ = nullptr;
+        if (access(font_file.c_str(), R_OK) != 0) throw RenderError(font_file, "cannot open the font: " + ErrnoText(errno));
+        throw RenderError(font_file, "not a font file FreeType can read");
     }
     // Prefer a font that can draw the Japanese names; otherwise keep the
     // first that loads, for ASCII labels.

@@ -9,16 +9,14 @@
 #include <string>
 
 #include "tools/render/packed_picture.h"
+#include "tools/render/rgb.h"
 
 namespace morvex::render {
 
-struct Rgb {
-    std::uint8_t r = 0, g = 0, b = 0;
-};
-
 class TextRenderer {
 public:
-    // `font_file` overrides the search when not empty; "none" draws no text.
+    // `font_file` overrides the search when not empty (throws RenderError
+    // naming it when it cannot be loaded); "none" draws no text.
     explicit TextRenderer(const std::string& font_file = "");
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;

@@ -44,8 +44,10 @@ std::vector<const TransitionEntry*> SelectTransitions(const std::vector<Transiti
         }
         if (found == nullptr)
             throw UsageError("--transition " + selector,
-                             "unknown transition (indices 0 to " + std::to_string(catalogue.size()) +
-                                 " minus 1; see --list)");
+                             catalogue.empty() ? std::string("unknown transition (the plug-in offers none)")
+                                               : "unknown transition (an index 0 to " +
+                                                     std::to_string(catalogue.back().index) +
+                                                     ", a name or a slug; see --list)");
         if (std::find(chosen.begin(), chosen.end(), found) == chosen.end()) chosen.push_back(found);
     }
     return chosen;

@@ -3,6 +3,8 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
+#include <new>
+
 #include "tools/render/atomic_output.h"
 #include "tools/render/render_error.h"
 
@@ -14,13 +16,13 @@ constexpr long kLargeFrame = 1'000'000;
 
 }  // namespace
 
-WebpAnimation::WebpAnimation(int width, int height, const std::string& name)
-    : name_(name), width_(width), height_(height), fast_(static_cast<long>(width) * height > kLargeFrame)
+WebpAnimation::WebpAnimation(int width, int height, int loop, int quality, const std::string& name)
+    : name_(name), width_(width), height_(height), quality_(quality), fast_(static_cast<long>(width) * height > kLargeFrame)
 {
     WebPAnimEncoderOptions options;
     if (!WebPAnimEncoderOptionsInit(&options)) throw RenderError(name_, "libwebp version mismatch");
-    options.anim_params.loop_count = 0;  // forever
-    options.allow_mixed = 0;             // every frame lossless
+    options.anim_params.loop_count = loop;  // 0: forever
+    options.allow_mixed = 0;                // every frame lossless, or every frame lossy
     encoder_ = WebPAnimEncoderNew(width, height, &options);
     if (encoder_ == nullptr) throw RenderError(name_, "cannot start the WebP encoder (out of memory?)");
 }
@@ -33,10 +35,16 @@ void WebpAnimation::Add(const PackedPicture& picture, int duration_ms)
         throw RenderError(name_, "animation frame of the wrong size");
     WebPConfig config;
     if (!WebPConfigInit(&config)) throw RenderError(name_, "libwebp version mismatch");
-    config.lossless = 1;
-    config.exact = 1;
-    config.method = fast_ ? 0 : 4;
-    config.quality = fast_ ? 10.0f : 75.0f;
+    if (quality_ == 0) {
+        config.lossless = 1;
+        config.exact = 1;
+        config.method = fast_ ? 0 : 4;
+        config.quality = fast_ ? 10.0f : 75.0f;
+    } else {
+        config.lossless = 0;
+        config.method = fast_ ? 2 : 4;
+        config.quality = static_cast<float>(quality_);
+    }
     config.thread_level = 1;
     WebPPicture frame;
     if (!WebPPictureInit(&frame)) throw RenderError(name_, "libwebp version mismatch");
@@ -47,7 +55,9 @@ void WebpAnimation::Add(const PackedPicture& picture, int duration_ms)
     // a bottom-up picture is read in place.
     const bool imported = WebPPictureImportBGR(&frame, picture.Row(0), static_cast<int>(picture.RowStep())) != 0;
     const bool added = imported && WebPAnimEncoderAdd(encoder_, &frame, timestamp_ms_, &config) != 0;
+    const bool no_memory = !imported || frame.error_code == VP8_ENC_ERROR_OUT_OF_MEMORY;
     WebPPictureFree(&frame);
+    if (!added && no_memory) throw std::bad_alloc();
     if (!added) throw RenderError(name_, std::string("WebP encoding failed: ") + WebPAnimEncoderGetError(encoder_));
     timestamp_ms_ += duration_ms;
     ++frames_;

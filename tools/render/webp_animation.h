@@ -1,38 +1,43 @@
-// Looping animations in lossless WebP through libwebp's animation encoder:
-// frames go in one at a time, in order, straight from the pictures' rows.
-// Lossless, so every decoded frame equals the picture that went in.
+// Looping animations in WebP through libwebp's animation encoder: frames go
+// in one at a time, in order, straight from the pictures' rows, and only
+// the encoder's own canvases and the compressed frames are kept, so memory
+// does not grow with the frame size times the frame count. Lossless by
+// default, so every decoded frame equals the picture that went in; lossy at
+// a chosen quality.
 #ifndef MORVEX_RENDER_WEBP_ANIMATION_H
 #define MORVEX_RENDER_WEBP_ANIMATION_H
 
 #include <filesystem>
 #include <string>
 
-#include "tools/render/packed_picture.h"
+#include "tools/render/animation_writer.h"
 
 struct WebPAnimEncoder;
 
 namespace morvex::render {
 
-class WebpAnimation {
+// WebP's limit per side.
+constexpr int kWebpMaxSide = 16383;
+
+class WebpAnimation : public AnimationWriter {
 public:
-    // A width x height animation that loops forever. Throws RenderError
-    // naming `name`.
-    WebpAnimation(int width, int height, const std::string& name);
-    ~WebpAnimation();
+    // A width x height animation played `loop` times (0: forever), lossless
+    // when `quality` is 0. Throws RenderError naming `name`.
+    WebpAnimation(int width, int height, int loop, int quality, const std::string& name);
+    ~WebpAnimation() override;
     WebpAnimation(const WebpAnimation&) = delete;
     WebpAnimation& operator=(const WebpAnimation&) = delete;
 
-    // Appends `picture`, shown for `duration_ms`.
-    void Add(const PackedPicture& picture, int duration_ms);
-    // Finishes the animation and writes it to `path` (whole or not at all).
-    void Write(const std::filesystem::path& path);
-    int frame_count() const { return frames_; }
+    void Add(const PackedPicture& picture, int duration_ms) override;
+    void Write(const std::filesystem::path& path) override;
+    int frame_count() const override { return frames_; }
 
 private:
     WebPAnimEncoder* encoder_ = nullptr;
     std::string name_;
     int width_;
     int height_;
+    int quality_;
     int timestamp_ms_ = 0;
     int frames_ = 0;
     bool fast_;

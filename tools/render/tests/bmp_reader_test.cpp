@@ -5,9 +5,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "tools/render/bmp_reader.h"
-#include "tools/render/picture_reader.h"
+#include "tools/render/picture_input.h"
 #include "tools/render/render_error.h"
 
 namespace morvex::render {
@@ -59,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BmpReader, TwentyFourBitPixelsAreTheFilesBytes)
 {
     if (!HaveSuite()) GTEST_SKIP();
-    const std::vector<std::uint8_t> file = ReadWholeFile(Suite("g/rgb24.bmp"));
+    std::ifstream in(Suite("g/rgb24.bmp"), std::ios::binary);
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const PackedPicture p = ReadBmp(file, "rgb24.bmp");
     ASSERT_EQ(p.width(), 127);
     ASSERT_EQ(p.height(), 64);

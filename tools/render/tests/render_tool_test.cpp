@@ -4,10 +4,18 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <sys/resource.h>
+#include <vips/vips8>
 #include <webp/demux.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +23,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "morvex/npi.h"
@@ -240,7 +249,8 @@ void ExpectAnimation(const fs::path& path, const Rgb& from, const std::vector<Rg
     ASSERT_FALSE(decoded.empty());
     EXPECT_EQ(loops, 0u) << "should loop forever";
     const int b = static_cast<int>(frames.size());
-    const int step = std::min(500, std::max(20, (1000 + (b + 1) / 2) / (b + 1)));
+    // The b frames last a second together by default.
+    const int step = std::max(20, static_cast<int>(std::lround(1000.0 / b)));
     const Rgb* at = ShownAt(decoded, 0);
     ASSERT_NE(at, nullptr);
     EXPECT_TRUE(*at == from) << path << " does not start with the from-picture";
@@ -253,6 +263,29 @@ void ExpectAnimation(const fs::path& path, const Rgb& from, const std::vector<Rg
     ASSERT_NE(at, nullptr);
     EXPECT_TRUE(*at == to) << path << " does not end with the to-picture";
     EXPECT_EQ(decoded.back().end_ms, 800 + b * step + 800);
+}
+
+struct GifInfo {
+    int width = 0;
+    int page_height = 0;
+    int loop = -1;
+    std::vector<int> delays_ms;
+    std::vector<int> first_page;  // RGB of the first pixel
+};
+
+// Reads a GIF animation with libvips: size, delays, loop count.
+GifInfo ReadGif(const fs::path& path)
+{
+    GifInfo info;
+    if (VIPS_INIT("render_tool_test") != 0) return info;
+    const vips::VImage all = vips::VImage::new_from_file(path.c_str(), vips::VImage::option()->set("n", -1));
+    info.width = all.width();
+    info.page_height = all.get_int("page-height");
+    info.loop = all.get_int("loop");
+    info.delays_ms = all.get_array_int("delay");
+    const vips::VImage first = all.extract_area(0, 0, 1, 1).colourspace(VIPS_INTERPRETATION_sRGB);
+    for (int band = 0; band < 3; ++band) info.first_page.push_back(static_cast<int>(first.extract_band(band).avg()));
+    return info;
 }
 
 // --- running the tool -------------------------------------------------------
@@ -268,7 +301,9 @@ protected:
     void SetUp() override
     {
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(testing::TempDir()) / (std::string("morvex-render-") + test->test_suite_name() + "-" + test->name());
+        // The process id keeps runs in other build trees out of the way.
+        dir_ = fs::path(testing::TempDir()) / (std::string("morvex-render-") + std::to_string(getpid()) + "-" +
+                                               test->test_suite_name() + "-" + test->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -277,11 +312,21 @@ protected:
         if (!HasFailure()) fs::remove_all(dir_);
     }
 
-    Result Run(const std::vector<std::string>& args)
+    // How the tool is started: quietly unless told otherwise; `shell` runs
+    // before it in the same shell (limits, traps); `input` is its standard
+    // input.
+    struct Setup {
+        bool quiet = true;
+        std::string shell;
+        std::string input = "/dev/null";
+    };
+
+    Result Run(const std::vector<std::string>& args) { return Run(args, Setup()); }
+    Result Run(const std::vector<std::string>& args, const Setup& setup)
     {
-        std::string command = std::string("'") + MORVEX_RENDER_TOOL + "' --quiet";
+        std::string command = setup.shell + " exec '" + std::string(MORVEX_RENDER_TOOL) + "'" + (setup.quiet ? " --quiet" : "");
         for (const std::string& a : args) command += " '" + a + "'";
-        command += " >'" + (dir_ / "stdout").string() + "' 2>'" + (dir_ / "stderr").string() + "'";
+        command += " <'" + setup.input + "' >'" + (dir_ / "stdout").string() + "' 2>'" + (dir_ / "stderr").string() + "'";
         Result r;
         const int raw = std::system(command.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -291,12 +336,35 @@ protected:
         return r;
     }
 
-    // Names of everything under `folder`, relative to it, hidden files too.
+    // Starts the tool with standard error into the test's "stderr" file,
+    // without waiting. posix_spawn, not fork: libvips's threads in this
+    // process may hold locks a forked child would wait for.
+    pid_t Spawn(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> argv_text = {MORVEX_RENDER_TOOL};
+        argv_text.insert(argv_text.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : argv_text) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = -1;
+        const int error = posix_spawn(&pid, MORVEX_RENDER_TOOL, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        return error == 0 ? pid : -1;
+    }
+
+    // Names of everything under `folder`, relative to it, hidden files too;
+    // entries that vanish while it looks are skipped.
     static std::vector<std::string> Listing(const fs::path& folder)
     {
         std::vector<std::string> names;
-        if (!fs::exists(folder)) return names;
-        for (const auto& e : fs::recursive_directory_iterator(folder)) names.push_back(fs::relative(e.path(), folder).string());
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+            names.push_back(fs::relative(it->path(), folder, error).string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -453,6 +521,181 @@ TEST_F(RenderTool, ContactSheetHasARowPerTransition)
     EXPECT_EQ(runs(blue_x, 0, 0, 255), 21);
 }
 
+// Conventional command lines: --opt=value, bundled short options and
+// values, "--" before pictures whose names start with "-", "-" for
+// standard input, -j 0.
+TEST_F(RenderTool, AcceptsConventionalCommandLines)
+{
+    WritePngFile(dir_ / "-from.png", Gradient(24, 16, 0));
+    WritePngFile(dir_ / "to.png", Gradient(24, 16, 9));
+    const std::string out = (dir_ / "out").string();
+    struct Case {
+        std::vector<std::string> args;
+        Setup setup;
+    };
+    const std::string from = (dir_ / "-from.png").string(), to = (dir_ / "to.png").string();
+    Setup piped;
+    piped.input = from;
+    const Case cases[] = {
+        {{"--frames=3", "--transition=0", "--animation=none", "--no-sheet", "--format=bmp", "--out=" + out, "--", from, to}, {}},
+        {{"-b3", "-t0", "-j0", "--animation", "none", "--no-sheet", "--format", "bmp", "-o" + out, "-", to}, piped},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(out);
+        const Result r = Run(c.args, c.setup);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Listing(out), (std::vector<std::string>{"00-horizontal-slide-in", "00-horizontal-slide-in/frame-00.bmp",
+                                                         "00-horizontal-slide-in/frame-01.bmp",
+                                                         "00-horizontal-slide-in/frame-02.bmp"}));
+    }
+    Setup loud;
+    loud.quiet = false;
+    const Result version = Run({"--version"}, loud);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("morvex-render ", 0), 0u) << version.out;
+}
+
+// A GIF animation with the timing asked for, a lossy WebP, JPEG frames.
+TEST_F(RenderTool, WritesGifLossyWebpAndJpegFramesWithTheTimingAskedFor)
+{
+    const Rgb from = Solid(40, 30, 250, 20, 20), to = Solid(40, 30, 20, 20, 250);
+    WritePngFile(dir_ / "from.png", from);
+    WritePngFile(dir_ / "to.png", to);
+    Result r = Run({dir_ / "from.png", dir_ / "to.png", "-t", "wipe-right", "-b", "4", "--animation", "gif",
+                    "--duration", "0.4", "--hold", "0.5", "--loop", "3", "--format", "jpeg", "--no-sheet", "-o",
+                    dir_ / "out"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> frames = {"07-wipe-right/frame-00.jpg", "07-wipe-right/frame-01.jpg",
+                                             "07-wipe-right/frame-02.jpg", "07-wipe-right/frame-03.jpg"};
+    for (const std::string& f : frames) {
+        const Rgb jpeg = ReadJpegFile(dir_ / "out" / f);
+        EXPECT_EQ(jpeg.width, 40);
+        EXPECT_EQ(jpeg.height, 30);
+    }
+    const GifInfo gif = ReadGif(dir_ / "out/07-wipe-right.gif");
+    EXPECT_EQ(gif.width, 40);
+    EXPECT_EQ(gif.page_height, 30);
+    EXPECT_EQ(gif.delays_ms, (std::vector<int>{500, 100, 100, 100, 100, 500}));
+    EXPECT_EQ(gif.loop, 3);
+    // The first page is the from-picture, near enough for a palette.
+    ASSERT_GE(gif.first_page.size(), 3u);
+    EXPECT_NEAR(gif.first_page[0], 250, 8);
+    EXPECT_NEAR(gif.first_page[2], 20, 8);
+
+    r = Run({dir_ / "from.png", dir_ / "to.png", "-t", "7", "-b", "4", "--quality", "60", "--format", "none",
+             "--no-sheet", "-o", dir_ / "lossy"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::uint32_t loops = 9;
+    const std::vector<AnimationFrame> webp = ReadWebpAnimation(dir_ / "lossy/07-wipe-right.webp", loops);
+    ASSERT_FALSE(webp.empty());
+    EXPECT_EQ(webp.back().end_ms, 800 + 4 * 250 + 800);
+    const Rgb* last = ShownAt(webp, 800 + 4 * 250 + 100);
+    ASSERT_NE(last, nullptr);
+    EXPECT_NEAR(last->pixels[2], 250, 10) << "lossy, but still the to-picture";
+}
+
+// A rerun replaces the tool's own files in a frame folder and removes the
+// frames an earlier, longer run left, but nothing else there.
+TEST_F(RenderTool, RerunReplacesOnlyItsOwnFiles)
+{
+    WritePngFile(dir_ / "a.png", Gradient(20, 10, 0));
+    WritePngFile(dir_ / "b.png", Gradient(20, 10, 5));
+    const fs::path folder = dir_ / "out/00-horizontal-slide-in";
+    fs::create_directories(folder);
+    for (const char* name : {"notes.txt", "frame-00.png", "frame-09.png", "frame-1.png"}) std::ofstream(folder / name) << "mine";
+    const Result r = Run({dir_ / "a.png", dir_ / "b.png", "-t0", "-b2", "--animation=none", "--no-sheet", "-o", dir_ / "out"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Listing(folder), (std::vector<std::string>{"frame-00.png", "frame-01.png", "frame-1.png", "notes.txt"}));
+    EXPECT_EQ(ReadPngFile(folder / "frame-00.png").width, 20);
+}
+
+// A write that fails names the output (not its hidden temporary) and the
+// system's reason, and leaves no temporary behind.
+TEST_F(RenderTool, WriteErrorsNameTheOutputAndTheReason)
+{
+    WritePngFile(dir_ / "a.png", Gradient(300, 200, 0));
+    WritePngFile(dir_ / "b.png", Gradient(300, 200, 5));
+    Setup limited;
+    limited.shell = "trap '' XFSZ; ulimit -f 20;";  // files up to 10 KiB, then EFBIG
+    const Result r = Run({dir_ / "a.png", dir_ / "b.png", "-t0", "-b2", "--animation=none", "--no-sheet", "--format=bmp",
+                          "-o", dir_ / "out"},
+                         limited);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find((dir_ / "out/00-horizontal-slide-in/frame-0").string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    for (const std::string& name : Listing(dir_ / "out")) EXPECT_EQ(name.find('.'), std::string::npos) << name;
+}
+
+// The estimate --verbose gives is an upper bound of the peak, and not a
+// wild one.
+TEST_F(RenderTool, MemoryEstimateBoundsTheMeasuredPeak)
+{
+#if defined(MORVEX_SANITIZED)
+    GTEST_SKIP() << "sanitizers change the memory a run takes";
+#endif
+    WritePngFile(dir_ / "a.png", Gradient(800, 600, 0));
+    WritePngFile(dir_ / "b.png", Gradient(800, 600, 5));
+    const pid_t child =
+        Spawn({dir_ / "a.png", dir_ / "b.png", "-b", "8", "-j", "3", "--format", "none", "-v", "-o", dir_ / "out"});
+    ASSERT_GT(child, 0);
+    int raw = 0;
+    rusage usage{};
+    ASSERT_EQ(wait4(child, &raw, 0, &usage), child);
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+    const std::vector<std::uint8_t> err = FileBytes(dir_ / "stderr");
+    const std::string text(err.begin(), err.end());
+    const std::size_t at = text.find("estimated peak memory ");
+    ASSERT_NE(at, std::string::npos) << text;
+    const double estimate_mib = std::atof(text.c_str() + at + 22);
+    ASSERT_NE(text.find("MiB", at), std::string::npos) << text;
+    const double measured_mib = static_cast<double>(usage.ru_maxrss) / 1024;
+    EXPECT_LE(measured_mib, estimate_mib * 1.1) << text;
+    EXPECT_GE(measured_mib, estimate_mib / 2.5) << text;
+}
+
+struct Interrupt {
+    const char* label;
+    int signal;
+    int status;
+};
+
+void PrintTo(const Interrupt& c, std::ostream* os) { *os << c.label; }
+
+class RenderToolInterrupted : public RenderTool, public testing::WithParamInterface<Interrupt> {};
+
+// A signal after the first frame is written removes every temporary the
+// run made and ends it with 128 + the signal.
+TEST_P(RenderToolInterrupted, LeavesNoTemporaryAndExitsWith128PlusTheSignal)
+{
+    WritePngFile(dir_ / "from.png", Gradient(1200, 900, 0));
+    WritePngFile(dir_ / "to.png", Gradient(1200, 900, 50));
+    const fs::path out = dir_ / "out";
+    const pid_t child = Spawn({dir_ / "from.png", dir_ / "to.png", "-b", "31", "-j", "2", "-o", out});
+    ASSERT_GT(child, 0);
+    // Wait for a finished frame inside a hidden staging folder.
+    bool started = false;
+    for (int i = 0; i < 6000 && !started; ++i) {
+        for (const std::string& name : Listing(out))
+            if (name.find("/frame-00.png") != std::string::npos) started = true;
+        if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(child, GetParam().signal);
+    int raw = 0;
+    ASSERT_EQ(waitpid(child, &raw, 0), child);
+    ASSERT_TRUE(started) << "no frame was written";
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by a signal, not by the tool";
+    EXPECT_EQ(WEXITSTATUS(raw), GetParam().status);
+    for (const std::string& name : Listing(out))
+        EXPECT_EQ(name.find('.') == 0 || name.find("/.") != std::string::npos, false) << name << " was left behind";
+    const std::vector<std::uint8_t> err = FileBytes(dir_ / "stderr");
+    EXPECT_NE(std::string(err.begin(), err.end()).find("interrupted"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, RenderToolInterrupted,
+                         testing::Values(Interrupt{"Sigint", SIGINT, 130}, Interrupt{"Sigterm", SIGTERM, 143},
+                                         Interrupt{"Sighup", SIGHUP, 129}),
+                         [](const testing::TestParamInfo<Interrupt>& param) { return std::string(param.param.label); });
+
 struct BadInput {
     const char* label;
     std::vector<std::string> args;  // "@" stands for the test's folder, "%" for the suite's
@@ -488,6 +731,7 @@ TEST_P(RenderToolBadInput, FailsWithOneLineAndWritesNothing)
     std::ofstream(dir_ / "cut.jpg", std::ios::binary).write(reinterpret_cast<const char*>(jpg.data()), static_cast<std::streamsize>(jpg.size() / 2));
     std::ofstream(dir_ / "notes.txt") << "not a picture\n";
     std::ofstream(dir_ / "a-file") << "x";
+    WritePngFile(dir_ / "wide.png", Gradient(16400, 2, 3));
     fs::create_directories(dir_ / "taken/00-horizontal-slide-in.webp/inside");
     const std::vector<std::string> before = Listing(dir_);
 
@@ -510,8 +754,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"BrokenBmpHeader", {"@good.png", "%b/badheadersize.bmp", "-o", "@out"}, {"badheadersize.bmp: unsupported BMP header"}},
         BadInput{"EmbeddedJpegBmp", {"%q/rgb24jpeg.bmp", "@good.png", "-o", "@out"}, {"rgb24jpeg.bmp: unsupported BMP variant"}},
         BadInput{"HugeBmp", {"%b/reallybig.bmp", "@good.png", "-o", "@out"}, {"reallybig.bmp: ", "too large"}},
-        BadInput{"TruncatedPng", {"@cut.png", "@good.png", "-o", "@out"}, {"@cut.png: bad PNG"}},
-        BadInput{"TruncatedJpeg", {"@good.png", "@cut.jpg", "-o", "@out"}, {"@cut.jpg: bad JPEG"}},
+        BadInput{"TruncatedPng", {"@cut.png", "@good.png", "-o", "@out"}, {"@cut.png: broken or truncated PNG file"}},
+        BadInput{"TruncatedJpeg", {"@good.png", "@cut.jpg", "-o", "@out"}, {"@cut.jpg: broken or truncated JPEG file"}},
         BadInput{"NotAPicture", {"@notes.txt", "@good.png", "-o", "@out"}, {"@notes.txt: unsupported file format"}},
         BadInput{"UnknownTransitionIndex", {"@good.png", "@good.png", "-t", "21", "-o", "@out"}, {"--transition 21: unknown transition"}},
         BadInput{"UnknownTransitionName", {"-t", "fade", "-o", "@out"}, {"--transition fade: unknown transition"}},
@@ -519,7 +763,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"TooManyFrames", {"-b", "32", "-o", "@out"}, {"--frames 32: ", "1 to 31"}},
         BadInput{"OutputUnderAFile", {"-o", "@a-file/out"}, {"@a-file/out: cannot create the output folder"}},
         BadInput{"OutputNameTaken", {"-t", "0", "-b", "2", "-o", "@taken"}, {"@taken/00-horizontal-slide-in.webp: cannot rename"}},
-        BadInput{"MissingPlugin", {"--plugin", "@nothing.so", "-o", "@out"}, {"@nothing.so: cannot load the plug-in"}}),
+        BadInput{"MissingPlugin", {"--plugin", "@nothing.so", "-o", "@out"}, {"@nothing.so: cannot load the plug-in"}},
+        // Size limits of the chosen formats, before anything is painted.
+        BadInput{"TooWideForWebp", {"@good.png", "@good.png", "--size", "16384x16", "-o", "@out"}, {"--animation: ", "too large for WebP"}},
+        BadInput{"TooWideForWebpFromThePicture", {"@wide.png", "@good.png", "--max-size", "0", "-t", "0", "-o", "@out"}, {"16400 x 2", "too large for WebP"}},
+        BadInput{"MissingFont", {"--font", "@none.ttf", "-o", "@out"}, {"@none.ttf: cannot open the font"}},
+        BadInput{"NotAFont", {"--font", "@notes.txt", "-o", "@out"}, {"@notes.txt: not a font"}},
+        BadInput{"OverTheMemoryBudget", {"@good.png", "@good.png", "--size", "8000x8000", "--memory", "64M", "-o", "@out"}, {"needs about", "--memory"}},
+        // The command line: values, unknown options, arguments an action ignores.
+        BadInput{"MissingValue", {"-o", "@out", "--frames"}, {"--frames: needs a value"}},
+        BadInput{"UnknownLongOption", {"--colour=red"}, {"--colour=red: unknown option"}},
+        BadInput{"UnknownShortOption", {"-x"}, {"-x: unknown option"}},
+        BadInput{"ListWithPictures", {"--list", "@good.png", "@good.png"}, {"--list: takes no pictures"}},
+        BadInput{"ListWithFrames", {"--list", "-b7"}, {"--frames: does nothing with --list"}},
+        BadInput{"QualityWithoutLossyOutput", {"@good.png", "@good.png", "--animation", "gif", "--quality", "50"}, {"--quality: only applies"}},
+        BadInput{"HoldWithoutAnimation", {"@good.png", "@good.png", "--animation=none", "--hold=2"}, {"--hold: only applies to an animation"}},
+        BadInput{"NothingToWrite", {"--animation", "none", "--no-sheet"}, {"nothing to write"}},
+        BadInput{"SizeAndMaxSize", {"--size", "64x48", "--max-size", "100"}, {"--max-size: cannot be combined with --size"}},
+        BadInput{"BadSize", {"--size", "64by48"}, {"--size 64by48: ", "WIDTHxHEIGHT"}},
+        BadInput{"BadColour", {"@good.png", "@good.png", "--background", "mauve"}, {"--background mauve: not a colour"}},
+        BadInput{"BothFromStandardInput", {"-", "-"}, {"standard input can give only one"}}),
     [](const testing::TestParamInfo<BadInput>& param) { return std::string(param.param.label); });
 
 }  // namespace
