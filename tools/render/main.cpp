@@ -18,6 +18,7 @@
 #include "tools/render/plugin_library.h"
 #include "tools/render/render_error.h"
 #include "tools/render/render_pipeline.h"
+#include "tools/render/slideshow/slideshow_command.h"
 #include "tools/render/text_renderer.h"
 #include "tools/render/transition_selection.h"
 
@@ -210,6 +211,7 @@ int main(int argc, char** argv)
     // Outputs complete before a failure are listed too: they stay.
     std::vector<std::string> written;
     try {
+        if (argc > 1 && std::string(argv[1]) == "slideshow") return RunSlideshow(argc - 1, argv + 1, DefaultPluginPath());
         const int status = Run(argc, argv, written);
         PrintWritten(written);
         return status;

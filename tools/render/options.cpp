@@ -8,20 +8,11 @@
 #include <set>
 
 #include "morvex/npi.h"
+#include "tools/render/option_values.h"
 #include "tools/render/render_error.h"
 
 namespace morvex::render {
 namespace {
-
-long ParseNumber(const std::string& option, const std::string& text, long lo, long hi, const std::string& range)
-{
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0 || value < lo || value > hi)
-        throw UsageError(option + " " + text, range);
-    return value;
-}
 
 double ParseSeconds(const std::string& option, const std::string& text, double lo, double hi)
 {
@@ -32,16 +23,6 @@ double ParseSeconds(const std::string& option, const std::string& text, double l
         throw UsageError(option + " " + text, "seconds from " + std::to_string(lo).substr(0, 4) + " to " +
                                                   std::to_string(static_cast<int>(hi)));
     return value;
-}
-
-// "WxH", e.g. 1280x720.
-void ParseSize(const std::string& text, int& width, int& height)
-{
-    const std::size_t x = text.find_first_of("xX");
-    const std::string error = "a size is WIDTHxHEIGHT, 1 to 32768 each (e.g. 1280x720)";
-    if (x == std::string::npos) throw UsageError("--size " + text, error);
-    width = static_cast<int>(ParseNumber("--size", text.substr(0, x), 1, 32768, error));
-    height = static_cast<int>(ParseNumber("--size", text.substr(x + 1), 1, 32768, error));
 }
 
 // Bytes, with an optional K, M, G or T (powers of 1024; "B" and "iB" may
@@ -182,7 +163,7 @@ Options ParseOptions(int argc, const char* const* argv)
         case kDuration: o.duration = ParseSeconds(name, value, 0.02, 60); break;
         case kHold: o.hold = ParseSeconds(name, value, 0, 60); break;
         case kLoop: o.loop = static_cast<int>(ParseNumber(name, value, 0, 65535, "the loop count must be 0 (forever) to 65535")); break;
-        case kSize: ParseSize(value, o.width, o.height); break;
+        case kSize: ParseSize("--size", value, o.width, o.height); break;
         case kMaxSize:
             o.max_size = static_cast<int>(ParseNumber(name, value, 0, 32768, "the longest side must be 1 to 32768, or 0 for the from-picture's size"));
             break;
@@ -246,6 +227,8 @@ std::string HelpText()
 {
     return R"(Usage: morvex-render [options] [FROM TO]
        morvex-render --list
+       morvex-render slideshow [options] PICTURE... -o FILE
+                       (one video of many pictures: see slideshow --help)
 
 Paints the morvex transitions through the plug-in's exported functions (the
 library is loaded at run time, as a host loads it) and writes pictures to look

@@ -33,6 +33,11 @@ void WebpAnimation::Add(const PackedPicture& picture, int duration_ms)
 {
     if (picture.width() != width_ || picture.height() != height_)
         throw RenderError(name_, "animation frame of the wrong size");
+    AddRows(picture.Row(0), picture.RowStep(), duration_ms);
+}
+
+void WebpAnimation::AddRows(const std::uint8_t* top, std::ptrdiff_t step, int duration_ms)
+{
     WebPConfig config;
     if (!WebPConfigInit(&config)) throw RenderError(name_, "libwebp version mismatch");
     if (quality_ == 0) {
@@ -53,7 +58,7 @@ void WebpAnimation::Add(const PackedPicture& picture, int duration_ms)
     frame.height = height_;
     // The import walks rows from picture row 0 with the signed row step, so
     // a bottom-up picture is read in place.
-    const bool imported = WebPPictureImportBGR(&frame, picture.Row(0), static_cast<int>(picture.RowStep())) != 0;
+    const bool imported = WebPPictureImportBGR(&frame, top, static_cast<int>(step)) != 0;
     const bool added = imported && WebPAnimEncoderAdd(encoder_, &frame, timestamp_ms_, &config) != 0;
     const bool no_memory = !imported || frame.error_code == VP8_ENC_ERROR_OUT_OF_MEMORY;
     WebPPictureFree(&frame);

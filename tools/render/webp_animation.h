@@ -7,6 +7,8 @@
 #ifndef MORVEX_RENDER_WEBP_ANIMATION_H
 #define MORVEX_RENDER_WEBP_ANIMATION_H
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -29,6 +31,9 @@ public:
     WebpAnimation& operator=(const WebpAnimation&) = delete;
 
     void Add(const PackedPicture& picture, int duration_ms) override;
+    // The same for width x height rows of blue, green, red bytes: picture
+    // row 0 at `top`, each next row `step` bytes on (negative: bottom-up).
+    void AddRows(const std::uint8_t* top, std::ptrdiff_t step, int duration_ms);
     void Write(const std::filesystem::path& path) override;
     int frame_count() const override { return frames_; }
 

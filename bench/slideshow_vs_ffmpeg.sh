@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The same slideshow made twice, side by side: by morvex-render slideshow,
+# and by the ffmpeg program with a filter graph of xfade transitions of the
+# nearest kinds, as people make slideshows with general tools. Same
+# pictures (generated 1920 x 1080 JPEGs), size, frame rate, holds,
+# durations, codec and settings (H.264 by libx264, preset medium, CRF 20,
+# yuv420p, +faststart, 8 encoder threads). Prints wall time and peak memory
+# of each as a Markdown table. Not a test: it takes minutes and all cores.
+#
+#   bench/slideshow_vs_ffmpeg.sh [PICTURES [HOLD [DURATION]]]   (default 20 3 1)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+pictures=${1:-20}
+hold=${2:-3}
+duration=${3:-1}
+fps=30
+size=1920x1080
+
+# The ffmpeg program is needed here only, to make the pictures and to be
+# the other side of the comparison; GNU time measures peak memory.
+need=()
+command -v ffmpeg >/dev/null || need+=(ffmpeg)
+[ -x /usr/bin/time ] || need+=(time)
+if [ ${#need[@]} -gt 0 ]; then
+    sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+    sudo_if_needed apt-get update -q
+    sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${need[@]}"
+fi
+scripts/build.sh >/dev/null
+
+work=build/slideshow-bench
+rm -rf "$work"
+mkdir -p "$work/pictures"
+trap 'rm -rf "$work"' EXIT
+
+# Pictures: smooth random colour fields with a different pattern each.
+for i in $(seq 0 $((pictures - 1))); do
+    ffmpeg -v error -f lavfi -i "gradients=s=$size:n=4:seed=$((i + 1)):type=$(( i % 4 == 0 ? 0 : i % 4 == 1 ? 1 : i % 4 == 2 ? 2 : 3 ))" \
+        -frames:v 1 -q:v 3 "$work/pictures/$(printf '%03d' "$i").jpg"
+done
+mapfile -t files < <(ls "$work"/pictures/*.jpg)
+
+# The nearest xfade transition to each morvex transition, by index.
+xfade=(slideright slidedown rectcrop rectcrop circleclose wipeup wipedown wiperight wipeleft
+       diagbl diagtl wipetl wipebl hlslice vdslice vertclose vertopen horzclose horzopen dissolve dissolve)
+list=()
+for i in $(seq 0 $((pictures - 2))); do list+=($((i % 21))); done
+morvex_list=$(IFS=,; echo "${list[*]}")
+
+# ffmpeg: picture i looped for its hold and the transitions on either side;
+# transition k starts at k x hold + (k - 1) x duration.
+inputs=()
+graph=""
+for i in "${!files[@]}"; do
+    length=$(awk -v h="$hold" -v d="$duration" -v i="$i" -v n="$pictures" \
+        'BEGIN { print h + ((i == 0 || i == n - 1) ? d : 2 * d) }')
+    inputs+=(-loop 1 -framerate "$fps" -t "$length" -i "${files[$i]}")
+    graph+="[$i:v]scale=${size%x*}:${size#*x}:force_original_aspect_ratio=increase,crop=${size%x*}:${size#*x},setsar=1,format=yuv420p,fps=$fps[v$i];"
+done
+previous="v0"
+for k in $(seq 1 $((pictures - 1))); do
+    offset=$(awk -v h="$hold" -v d="$duration" -v k="$k" 'BEGIN { print k * h + (k - 1) * d }')
+    graph+="[$previous][v$k]xfade=transition=${xfade[${list[$((k - 1))]}]}:duration=$duration:offset=$offset[x$k];"
+    previous="x$k"
+done
+graph=${graph%;}
+
+encode=(-c:v libx264 -preset medium -crf 20 -threads 8 -pix_fmt yuv420p -movflags +faststart)
+measure() {  # label, command...: wall seconds and peak resident memory
+    local label=$1
+    shift
+    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>"$work/stderr" || {
+        cat "$work/stderr" >&2
+        exit 1
+    }
+    read -r seconds kib <"$work/time"
+    printf '| %s | %s | %d MiB |\n' "$label" "$seconds s" $((kib / 1024))
+}
+
+frames=$(awk -v h="$hold" -v d="$duration" -v n="$pictures" -v f="$fps" \
+    'BEGIN { printf "%d", n * int(h * f + 0.5) + (n - 1) * int(d * f + 0.5) }')
+echo "$pictures pictures, $size, $fps fps, hold $hold s, transitions $duration s: $frames frames;" \
+    "$(nproc) cores; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+echo "| maker | wall time | peak memory |"
+echo "|---|---:|---:|"
+measure "morvex-render slideshow" build/native/morvex-render slideshow --quiet "${files[@]}" --size "$size" \
+    --fps "$fps" --hold "$hold" --duration "$duration" -t "$morvex_list" --quality 20 -o "$work/morvex.mp4"
+measure "ffmpeg, xfade filter graph" ffmpeg -v error -y "${inputs[@]}" -filter_complex "$graph" -map "[$previous]" "${encode[@]}" \
+    "$work/ffmpeg.mp4"
+for f in morvex ffmpeg; do
+    printf '%s: %s frames\n' "$f.mp4" "$(ffprobe -v error -count_packets -select_streams v:0 \
+        -show_entries stream=nb_read_packets -of csv=p=0 "$work/$f.mp4")"
+done

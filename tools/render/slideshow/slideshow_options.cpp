@@ -1,0 +1,224 @@
+#include "tools/render/slideshow/slideshow_options.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "tools/render/option_values.h"
+#include "tools/render/render_error.h"
+
+namespace morvex::render {
+namespace {
+
+// Longest hold or transition: a day, far beyond any use, and small enough
+// that frame counts stay exact.
+constexpr double kMaxSeconds = 86400;
+constexpr int kMaxFps = 240;
+
+enum LongOnly {
+    kHold = 1000,
+    kDuration,
+    kFps,
+    kFit,
+    kBackground,
+    kSeed,
+    kQuality,
+    kPlugin,
+    kBuiltIn,
+    kVersion,
+};
+
+const option kLongOptions[] = {
+    {"output", required_argument, nullptr, 'o'},
+    {"hold", required_argument, nullptr, kHold},
+    {"duration", required_argument, nullptr, kDuration},
+    {"fps", required_argument, nullptr, kFps},
+    {"size", required_argument, nullptr, 's'},
+    {"fit", required_argument, nullptr, kFit},
+    {"background", required_argument, nullptr, kBackground},
+    {"transition", required_argument, nullptr, 't'},
+    {"seed", required_argument, nullptr, kSeed},
+    {"quality", required_argument, nullptr, kQuality},
+    {"plugin", required_argument, nullptr, kPlugin},
+    {"built-in", no_argument, nullptr, kBuiltIn},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+double ParseSeconds(const std::string& option, const std::string& text)
+{
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value))
+        throw UsageError(option + " " + text, "not a number of seconds");
+    if (value < 0) throw UsageError(option + " " + text, "must not be negative");
+    if (value > kMaxSeconds) throw UsageError(option + " " + text, "at most a day (86400 seconds)");
+    return value;
+}
+
+std::uint64_t ParseSeed(const std::string& text)
+{
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0)
+        throw UsageError("--seed " + text, "the seed must be a whole number from 0 to 2^64 - 1");
+    return value;
+}
+
+// Paths one a line; blank lines and a trailing carriage return are dropped.
+void ReadPictureList(std::FILE* input, std::vector<std::string>& pictures)
+{
+    std::string line;
+    int c;
+    auto finish = [&] {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) pictures.push_back(line);
+        line.clear();
+    };
+    while ((c = std::fgetc(input)) != EOF) {
+        if (c == '\n')
+            finish();
+        else
+            line.push_back(static_cast<char>(c));
+    }
+    finish();
+    if (std::ferror(input)) throw RenderError("standard input", "cannot read the list of pictures: " + ErrnoText(errno));
+}
+
+}  // namespace
+
+SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_input)
+{
+    SlideshowOptions o;
+    bool read_list = false;
+    optind = 0;  // a fresh scan (glibc), in case getopt ran before
+    opterr = 0;
+    int c;
+    while ((c = getopt_long(argc, argv, "-o:s:t:j:qh", kLongOptions, nullptr)) != -1) {
+        const std::string value = optarg != nullptr ? optarg : "";
+        switch (c) {
+        case 1:  // a picture, in order among the options
+            if (value == "-") {
+                if (read_list) throw UsageError("-", "the list of pictures can be read only once");
+                read_list = true;
+                ReadPictureList(list_input, o.pictures);
+            } else {
+                o.pictures.push_back(value);
+            }
+            break;
+        case 'o':
+            if (value.empty()) throw UsageError("--output", "needs a file name");
+            o.output = value;
+            break;
+        case kHold: o.hold = ParseSeconds("--hold", value); break;
+        case kDuration: o.duration = ParseSeconds("--duration", value); break;
+        case kFps: o.fps = static_cast<int>(ParseNumber("--fps", value, 1, kMaxFps, "the frame rate must be 1 to 240")); break;
+        case 's': ParseSize("--size", value, o.width, o.height); break;
+        case kFit:
+            if (value == "cover")
+                o.fit = Fit::kCover;
+            else if (value == "contain")
+                o.fit = Fit::kContain;
+            else
+                throw UsageError("--fit " + value, "unknown fit (cover or contain)");
+            break;
+        case kBackground: o.background = ParseColour(value, "--background"); break;
+        case 't': o.transitions = value; break;
+        case kSeed: o.seed = ParseSeed(value); break;
+        case kQuality:
+            o.quality = static_cast<int>(ParseNumber("--quality", value, 0, 100, "the quality must be a whole number"));
+            break;
+        case kPlugin: o.plugin = value; break;
+        case kBuiltIn: o.built_in = true; break;
+        case 'j': o.jobs = static_cast<unsigned>(ParseNumber("--jobs", value, 1, 1024, "the thread count must be 1 to 1024")); break;
+        case 'q': o.quiet = true; break;
+        case 'h': o.help = true; break;
+        case kVersion: o.version = true; break;
+        case ':': throw UsageError(argv[optind - 1], "needs a value (see --help)");
+        default: {
+            const std::string bad = optopt != 0 ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
+            throw UsageError(bad, "unknown option (see --help)");
+        }
+        }
+    }
+    // After "--", everything is a picture.
+    for (int i = optind; i < argc; ++i) o.pictures.push_back(argv[i]);
+    if (o.help || o.version) return o;
+
+    if (o.output.empty()) throw UsageError("", "no output file: give -o FILE (see --help)");
+    if (o.built_in && !o.pictures.empty()) throw UsageError("--built-in", "takes no pictures of its own");
+    if (!o.built_in && o.pictures.size() < 2)
+        throw UsageError("", "a slideshow needs two or more pictures, " + std::to_string(o.pictures.size()) +
+                                 (o.pictures.size() == 1 ? " was given" : " were given"));
+    if (o.hold == 0 && o.duration == 0) throw UsageError("--hold 0 --duration 0", "the slideshow would have no frames");
+    if (o.seed && o.transitions != "random") throw UsageError("--seed", "is for --transition random");
+    return o;
+}
+
+std::string SlideshowHelpText()
+{
+    return R"(Usage: morvex-render slideshow [options] PICTURE... -o FILE
+       morvex-render slideshow [options] --built-in -o FILE
+
+Makes one video of the pictures, in the order given, with the plug-in's
+transitions between them. The video starts and ends on a held picture. A
+PICTURE "-" reads paths from standard input, one a line.
+
+Output (-o FILE), chosen by its extension
+  .mp4   H.264, yuv420p, ready to stream (+faststart): browsers and phones
+  .webm  VP9, yuv420p
+  .mkv   FFV1, lossless RGB: every frame exactly as the plug-in painted it
+  .gif   a palette made for each frame, error diffusion
+  .webp  animated WebP
+  The file appears only when complete; a failure or Ctrl-C leaves none.
+
+Options
+  -o, --output FILE    the video to write
+      --hold SECONDS   how long each picture is held (default 3)
+      --duration SECONDS
+                       how long each transition lasts (default 1)
+      --fps N          frames per second, 1 to 240 (default 30)
+  -s, --size WxH       the video's size (default: the first picture's size
+                       fitted within 1920x1080, even width and height)
+      --fit cover|contain
+                       cover (default): each picture scaled to cover the
+                       size, centred, the overflow cropped; contain: scaled
+                       to fit inside, on the background
+      --background COLOR
+                       around contained pictures and under transparency:
+                       black (default), white, grey, #RRGGBB, #RGB, R,G,B
+  -t, --transition LIST
+                       comma-separated indices, names or slugs, used in turn
+                       (default: every transition in catalogue order), or
+                       "random"
+      --seed N         with --transition random: the same seed gives the
+                       same slideshow (default: a new seed each run, printed)
+      --quality N      .mp4: CRF 0-51 (default 20); .webm: CRF 0-63 (default
+                       31); .webp: 1-100 (default 90); .mkv and .gif: none
+      --built-in       the tool's two built-in pictures, alternately, as many
+                       as the transitions need to show each once
+      --plugin PATH    the plug-in library (default: libmorvex.so beside
+                       this program, or in ../lib, or on the library path)
+  -j, --jobs N         painting threads (default: one per core)
+  -q, --quiet          no progress bar and no summary
+  -h, --help           this text
+      --version        the tool's version
+
+Timing: a hold lasts round(hold x fps) frames and a transition n =
+round(duration x fps) frames. Output frame k = 0 ... n-1 of a transition
+shows the plug-in's frame a of b, b = min(n, 31) and a = floor(k x b / n).
+
+Errors print one line naming the file or option and the reason; the exit
+status is 1 (2 for a bad command line).
+)";
+}
+
+}  // namespace morvex::render

@@ -1,0 +1,44 @@
+// The command line of `morvex-render slideshow`.
+#ifndef MORVEX_RENDER_SLIDESHOW_OPTIONS_H
+#define MORVEX_RENDER_SLIDESHOW_OPTIONS_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/render/picture_input.h"
+#include "tools/render/rgb.h"
+
+namespace morvex::render {
+
+struct SlideshowOptions {
+    std::vector<std::string> pictures;  // in order; "-" already replaced by the paths it read
+    bool built_in = false;              // the two built-in pictures, alternately
+    std::string output;
+    double hold = 3.0;      // seconds
+    double duration = 1.0;  // seconds
+    int fps = 30;
+    int width = 0;  // 0: from the first picture
+    int height = 0;
+    Fit fit = Fit::kCover;
+    Rgb background{0, 0, 0};
+    std::string transitions;  // empty: every transition in turn
+    std::optional<std::uint64_t> seed;
+    std::optional<int> quality;
+    std::string plugin;
+    unsigned jobs = 0;
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
+};
+
+// argv[0] is "slideshow". A "-" among the pictures reads paths from
+// `list_input`, one a line. Throws UsageError naming the offending argument.
+SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_input);
+
+std::string SlideshowHelpText();
+
+}  // namespace morvex::render
+
+#endif

@@ -1,0 +1,45 @@
+// Paints a slideshow and hands its frames to the encoder, streaming: the
+// pictures are read one ahead, never all at once; frames are painted and
+// converted on all cores into a window of a few frames while the encoder
+// (with threads of its own) takes them in order; memory stays bounded by
+// that window whatever the number of pictures.
+#ifndef MORVEX_RENDER_SLIDESHOW_PIPELINE_H
+#define MORVEX_RENDER_SLIDESHOW_PIPELINE_H
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "tools/render/packed_picture.h"
+#include "tools/render/plugin_library.h"
+#include "tools/render/slideshow/slideshow_timing.h"
+#include "tools/render/slideshow/video_sink.h"
+
+namespace morvex::render {
+
+struct SlideshowRequest {
+    const PluginLibrary* plugin = nullptr;
+    // Picture i (0 ... timing.pictures - 1) at width x height; called from
+    // a reading thread, once per picture, in order.
+    std::function<PackedPicture(std::size_t)> picture;
+    std::vector<const TransitionEntry*> transitions;  // one per gap
+    SlideshowTiming timing;
+    int width = 0;
+    int height = 0;
+    VideoSink* sink = nullptr;
+    unsigned jobs = 0;  // painting threads; 0: one per core
+    bool progress = true;
+};
+
+// Paints and encodes every frame, then finishes the sink. Throws the first
+// error any thread met (RenderError, std::bad_alloc), after stopping all.
+void RenderSlideshow(const SlideshowRequest& request);
+
+// Frames the window holds for pictures of `frame_bytes` with `threads`
+// painters: one per painter and four to spare, and no more than 256 MiB
+// of frames.
+std::size_t SlideshowWindow(std::size_t frame_bytes, unsigned threads);
+
+}  // namespace morvex::render
+
+#endif

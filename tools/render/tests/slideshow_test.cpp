@@ -1,0 +1,599 @@
+// morvex-render slideshow end to end: the tool is run as a user runs it, its
+// videos are decoded with libavformat and libavcodec (animated WebP, which
+// this FFmpeg cannot decode, with libwebp) and every frame is compared with
+// the frames the plug-in paints for the same pictures when called directly.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <webp/demux.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "morvex/npi.h"
+#include "tools/render/slideshow/slideshow_timing.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using morvex::render::PluginFrame;
+using morvex::render::TransitionFrame;
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 64;
+
+// RGB bytes, top row first.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+std::vector<std::uint8_t> FileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Smooth pictures, each its own: lossy codecs keep them well, and a wrong
+// frame or a frame from the wrong place differs from the right one widely.
+Picture Gradient(int seed)
+{
+    Picture p{kWidth, kHeight, {}};
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const double u = x / double(kWidth), v = y / double(kHeight);
+            p.rgb.push_back(static_cast<std::uint8_t>(40 + 170 * std::fabs(std::sin(3.1 * (u + 0.3 * seed)))));
+            p.rgb.push_back(static_cast<std::uint8_t>(40 + 170 * v * (seed % 2 == 0 ? 1 : 1 - u)));
+            p.rgb.push_back(static_cast<std::uint8_t>(60 + 40 * seed + 60 * std::cos(2.0 * (v + u))));
+        }
+    return p;
+}
+
+void WritePng(const fs::path& path, const Picture& p)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(p.width);
+    image.height = static_cast<png_uint_32>(p.height);
+    image.format = PNG_FORMAT_RGB;
+    ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, p.rgb.data(), 0, nullptr)) << image.message;
+}
+
+// --- the plug-in, called directly ----------------------------------------
+
+// A bottom-up packed 24-bit picture of `p`.
+std::vector<std::uint8_t> Dib(const Picture& p)
+{
+    const std::size_t stride = (3 * static_cast<std::size_t>(p.width) + 3) / 4 * 4;
+    std::vector<std::uint8_t> dib(40 + stride * static_cast<std::size_t>(p.height));
+    const std::int32_t header[] = {40, p.width, p.height};
+    std::memcpy(dib.data(), header, sizeof header);
+    dib[12] = 1;
+    dib[14] = 24;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            for (int c = 0; c < 3; ++c)
+                dib[40 + stride * static_cast<std::size_t>(p.height - 1 - y) + 3 * static_cast<std::size_t>(x) +
+                    static_cast<std::size_t>(c)] = p.rgb[3 * static_cast<std::size_t>(y * p.width + x) + 2 -
+                                                         static_cast<std::size_t>(c)];
+    return dib;
+}
+
+Picture FromDib(const std::vector<std::uint8_t>& dib, int width, int height)
+{
+    const std::size_t stride = (3 * static_cast<std::size_t>(width) + 3) / 4 * 4;
+    Picture p{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 2; c >= 0; --c)
+                p.rgb.push_back(dib[40 + stride * static_cast<std::size_t>(height - 1 - y) +
+                                    3 * static_cast<std::size_t>(x) + static_cast<std::size_t>(c)]);
+    return p;
+}
+
+// The slideshow the timing rule describes, frame by frame: each picture
+// held for `hold` frames, and between pictures i and i+1 `transition`
+// frames of transitions[i] painted by the plug-in.
+std::vector<Picture> ExpectedFrames(const std::vector<Picture>& pictures, const std::vector<int>& transitions,
+                                    std::int64_t hold, std::int64_t transition)
+{
+    std::vector<Picture> frames;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        if (i > 0) {
+            const std::vector<std::uint8_t> from = Dib(pictures[i - 1]), to = Dib(pictures[i]);
+            const NpiHandle h = npiInitialize(from.data(), to.data(), transitions[i - 1]);
+            EXPECT_NE(h, 0u);
+            std::vector<std::uint8_t> frame(static_cast<std::size_t>(npiGetFrame(h, 0, 0, nullptr)));
+            for (std::int64_t k = 0; k < transition; ++k) {
+                const PluginFrame f = TransitionFrame(k, transition, NPI_MAX_FRAMES);
+                EXPECT_EQ(npiGetFrame(h, f.a, f.b, frame.data()), NPI_OK);
+                frames.push_back(FromDib(frame, kWidth, kHeight));
+            }
+            npiCloseHandle(h);
+        }
+        for (std::int64_t k = 0; k < hold; ++k) frames.push_back(pictures[i]);
+    }
+    return frames;
+}
+
+// --- decoding ------------------------------------------------------------
+
+struct Video {
+    std::string codec;  // libavcodec's name
+    int width = 0;
+    int height = 0;
+    std::string pixel_format;  // the stream's, as libavformat reports it
+    std::vector<Picture> frames;
+    std::vector<std::vector<std::uint8_t>> yuv;  // 4:2:0 streams: the decoded planes, Y then Cb then Cr
+    std::vector<double> starts;  // seconds
+    double duration = 0;         // seconds
+};
+
+Picture ToRgb(const AVFrame* frame)
+{
+    Picture p{frame->width, frame->height, std::vector<std::uint8_t>(3 * static_cast<std::size_t>(frame->width * frame->height))};
+    SwsContext* sws = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                     frame->width, frame->height, AV_PIX_FMT_RGB24,
+                                     SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT | SWS_FULL_CHR_H_INT, nullptr,
+                                     nullptr, nullptr);
+    if (frame->colorspace == AVCOL_SPC_BT709) {
+        const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
+        sws_setColorspaceDetails(sws, coefficients, frame->color_range == AVCOL_RANGE_JPEG, coefficients, 1, 0,
+                                 1 << 16, 1 << 16);
+    }
+    std::uint8_t* out[4] = {p.rgb.data(), nullptr, nullptr, nullptr};
+    const int out_step[4] = {3 * frame->width, 0, 0, 0};
+    sws_scale(sws, frame->data, frame->linesize, 0, frame->height, out, out_step);
+    sws_freeContext(sws);
+    return p;
+}
+
+// The planes of a 4:2:0 frame, Y then Cb then Cr, without row padding.
+std::vector<std::uint8_t> Planes(const AVFrame* frame)
+{
+    std::vector<std::uint8_t> planes;
+    for (int plane = 0; plane < 3; ++plane) {
+        const int w = plane == 0 ? frame->width : (frame->width + 1) / 2;
+        const int h = plane == 0 ? frame->height : (frame->height + 1) / 2;
+        for (int y = 0; y < h; ++y) {
+            const std::uint8_t* row = frame->data[plane] + static_cast<std::ptrdiff_t>(y) * frame->linesize[plane];
+            planes.insert(planes.end(), row, row + w);
+        }
+    }
+    return planes;
+}
+
+// `p` in 4:2:0 with the HD coefficients in limited range, as the streams
+// are tagged: what a lossless encoder of that format would give back.
+std::vector<std::uint8_t> ToYuv420(const Picture& p)
+{
+    SwsContext* sws = sws_getContext(p.width, p.height, AV_PIX_FMT_RGB24, p.width, p.height, AV_PIX_FMT_YUV420P,
+                                     SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
+    const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(sws, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
+    AVFrame* frame = av_frame_alloc();
+    frame->width = p.width;
+    frame->height = p.height;
+    frame->format = AV_PIX_FMT_YUV420P;
+    av_frame_get_buffer(frame, 0);
+    const std::uint8_t* in[4] = {p.rgb.data(), nullptr, nullptr, nullptr};
+    const int in_step[4] = {3 * p.width, 0, 0, 0};
+    sws_scale(sws, in, in_step, 0, p.height, frame->data, frame->linesize);
+    std::vector<std::uint8_t> planes = Planes(frame);
+    av_frame_free(&frame);
+    sws_freeContext(sws);
+    return planes;
+}
+
+Video DecodeWithLibav(const fs::path& path)
+{
+    Video v;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
+        ADD_FAILURE() << "libavformat cannot open " << path;
+        return v;
+    }
+    EXPECT_GE(avformat_find_stream_info(format, nullptr), 0);
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    EXPECT_GE(index, 0);
+    if (index < 0) return v;
+    const AVStream* stream = format->streams[index];
+    v.codec = avcodec_get_name(stream->codecpar->codec_id);
+    v.width = stream->codecpar->width;
+    v.height = stream->codecpar->height;
+    const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(stream->codecpar->format));
+    v.pixel_format = name != nullptr ? name : "none";
+    v.duration = format->duration == AV_NOPTS_VALUE ? 0 : static_cast<double>(format->duration) / AV_TIME_BASE;
+
+    AVCodecContext* decoder = avcodec_alloc_context3(avcodec_find_decoder(stream->codecpar->codec_id));
+    avcodec_parameters_to_context(decoder, stream->codecpar);
+    EXPECT_GE(avcodec_open2(decoder, decoder->codec, nullptr), 0);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    const auto receive = [&] {
+        while (avcodec_receive_frame(decoder, frame) >= 0) {
+            v.frames.push_back(ToRgb(frame));
+            if (frame->format == AV_PIX_FMT_YUV420P) v.yuv.push_back(Planes(frame));
+            v.starts.push_back(static_cast<double>(frame->best_effort_timestamp) * av_q2d(stream->time_base));
+        }
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0) receive();
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(decoder, nullptr);
+    receive();
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+    return v;
+}
+
+Video DecodeWebp(const fs::path& path)
+{
+    Video v;
+    const std::vector<std::uint8_t> bytes = FileBytes(path);
+    const WebPData data{bytes.data(), bytes.size()};
+    WebPAnimDecoderOptions options;
+    WebPAnimDecoderOptionsInit(&options);
+    options.color_mode = MODE_RGBA;
+    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+    if (decoder == nullptr) {
+        ADD_FAILURE() << "libwebp cannot decode " << path;
+        return v;
+    }
+    WebPAnimInfo info;
+    WebPAnimDecoderGetInfo(decoder, &info);
+    v.codec = "webp";
+    v.width = static_cast<int>(info.canvas_width);
+    v.height = static_cast<int>(info.canvas_height);
+    v.pixel_format = "none";
+    int previous_end = 0;
+    std::uint8_t* rgba = nullptr;
+    int end_ms = 0;
+    while (WebPAnimDecoderGetNext(decoder, &rgba, &end_ms)) {
+        Picture p{v.width, v.height, {}};
+        for (std::size_t i = 0; i < static_cast<std::size_t>(v.width * v.height); ++i)
+            p.rgb.insert(p.rgb.end(), rgba + 4 * i, rgba + 4 * i + 3);
+        v.frames.push_back(std::move(p));
+        v.starts.push_back(previous_end / 1000.0);
+        previous_end = end_ms;
+    }
+    v.duration = previous_end / 1000.0;
+    WebPAnimDecoderDelete(decoder);
+    return v;
+}
+
+Video Decode(const fs::path& path)
+{
+    return path.extension() == ".webp" ? DecodeWebp(path) : DecodeWithLibav(path);
+}
+
+// The decoded picture on screen during output frame k at `fps`: for
+// outputs that show a run of equal frames once, for longer.
+const Picture& OnScreen(const Video& v, std::int64_t k, int fps)
+{
+    const double middle = (static_cast<double>(k) + 0.5) / fps;
+    const auto after = std::upper_bound(v.starts.begin(), v.starts.end(), middle);
+    return v.frames[static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, after - v.starts.begin() - 1))];
+}
+
+// Over all samples of two frames of the same layout.
+double Psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const double d = double(a[i]) - double(b[i]);
+        sum += d * d;
+    }
+    const double mse = sum / static_cast<double>(a.size());
+    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+// --- running the tool ----------------------------------------------------
+
+class SlideshowTest : public testing::Test {
+protected:
+    struct Result {
+        int status = -1;
+        std::string err;
+    };
+
+    void SetUp() override
+    {
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        // The process id keeps runs of the suite from different trees on one
+        // machine apart.
+        dir_ = fs::path(testing::TempDir()) /
+               ("morvex-slideshow-" + std::to_string(getpid()) + "-" + test->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        for (int i = 0; i < 3; ++i) {
+            pictures_.push_back(Gradient(i));
+            paths_.push_back((dir_ / ("picture-" + std::to_string(i) + ".png")).string());
+            WritePng(paths_.back(), pictures_.back());
+        }
+    }
+    void TearDown() override
+    {
+        if (!HasFailure()) fs::remove_all(dir_);
+    }
+
+    std::vector<std::string> Args(std::vector<std::string> options) const
+    {
+        std::vector<std::string> args = paths_;
+        args.insert(args.end(), options.begin(), options.end());
+        return args;
+    }
+
+    Result Run(const std::vector<std::string>& args, const std::string& input = "")
+    {
+        std::string command = std::string("'") + MORVEX_RENDER_TOOL + "' slideshow --quiet";
+        for (const std::string& a : args) command += " '" + a + "'";
+        if (!input.empty()) {
+            std::ofstream(dir_ / "stdin") << input;
+            command += " <'" + (dir_ / "stdin").string() + "'";
+        }
+        command += " 2>'" + (dir_ / "stderr").string() + "'";
+        Result r;
+        const int raw = std::system(command.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        const std::vector<std::uint8_t> err = FileBytes(dir_ / "stderr");
+        r.err.assign(err.begin(), err.end());
+        return r;
+    }
+
+    // Everything in the test folder but the pictures and the tool's stderr.
+    std::vector<std::string> Written() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("picture-", 0) != 0 && name != "stderr" && name != "stdin") names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir_;
+    std::vector<Picture> pictures_;
+    std::vector<std::string> paths_;
+};
+
+// Every container: the stream the file holds, how many frames it has and
+// how long it lasts, and how close each frame is to the plug-in's (for
+// 4:2:0 video in Y'CbCr, so that the measure is the encoder's loss and not
+// the halved colour resolution the format has by design). The
+// second transition lasts longer than the plug-in's 31 frames, so plug-in
+// frames repeat; outputs of animated pictures show each repeat once.
+TEST_F(SlideshowTest, EveryContainerHoldsThePluginFramesAsTimed)
+{
+    struct Case {
+        const char* extension;
+        const char* codec;
+        const char* pixel_format;
+        double min_psnr;  // 99: byte for byte
+        bool merges_repeats;
+    };
+    const Case cases[] = {
+        {".mkv", "ffv1", "bgr0", 99, false},
+        {".mp4", "h264", "yuv420p", 38, false},
+        {".webm", "vp9", "yuv420p", 38, false},
+        {".gif", "gif", "bgra", 30, true},
+        {".webp", "webp", "none", 28, true},
+    };
+    constexpr int kFps = 10;
+    constexpr std::int64_t kHold = 2, kShort = 5, kLong = 35;  // 0.2 s, 0.5 s, 3.5 s
+    // One transition per gap: two slideshows, one short, one long.
+    const std::vector<int> transitions = {4, 7};
+    std::vector<Picture> expected_short = ExpectedFrames(pictures_, transitions, kHold, kShort);
+    std::vector<Picture> expected_long = ExpectedFrames(pictures_, transitions, kHold, kLong);
+    for (const Case& c : cases)
+        for (const bool long_transitions : {false, true}) {
+            SCOPED_TRACE(std::string(c.extension) + (long_transitions ? ", 3.5 s transitions" : ", 0.5 s transitions"));
+            const std::int64_t n = long_transitions ? kLong : kShort;
+            const std::vector<Picture>& expected = long_transitions ? expected_long : expected_short;
+            const fs::path out = dir_ / (std::string("show") + c.extension);
+            const Result r = Run(Args({"-o", out.string(), "--fps", std::to_string(kFps), "--hold", "0.2",
+                                       "--duration", long_transitions ? "3.5" : "0.5", "-t", "circle-in,7"}));
+            ASSERT_EQ(r.status, 0) << r.err;
+            const Video v = Decode(out);
+            EXPECT_EQ(v.codec, c.codec);
+            EXPECT_EQ(v.width, kWidth);
+            EXPECT_EQ(v.height, kHeight);
+            EXPECT_EQ(v.pixel_format, c.pixel_format);
+            const std::int64_t total = 3 * kHold + 2 * n;
+            // Shown once each: the holds and the distinct plug-in frames.
+            const std::int64_t shots = 3 + 2 * std::min<std::int64_t>(n, NPI_MAX_FRAMES);
+            EXPECT_EQ(static_cast<std::int64_t>(v.frames.size()), c.merges_repeats ? shots : total);
+            EXPECT_NEAR(v.duration, static_cast<double>(total) / kFps, 0.011);
+            ASSERT_FALSE(v.frames.empty());
+            double worst = 99;
+            for (std::int64_t k = 0; k < total; ++k) {
+                const std::size_t i = static_cast<std::size_t>(k);
+                const Picture& shown = c.merges_repeats ? OnScreen(v, k, kFps) : v.frames[i];
+                if (c.min_psnr == 99) {
+                    ASSERT_EQ(shown.rgb, expected[i].rgb) << "frame " << k;
+                }
+                const double psnr = v.yuv.empty() ? Psnr(shown.rgb, expected[i].rgb) : Psnr(v.yuv[i], ToYuv420(expected[i]));
+                worst = std::min(worst, psnr);
+            }
+            EXPECT_GE(worst, c.min_psnr);
+            EXPECT_EQ(Written(), std::vector<std::string>{out.filename().string()});
+            fs::remove(out);
+        }
+}
+
+// Pictures of other sizes are fitted before they reach the plug-in: the
+// default size is the first picture's, even; contain letterboxes on the
+// background. The list comes from standard input.
+TEST_F(SlideshowTest, FitsPicturesReadFromAListToOneSize)
+{
+    Picture odd{75, 51, {}};
+    odd.rgb.assign(3 * 75 * 51, 200);
+    const fs::path odd_path = dir_ / "picture-odd.png";
+    WritePng(odd_path, odd);
+    const fs::path out = dir_ / "fitted.mkv";
+    const Result r = Run({"-", "-o", out.string(), "--fps", "5", "--hold", "0.2", "--duration", "0.2", "--fit",
+                          "contain", "--background", "#ff0000"},
+                         odd_path.string() + "\n" + paths_[0] + "\n\n" + paths_[1] + "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Video v = Decode(out);
+    EXPECT_EQ(v.width, 74);
+    EXPECT_EQ(v.height, 50);
+    ASSERT_EQ(v.frames.size(), 3u * 1 + 2 * 1);
+    // The 96 x 64 picture contained in 74 x 50 is 74 x 49: one red row.
+    const Picture& contained = v.frames[2];
+    const std::uint8_t* bottom = &contained.rgb[3 * 74 * 49];
+    EXPECT_EQ(bottom[0], 255);
+    EXPECT_EQ(bottom[1], 0);
+    EXPECT_EQ(bottom[2], 0);
+}
+
+// The same seed gives the same bytes; another seed other transitions.
+TEST_F(SlideshowTest, RandomTransitionsRepeatWithTheirSeed)
+{
+    std::vector<std::vector<std::uint8_t>> files;
+    for (const char* seed : {"7", "7", "8"}) {
+        const fs::path out = dir_ / (std::string("random-") + std::to_string(files.size()) + ".mkv");
+        const Result r = Run(Args({"-o", out.string(), "--fps", "10", "--hold", "0.1", "--duration", "0.4", "-t",
+                                   "random", "--seed", seed}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        files.push_back(FileBytes(out));
+    }
+    EXPECT_EQ(files[0], files[1]);
+    EXPECT_NE(files[0], files[2]);
+}
+
+// Each bad input: one line naming the cause, a non-zero status, and
+// nothing written.
+TEST_F(SlideshowTest, BadInputLeavesNoOutput)
+{
+    std::ofstream(dir_ / "picture-broken.png") << "not a picture";
+    const std::string out = (dir_ / "out.mp4").string();
+    const std::string broken = (dir_ / "picture-broken.png").string();
+    const std::string missing = (dir_ / "picture-missing.png").string();
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{paths_[0], "-o", out}, 2, "a slideshow needs two or more pictures, 1 was given"},
+        {{"-o", out}, 2, "a slideshow needs two or more pictures, 0 were given"},
+        {{paths_[0], missing, "-o", out}, 1, missing + ": cannot open: No such file or directory"},
+        {{paths_[0], paths_[1], broken, "-o", out}, 1, broken + ":"},
+        {Args({"-o", (dir_ / "out.avi").string()}), 2, "out.avi: unknown video type"},
+        {Args({}), 2, "no output file"},
+        {Args({"-o", out, "-t", "4,no-such-thing"}), 2, "--transition no-such-thing: unknown transition"},
+        {Args({"-o", out, "-t", "4,,5"}), 2, "an empty item"},
+        {Args({"-o", out, "--hold", "-1"}), 2, "--hold -1: must not be negative"},
+        {Args({"-o", out, "--duration=-0.5"}), 2, "--duration -0.5: must not be negative"},
+        {Args({"-o", out, "--hold", "0", "--duration", "0"}), 2, "no frames"},
+        {Args({"-o", out, "--fps", "0"}), 2, "--fps 0: the frame rate must be 1 to 240"},
+        {Args({"-o", out, "--fps", "241"}), 2, "--fps 241: the frame rate must be 1 to 240"},
+        {Args({"-o", out, "--size", "8194x64"}), 2, "--size 8194x64: too large for H.264"},
+        {Args({"-o", out, "--size", "65x64"}), 2, "needs an even width and height"},
+        {Args({"-o", (dir_ / "out.webp").string(), "--size", "16384x16"}), 2, "too large for animated WebP"},
+        {Args({"-o", (dir_ / "out.mkv").string(), "--quality", "10"}), 2, ".mkv has no quality setting"},
+        {Args({"-o", out, "--quality", "52"}), 2, "--quality 52: for .mp4"},
+        {Args({"-o", out, "--fit", "stretch"}), 2, "--fit stretch: unknown fit"},
+        {Args({"-o", out, "--seed", "3"}), 2, "--seed: is for --transition random"},
+        {Args({"-o", out, "--bogus"}), 2, "--bogus: unknown option"},
+        {Args({"-o", (dir_ / "no-such-folder" / "out.mp4").string()}), 1, "out.mp4: cannot create"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += " " + a;
+        SCOPED_TRACE(shown);
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(Written(), std::vector<std::string>{}) << r.err;
+    }
+}
+
+// Ctrl-C while the video is being written removes the unfinished file.
+TEST_F(SlideshowTest, InterruptLeavesNoOutput)
+{
+    const fs::path out = dir_ / "long.mkv";
+    std::vector<std::string> args = {MORVEX_RENDER_TOOL, "slideshow", "--quiet"};
+    for (const std::string& a : Args({"-o", out.string(), "--hold", "600", "--fps", "60"})) args.push_back(a);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    // Wait until the unfinished file is there, then interrupt.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Written().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_FALSE(Written().empty()) << "the tool never started writing";
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) ||
+                (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT))
+        << "status " << status;
+    EXPECT_EQ(Written(), std::vector<std::string>{});
+}
+
+// The timing rule: n output frames show plug-in frames a of b,
+// b = min(n, 31), a = floor(k * b / n).
+TEST(SlideshowTiming, TransitionFramesFollowTheRule)
+{
+    struct Case {
+        std::int64_t n;
+        std::vector<std::uint32_t> a;  // for k = 0 ... n-1
+        std::uint32_t b;
+    };
+    std::vector<std::uint32_t> doubled;
+    for (std::uint32_t a = 0; a < 31; ++a) doubled.insert(doubled.end(), {a, a});
+    const Case cases[] = {
+        {1, {0}, 1},
+        {4, {0, 1, 2, 3}, 4},
+        {31, {}, 31},
+        {62, doubled, 31},
+        {40, {0, 0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 10, 10, 11, 12, 13, 13, 14,
+              15, 16, 17, 17, 18, 19, 20, 20, 21, 22, 23, 24, 24, 25, 26, 27, 27, 28, 29, 30},
+         31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("n = " + std::to_string(c.n));
+        for (std::int64_t k = 0; k < c.n; ++k) {
+            const PluginFrame f = TransitionFrame(k, c.n, 31);
+            EXPECT_EQ(f.b, c.b);
+            EXPECT_EQ(f.a, c.a.empty() ? static_cast<std::uint32_t>(k) : c.a[static_cast<std::size_t>(k)]);
+        }
+    }
+    EXPECT_EQ(morvex::render::FramesFor(0.5, 30), 15);
+    EXPECT_EQ(morvex::render::FramesFor(1.0 / 60, 30), 1);   // half a frame rounds up
+    EXPECT_EQ(morvex::render::FramesFor(0.01, 30), 0);
+}
+
+}  // namespace
