@@ -1,6 +1,7 @@
 #include "plugin/paint_frame.h"
 
 #include "effects/fast/fast_executor.h"
+#include "effects/geometries.h"
 #include "effects/plain_executor.h"
 
 namespace morvex {
@@ -10,7 +11,15 @@ std::int32_t PaintFrame(const TransitionEntry& row, PackedImage* canvas, const P
 {
     Geometry24 g;
     const bool from_drawable = ReadGeometry24(from, &g);
-    if (row.canvas == CanvasKind::kBlank && !from_drawable) return 0;
+    if (row.canvas == CanvasKind::kBlank && !from_drawable) {
+        // BoxIn draws through the rectangle primitives alone: it prepares
+        // its canvas (here only the header bytes, since a canvas with this
+        // header cannot be drawn either) and then fails through its copy.
+        // The other blank-canvas transitions address the from-picture's
+        // rows themselves and fail before writing anything.
+        if (row.geometry == &BoxIn) PrepareBlankCanvas(canvas, from, to);
+        return 0;
+    }
 
     FastFrame fast;
     if (executor != Executor::kPlain && FastExecutorTakes(canvas, from, to, &fast)) {

@@ -133,6 +133,23 @@ TEST(RectangleTransitions, OtherDepthsFailOrLeaveWhite)
         const Rendered r = Render(from, deep_picture, index, 0, 2);
         EXPECT_EQ(r.result, index == kBoxIn ? NPI_OK : NPI_FAILED) << "to 32-bit, row " << index;
     }
+    // A failed frame leaves the buffer as the routine left it: the copy
+    // canvas holds the whole from-picture, BoxIn its header bytes alone
+    // (its fill and copies cannot draw on a canvas of that depth), and a
+    // transition that walks the from-picture's rows itself writes nothing.
+    const std::size_t header = deep.header_size;
+    for (int index : {kSlideInH, kBoxIn, RowOf("CircleIn"), RowOf("CheckerboardH")}) {
+        const Rendered r = Render(deep_picture, from, index, 0, 2);
+        const bool copy = index == kSlideInH;
+        const std::size_t written = copy ? deep_picture.bytes.size() : index == kBoxIn ? header : 0;
+        for (std::size_t i = 0; i < r.frame.bytes.size(); ++i) {
+            const std::uint8_t want = i < written ? deep_picture.bytes[i] : kBufferPattern;
+            if (r.frame.bytes[i] != want) {
+                ADD_FAILURE() << "failed frame of row " << index << " differs at byte " << i;
+                break;
+            }
+        }
+    }
     // BoxIn draws its box on white: dx = Round(4 / 3) = 1, dy = Round(2 / 3) = 1.
     const Rendered box = Render(from, deep_picture, kBoxIn, 0, 2);
     ExpectFrame(box.frame, from, deep_picture, CanvasKind::kBlank, [](int x, int y) {
