@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "morvex/npi.h"
+#include "tools/render/tests/png_fixture.h"
 
 namespace {
 
@@ -122,13 +123,7 @@ std::vector<Rgb> PluginFrames(const std::vector<std::uint8_t>& from, const std::
 
 void WritePngFile(const fs::path& path, const Rgb& p)
 {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(p.width);
-    image.height = static_cast<png_uint_32>(p.height);
-    image.format = PNG_FORMAT_RGB;
-    ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, p.pixels.data(), 0, nullptr)) << image.message;
+    morvex::render::fixtures::WriteRgbPng(path, p.width, p.height, p.pixels);
 }
 
 Rgb ReadPngFile(const fs::path& path)

@@ -30,6 +30,7 @@ extern "C" {
 
 #include "morvex/npi.h"
 #include "tools/render/slideshow/slideshow_timing.h"
+#include "tools/render/tests/png_fixture.h"
 
 extern char** environ;
 
@@ -72,13 +73,7 @@ Picture Gradient(int seed)
 
 void WritePng(const fs::path& path, const Picture& p)
 {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(p.width);
-    image.height = static_cast<png_uint_32>(p.height);
-    image.format = PNG_FORMAT_RGB;
-    ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, p.rgb.data(), 0, nullptr)) << image.message;
+    morvex::render::fixtures::WriteRgbPng(path, p.width, p.height, p.rgb);
 }
 
 // --- the plug-in, called directly ----------------------------------------
