@@ -10,6 +10,8 @@ void CopyOpaque(std::uint8_t* dst, const std::uint8_t* src, std::size_t bytes)
 {
     std::size_t i = 0;
 #if defined(__SSE2__)
+    // Pixels start every 4 bytes from dst, so alpha is byte 3 of every
+    // 32-bit lane.
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; i + 64 <= bytes; i += 64) {
         const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
@@ -26,7 +28,7 @@ void CopyOpaque(std::uint8_t* dst, const std::uint8_t* src, std::size_t bytes)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(v, alpha));
     }
 #endif
-    for (; i < bytes; i += 4) {
+    for (; i + 4 <= bytes; i += 4) {
         std::memcpy(dst + i, src + i, 3);
         dst[i + 3] = 0xFF;
     }
