@@ -60,20 +60,3 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Case>& info) { return TestName(info.param.what); });
 
 }  // namespace
-
-namespace {
-
-// 5 x 5, b = 1, a = 0: radius Round(4 x 0.5) = 2; rows 1 to 3 show the
-// to-picture from columns 2 - half to 2 + half.
-TEST(DiamondOut, ShowsTheWorkedDiamond)
-{
-    const Picture from(Plain24(5, 5, false, 31)), to(Plain24(5, 5, true, 32));
-    const Rendered r = Render(from, to, RowOf("DiamondOut"), 0, 1);
-    ASSERT_EQ(r.result, NPI_OK);
-    const int half[5] = {0, 1, 2, 1, 0};
-    ExpectFrame(r.frame, from, to, CanvasKind::kCopy, [&](int x, int y) {
-        return x >= 2 - half[y] && x < 2 + half[y] ? ToAt(x, y) : FromAt(x, y);
-    });
-}
-
-}  // namespace

@@ -92,7 +92,7 @@ typedef struct TransitionInfo {
 
 /* Fixed values of the interface. */
 #define NPI_SUPPORTED_VERSION 0x01000000u
-#define NPI_TRANSITION_COUNT 22
+#define NPI_TRANSITION_COUNT 21
 #define NPI_MAX_FRAMES 31
 #define NPI_COPYRIGHT_SIZE 26 /* "Copyright (C) 2026 Morvex" and its NUL */
 
