@@ -389,7 +389,7 @@ bool HaveSuite() { return fs::is_directory(MORVEX_BMPSUITE); }
 
 TEST_F(RenderTool, BmpSuitePairGivesThePlugInsFramesAsPngAndWebp)
 {
-    if (!HaveSuite()) GTEST_SKIP() << "no BMP suite at " << MORVEX_BMPSUITE;
+    ASSERT_TRUE(HaveSuite()) << "no BMP suite at " << MORVEX_BMPSUITE;
     const fs::path from_file = fs::path(MORVEX_BMPSUITE) / "g/rgb24.bmp";
     const fs::path to_file = fs::path(MORVEX_BMPSUITE) / "g/pal8.bmp";
     // The 24-bit file's body is the packed picture the plug-in takes.
@@ -724,7 +724,9 @@ TEST_P(RenderToolBadInput, FailsWithOneLineAndWritesNothing)
         return s;
     };
     for (const std::string& a : c.args) args.push_back(expand(a));
-    if (needs_suite && !HaveSuite()) GTEST_SKIP();
+    if (needs_suite) {
+        ASSERT_TRUE(HaveSuite()) << "no BMP suite at " << MORVEX_BMPSUITE;
+    }
 
     // Inputs the cases use.
     WritePngFile(dir_ / "good.png", Gradient(16, 12, 1));
