@@ -66,14 +66,14 @@ constexpr int TransitionIndex(const char* routine)
 // transition's index and the character (as U+XXXX) or the byte count.
 namespace name_checks {
 
-template <int TransitionIndex, char... Character>
+template <int Index, char... Character>
 struct NameHasACharacterMissingFromTheCp932Table {
     static_assert(sizeof...(Character) == 0,
-                  "a transition name has a character that plugin/cp932.h cannot encode: add it to kKanji "
+                  "a transition name has a character that cp932.h cannot encode yet: add it to its kKanji "
                   "(the template's arguments: the transition's index, then the character as U+XXXX)");
 };
 
-template <int TransitionIndex, std::size_t Bytes>
+template <int Index, std::size_t Bytes>
 struct NameIsLongerThanTheRecordHolds {
     static_assert(Bytes < kNameCapacity,
                   "a transition name takes more than 28 bytes in code page 932 "
@@ -86,18 +86,18 @@ constexpr char HexDigit(std::uint32_t value, std::size_t k)
     return static_cast<char>(d < 10 ? '0' + d : 'A' + (d - 10));
 }
 
-template <int TransitionIndex, std::uint32_t Character, typename Digits>
+template <int Index, std::uint32_t Character, typename Digits>
 struct SpelledCharacter;
-template <int TransitionIndex, std::uint32_t Character, std::size_t... K>
-struct SpelledCharacter<TransitionIndex, Character, std::index_sequence<K...>>
-    : NameHasACharacterMissingFromTheCp932Table<TransitionIndex, 'U', '+',
+template <int Index, std::uint32_t Character, std::size_t... K>
+struct SpelledCharacter<Index, Character, std::index_sequence<K...>>
+    : NameHasACharacterMissingFromTheCp932Table<Index, 'U', '+',
                                                 HexDigit(Character, sizeof...(K) - 1 - K)...> {};
 
-template <int TransitionIndex, std::uint32_t Character>
+template <int Index, std::uint32_t Character>
 struct CharacterCheck
-    : SpelledCharacter<TransitionIndex, Character, std::make_index_sequence<(Character > 0xFFFF ? 6 : 4)>> {};
-template <int TransitionIndex>
-struct CharacterCheck<TransitionIndex, 0> {};  // every character converts
+    : SpelledCharacter<Index, Character, std::make_index_sequence<(Character > 0xFFFF ? 6 : 4)>> {};
+template <int Index>
+struct CharacterCheck<Index, 0> {};  // every character converts
 
 template <typename Indices>
 struct NameChecks;
