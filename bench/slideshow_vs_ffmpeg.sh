@@ -44,7 +44,7 @@ mapfile -t files < <(ls "$work"/pictures/*.jpg)
 xfade=(slideright slidedown rectcrop rectcrop circleclose wipeup wipedown wiperight wipeleft
        diagbl diagtl wipetl wipebl hlslice vdslice vertclose vertopen horzclose horzopen dissolve dissolve)
 list=()
-for i in $(seq 0 $((pictures - 2))); do list+=($((i % 21))); done
+for i in $(seq 0 $((pictures - 2))); do list+=($((i % ${#xfade[@]}))); done
 morvex_list=$(IFS=,; echo "${list[*]}")
 
 # ffmpeg: picture i looped for its hold and the transitions on either side;

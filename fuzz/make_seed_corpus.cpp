@@ -56,6 +56,10 @@ int main(int argc, char** argv)
     for (const auto& entry : fs::recursive_directory_iterator(bmp_dir, error))
         if (entry.is_regular_file() && entry.path().extension() == ".bmp") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
+    if (files.empty()) {
+        std::fprintf(stderr, "%s: no BMP files there (the BMP suite's folder)\n", bmp_dir.c_str());
+        return 1;
+    }
 
     const std::vector<std::uint8_t> plain = morvex_test::MakePicture(morvex_test::Picture24(127, 64), 1);
     int written = 0, failed = 0;

@@ -43,7 +43,7 @@ int FrameResult(const std::vector<std::uint8_t>& from, const std::vector<std::ui
 TEST(BmpSuite, EveryFileIsRefusedPaintedOrFailedAsItsHeaderSays)
 {
     const fs::path suite = MORVEX_BMPSUITE;
-    if (!fs::exists(suite)) GTEST_SKIP() << "no BMP suite at " << suite;
+    ASSERT_TRUE(fs::is_directory(suite)) << "no BMP suite at " << suite;
     const std::vector<std::uint8_t> partner = ReadPackedBmp(MORVEX_TEST_DATA "/rgb24.bmp");
     int files = 0;
     for (const char* folder : {"g", "q", "b"}) {

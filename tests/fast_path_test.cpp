@@ -129,7 +129,9 @@ TEST_P(FastPathMatchesPlain, OnRandomPicturesEveryFrameCount)
     TestRandom random(1000u + static_cast<std::uint32_t>(GetParam()));
     // Fixed corner cases first, every storage order, then random pairs.
     std::vector<std::pair<PictureLayout, PictureLayout>> pairs;
-    for (const auto& wh : {std::pair<int, int>{1, 1}, {1, 7}, {7, 1}, {2, 2}, {3, 5}, {12, 10}, {13, 11}, {101, 3}})
+    // (4097 columns: rows wider than one mask chunk, in frames of ordinary size.)
+    for (const auto& wh :
+         {std::pair<int, int>{1, 1}, {1, 7}, {7, 1}, {2, 2}, {3, 5}, {12, 10}, {13, 11}, {101, 3}, {4097, 2}})
         for (int orders = 0; orders < 4; ++orders)
             pairs.emplace_back(Layout(wh.first, wh.second, (orders & 1) != 0),
                                Layout(wh.first, wh.second, (orders & 2) != 0));
@@ -180,22 +182,24 @@ TEST_P(FastPathMatchesPlain, WritingLargeFramesOnSmallPictures)
 
 // A frame just beyond the large-frame size, through the dispatcher as the
 // plug-in paints it: the fast executor must take it as a large frame and
-// paint the plain executor's bytes. Odd width (row padding), one picture
-// each way.
+// paint the plain executor's bytes. Odd widths (row padding), one picture
+// each way; the second is wider than one mask chunk (4096 pixels).
 TEST_P(FastPathMatchesPlain, PaintsLargeFramesAsThePlainRoutine)
 {
-    const PictureLayout f = Layout(2369, 2368, true), t = Layout(2369, 2368, false);
-    const std::vector<std::uint8_t> from = MakeSeeded(f, 901);
-    const std::vector<std::uint8_t> to = MakeSeeded(t, 902);
-    for (const std::uint32_t a : {0u, 15u}) {
-        std::vector<std::uint8_t> plain = PatternBuffer(from.size(), 903);
-        std::vector<std::uint8_t> painted = plain;
-        morvex::FastFrame frame;
-        ASSERT_TRUE(morvex::FastExecutorTakes(painted.data(), from.data(), to.data(), &frame));
-        EXPECT_TRUE(frame.large_frame);
-        ASSERT_EQ(morvex::PaintFrame(entry(), plain.data(), from.data(), to.data(), a, 31, Executor::kPlain), 1);
-        ASSERT_EQ(morvex::PaintFrame(entry(), painted.data(), from.data(), to.data(), a, 31), 1);
-        EXPECT_TRUE(SameBytes(plain, painted)) << "frame " << a << " of 31";
+    for (const auto& [width, height] : {std::pair<int, int>{2369, 2368}, {4099, 1365}}) {
+        const PictureLayout f = Layout(width, height, true), t = Layout(width, height, false);
+        const std::vector<std::uint8_t> from = MakeSeeded(f, 901);
+        const std::vector<std::uint8_t> to = MakeSeeded(t, 902);
+        for (const std::uint32_t a : {0u, 15u}) {
+            std::vector<std::uint8_t> plain = PatternBuffer(from.size(), 903);
+            std::vector<std::uint8_t> painted = plain;
+            morvex::FastFrame frame;
+            ASSERT_TRUE(morvex::FastExecutorTakes(painted.data(), from.data(), to.data(), &frame));
+            EXPECT_TRUE(frame.large_frame) << width << "x" << height;
+            ASSERT_EQ(morvex::PaintFrame(entry(), plain.data(), from.data(), to.data(), a, 31, Executor::kPlain), 1);
+            ASSERT_EQ(morvex::PaintFrame(entry(), painted.data(), from.data(), to.data(), a, 31), 1);
+            EXPECT_TRUE(SameBytes(plain, painted)) << width << "x" << height << ", frame " << a << " of 31";
+        }
     }
 }
 

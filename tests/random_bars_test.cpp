@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/render.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -78,19 +79,49 @@ TEST(RandomBarsH, FirstValueDecidesTheFirstStoredRow)
     }
 }
 
-TEST(RandomBarsV, ColumnsLeftToRight)
+// A bar keeps the from-picture while its value is at most T: the bar on T
+// keeps it, the bar one above switches, the bar one below keeps it. Frame 3
+// of 30 has T = 27 x 32767 / 31 = 28539 exactly (scaled by 32768 it would
+// be 28540 and keep bar 540 too).
+struct ThresholdCase {
+    const char* what;
+    std::uint32_t a, b;
+    std::uint32_t threshold;  // worked by hand
+    std::size_t bar;          // the bar whose value sits at threshold + offset
+    int offset;
+};
+
+class RandomBarsThreshold : public testing::TestWithParam<ThresholdCase> {};
+
+TEST_P(RandomBarsThreshold, ColumnsAndRowsKeepTheFromPictureUpToTheThreshold)
 {
-    const std::vector<std::uint32_t> v = Sequence(50);
+    const ThresholdCase& c = GetParam();
+    const int bars = static_cast<int>(c.bar) + 1;
+    const std::vector<std::uint32_t> v = Sequence(bars);
+    ASSERT_EQ(static_cast<std::int64_t>(v[c.bar]), std::int64_t{c.threshold} + c.offset);
+    auto kept = [&](int bar) { return v[static_cast<std::size_t>(bar)] <= c.threshold; };
     for (bool top_down : {false, true}) {
-        // Bar 44 ties with T at b = 27 and keeps the from-picture.
-        const Picture from(Plain24(50, 3, top_down, 53)), to(Plain24(50, 3, top_down, 54));
-        const Rendered r = Render(from, to, kRandomBarsV, 0, 27);
-        ASSERT_EQ(r.result, NPI_OK);
-        ExpectFrame(r.frame, from, to, CanvasKind::kBlank, [&](int x, int y) {
-            return v[static_cast<std::size_t>(x)] <= kFirstOf27Threshold ? FromAt(x, y) : ToAt(x, y);
-        });
+        SCOPED_TRACE(testing::Message() << "top-down " << top_down);
+        const Picture from_v(Plain24(bars, 2, top_down, 53)), to_v(Plain24(bars, 2, top_down, 54));
+        const Rendered columns = Render(from_v, to_v, kRandomBarsV, c.a, c.b);
+        ASSERT_EQ(columns.result, NPI_OK);
+        ExpectFrame(columns.frame, from_v, to_v, CanvasKind::kBlank,
+                    [&](int x, int y) { return kept(x) ? FromAt(x, y) : ToAt(x, y); });
+        const Picture from_h(Plain24(3, bars, top_down, 55)), to_h(Plain24(3, bars, !top_down, 56));
+        const Rendered rows = Render(from_h, to_h, kRandomBarsH, c.a, c.b);
+        ASSERT_EQ(rows.result, NPI_OK);
+        ExpectFrame(
+            rows.frame, from_h, to_h, CanvasKind::kBlank,
+            [&](int x, int y) { return kept(top_down ? y : bars - 1 - y) ? FromAt(x, y) : ToAt(x, y); }, kept);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedValues, RandomBarsThreshold,
+    testing::Values(ThresholdCase{"bar 44 on T of frame 0 of 27", 0, 27, kFirstOf27Threshold, kBarOnTheThreshold, 0},
+                    ThresholdCase{"bar 540 one above T of frame 3 of 30", 3, 30, 28539, 540, 1},
+                    ThresholdCase{"bar 940 one below T of frame 3 of 30", 3, 30, 28539, 940, -1}),
+    [](const testing::TestParamInfo<ThresholdCase>& info) { return TestName(info.param.what); });
 
 TEST(RandomBars, SwitchedBarsStaySwitched)
 {

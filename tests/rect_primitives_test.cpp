@@ -84,6 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"extent past the source's bottom", 0, 0, 40, 6, 0, 4, 0, 0, 40, 2, 0, 4},
         CopyCase{"negative sx", 0, 0, 40, 6, -3, 0, 3, 0, 37, 6, 0, 0},
         CopyCase{"negative sy", 2, 0, 4, 6, 0, -2, 2, 2, 4, 4, 0, 0},
+        // The extent is clipped to the source's size before either shift, so
+        // with both offsets negative the copy ends one short of the edge: 39
+        // columns (or 5 rows), not the 40 (or 6) that lie inside both.
+        CopyCase{"dx and sx -1 with w 41", -1, 0, 41, 6, -1, 0, 0, 0, 39, 6, 0, 0},
+        CopyCase{"dy and sy -1 with h 7", 0, -1, 40, 7, 0, -1, 0, 0, 40, 5, 0, 0},
         CopyCase{"INT32_MIN offsets", INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, 0, 0, 0, 0, 0, 0, 0}),
     [](const testing::TestParamInfo<CopyCase>& info) { return TestName(info.param.what); });
 

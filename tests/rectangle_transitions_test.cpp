@@ -94,7 +94,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BoxIn p = 0.7", kBoxIn, 91, 5, 6, 9, 31, 1},
         Case{"BoxOut q = 0.7", kBoxOut, 91, 5, 2, 9, 31, 1},
         Case{"BoxIn one pixel wide", kBoxIn, 1, 9, 0, 1, 0, 2},           // W div 2 = 0; Round(4 x 0.5)
-        Case{"BoxOut last of 31", kBoxOut, 64, 64, 30, 31, 1, 1}),        // Round(32 / 32)
+        Case{"BoxOut last of 31", kBoxOut, 64, 64, 30, 31, 1, 1},         // Round(32 / 32)
+        // Product first on a tie, every other form: the integer product over
+        // b + 1 is exactly n + 0.5 and rounds up, where the fraction first
+        // lands just below the half and gives one less. 15 x 11 / 22 = 7.5
+        // gives 8, while 11 x (15 / 22.0) gives 7 (frames 6 and 14 of 21:
+        // b - a = 15 and a + 1 = 15); 45 x 7 / 10 = 31.5 gives 32, not 31.
+        Case{"SlideInH product first", kSlideInH, 11, 2, 6, 21, 8, 0},
+        Case{"SlideInV product first", kSlideInV, 2, 11, 6, 21, 8, 0},
+        Case{"WipeUp product first", kWipeUp, 2, 11, 6, 21, 8, 0},
+        Case{"WipeLeft product first", kWipeLeft, 11, 2, 6, 21, 8, 0},
+        Case{"WipeRight product first", kWipeRight, 45, 2, 6, 9, 32, 0},
+        Case{"SplitOutV product first", kSplitOutV, 11, 2, 14, 21, 8, 0},
+        Case{"SplitOutH product first", kSplitOutH, 2, 11, 14, 21, 8, 0},
+        Case{"SplitInV product first", kSplitInV, 22, 2, 14, 21, 8, 0},    // W div 2 = 11
+        Case{"SplitInH product first", kSplitInH, 2, 23, 14, 21, 8, 0}),   // H div 2 = 11
     [](const testing::TestParamInfo<Case>& info) { return TestName(info.param.what); });
 
 // Both pictures the same size is the rule, but a host may hand over any

@@ -5,7 +5,7 @@
  * match the host; libmorvex.so on Linux), asks what it offers, and paints
  * transitions between two pictures:
  *
- *   npiGetTransitionInfo(0, NULL)        -> number of transitions (21)
+ *   npiGetTransitionInfo(0, NULL)        -> NPI_TRANSITION_COUNT, the number of transitions
  *   npiGetTransitionInfo(i, &info)       -> name (ANSI code page), frame limit
  *   h = npiInitialize(from, to, i)       -> handle holding private copies
  *   size = npiGetFrame(h, 0, 0, NULL)    -> bytes of one frame
@@ -101,7 +101,7 @@ typedef struct TransitionInfo {
 #define NPI_FAILED (-1)     /* the effect could not paint (a picture it cannot draw) */
 #define NPI_SHORTENED 1     /* npiGetCopyright: the text was cut to fit */
 #define NPI_NO_HANDLE 3     /* npiGetFrame: null or no live handle, with a buffer */
-#define NPI_OUT_OF_RANGE 4  /* index not in 0..20, or not 0 <= a < b <= 31 */
+#define NPI_OUT_OF_RANGE 4  /* index not below NPI_TRANSITION_COUNT, or not 0 <= a < b <= 31 */
 
 /* 1: always NPI_SUPPORTED_VERSION. */
 NPI_EXPORT uint32_t NPI_CALL npiGetSupportedVer(void);
@@ -112,11 +112,11 @@ NPI_EXPORT uint32_t NPI_CALL npiGetSupportedVer(void);
 NPI_EXPORT int32_t NPI_CALL npiGetCopyright(char* buffer, uint32_t size);
 
 /* 3: info NULL -> NPI_TRANSITION_COUNT whatever the index; index outside
- * 0..20 -> NPI_OUT_OF_RANGE, nothing written; else the record, NPI_OK. */
+ * 0..NPI_TRANSITION_COUNT-1 -> NPI_OUT_OF_RANGE, nothing written; else the record, NPI_OK. */
 NPI_EXPORT int32_t NPI_CALL npiGetTransitionInfo(int32_t index, TransitionInfo* info);
 
 /* 4: a handle owning copies of both pictures, or 0 for a null picture, an
- * index outside 0..20, a picture whose size cannot be computed or exceeds
+ * index outside 0..NPI_TRANSITION_COUNT-1, a picture whose size cannot be computed or exceeds
  * 2^31 - 1 bytes (a frame size must be a positive int32), or no memory. */
 NPI_EXPORT NpiHandle NPI_CALL npiInitialize(const void* from, const void* to, int32_t index);
 

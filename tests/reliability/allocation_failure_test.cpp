@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "morvex/npi.h"
+#include "plugin/handle_registry.h"
 #include "plugin/transition_handle.h"
 #include "reliability/allocation_injection.h"
 #include "reliability/picture_model.h"
@@ -107,6 +109,29 @@ TEST(AllocationFailure, GetFrameAllocatesNothing)
         }
         npiCloseHandle(handle);
     }
+}
+
+// A closed handle's memory stays while a call still uses it and goes with
+// the last one (counted here, by the blocks held): two calls in flight,
+// held open where npiGetFrame holds a handle, then the close, then the two
+// ending one after the other.
+TEST(AllocationFailure, AClosedHandleIsFreedWhenItsLastCallEnds)
+{
+    const auto from = morvex_test::MakePicture(morvex_test::Picture24(7, 5), 8);
+    const auto to = morvex_test::MakePicture(morvex_test::Picture24(7, -5), 9);
+    const long before = LiveBlocks();
+    const NpiHandle handle = npiInitialize(from.data(), to.data(), 3);
+    ASSERT_NE(handle, 0u);
+    const long held = LiveBlocks();
+    std::optional<morvex::HandleInUse> first(std::in_place, handle), second(std::in_place, handle);
+    ASSERT_NE(first->get(), nullptr);
+    npiCloseHandle(handle);
+    EXPECT_EQ(LiveBlocks(), held) << "freed while two calls use it";
+    first.reset();
+    EXPECT_EQ(LiveBlocks(), held) << "freed while a call still uses it";
+    EXPECT_EQ(std::memcmp(second->get()->from_image, from.data(), from.size()), 0);
+    second.reset();
+    EXPECT_EQ(LiveBlocks(), before) << "kept after its last call ended";
 }
 
 // A refused frame (bad frame numbers) or a failed one (a picture the

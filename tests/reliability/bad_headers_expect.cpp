@@ -62,6 +62,10 @@ int main(int argc, char** argv)
 
     std::vector<std::string> names = {"null from", "null to", "null handle"};
     const std::vector<std::string> files = BmpFiles(bmp_dir);
+    if (files.empty()) {
+        std::fprintf(stderr, "%s: no BMP files there (the BMP suite's folder)\n", bmp_dir.c_str());
+        return 1;
+    }
     int skipped = 0;
     for (const std::string& file : files) {
         std::vector<std::uint8_t> block;

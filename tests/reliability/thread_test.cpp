@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,6 +18,9 @@
 #include <vector>
 
 #include "morvex/npi.h"
+#include "plugin/floating_point_environment.h"
+#include "plugin/handle_registry.h"
+#include "plugin/paint_frame.h"
 #include "reliability/picture_model.h"
 
 namespace {
@@ -184,6 +188,46 @@ TEST(Threads, AHandleClosedWhileOthersPaintWithItLetsEachPaintFinishOrAnswer3)
         npiCloseHandle(handle);
         for (std::thread& thread : threads) thread.join();
         EXPECT_EQ(wrong.load(), 0);
+    }
+}
+
+// A call made once npiCloseHandle has returned finds no handle, even while
+// a paint that found the handle before the close is still running; that
+// paint completes with its frame. The paint in flight is held open on its
+// own thread where npiGetFrame holds a handle (found and marked in use),
+// until the calls after the close have been answered.
+TEST(Threads, ACallAfterCloseHasReturnedFindsNoHandleWhileAPaintIsInFlight)
+{
+    const std::vector<FrameId> ids = FramesToPaint();
+    for (std::int32_t index = 0; index < NPI_TRANSITION_COUNT; ++index) {
+        SCOPED_TRACE(index);
+        const std::size_t k = static_cast<std::size_t>(index) * 7 % ids.size();
+        const Frame& serial = SerialFrames()[static_cast<std::size_t>(index)][k];
+        const NpiHandle handle = npiInitialize(FromPicture().data(), ToPicture().data(), index);
+        ASSERT_NE(handle, 0u);
+        std::promise<void> found, answered;
+        Frame in_flight(serial.size(), 0x5A);
+        std::int32_t painted = 0;
+        std::thread painter([&] {
+            const morvex::HandleInUse in_use(handle);
+            found.set_value();
+            answered.get_future().wait();
+            const morvex::TransitionHandle* object = in_use.get();
+            if (object == nullptr) return;
+            const morvex::ExactArithmeticScope exact_arithmetic;
+            painted = morvex::PaintFrame(*object->entry, in_flight.data(), object->from_image, object->to_image,
+                                         ids[k].first, ids[k].second);
+        });
+        found.get_future().wait();
+        npiCloseHandle(handle);
+        Frame after(serial.size(), 0x5A);
+        EXPECT_EQ(npiGetFrame(handle, ids[k].first, ids[k].second, after.data()), NPI_NO_HANDLE);
+        EXPECT_EQ(npiGetFrame(handle, ids[k].first, ids[k].second, nullptr), NPI_OK);  // not the frame size
+        EXPECT_EQ(after, Frame(serial.size(), 0x5A)) << "a call after the close painted";
+        answered.set_value();
+        painter.join();
+        EXPECT_NE(painted, 0);
+        EXPECT_EQ(in_flight, serial) << "the paint in flight";
     }
 }
 

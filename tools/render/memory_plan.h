@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "morvex/npi.h"
 #include "tools/render/animation_writer.h"
 #include "tools/render/render_pipeline.h"
 
@@ -18,7 +19,7 @@ struct RunShape {
     int width = 0, height = 0;        // the painted frames
     std::int64_t input_pixels = 0;    // the larger input picture, at its own size
     std::uint32_t frames = 24;        // b
-    std::size_t transitions = 21;
+    std::size_t transitions = NPI_TRANSITION_COUNT;
     AnimationFormat animation = AnimationFormat::kWebp;
     bool lossy = false;
     FrameFormat frame_format = FrameFormat::kNone;

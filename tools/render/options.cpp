@@ -252,10 +252,9 @@ Pictures
 
 Transitions
   -t, --transition N|NAME
-                       only this transition (repeatable): its index 0-20, its
-                       name as --list prints it, or its slug
-                       ("wipe-right") or file stem ("07-wipe-right");
-                       default: all
+                       only this transition (repeatable): its index or name
+                       as --list prints them, or its slug ("wipe-right") or
+                       file stem ("07-wipe-right"); default: all
   -b, --frames B       frames per transition, 1 to 31 (default 24); frame a of
                        B shows (a + 1) / (B + 1) of the change
 

@@ -33,7 +33,7 @@ class SameBmpPicture : public testing::TestWithParam<std::pair<const char*, cons
 
 TEST_P(SameBmpPicture, DecodesToTheSamePixels)
 {
-    if (!HaveSuite()) GTEST_SKIP() << "no BMP suite at " << MORVEX_BMPSUITE;
+    ASSERT_TRUE(HaveSuite()) << "no BMP suite at " << MORVEX_BMPSUITE;
     const PackedPicture a = Read(GetParam().first);
     const PackedPicture b = Read(GetParam().second);
     ASSERT_EQ(a.width(), b.width());
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BmpReader, TwentyFourBitPixelsAreTheFilesBytes)
 {
-    if (!HaveSuite()) GTEST_SKIP();
+    ASSERT_TRUE(HaveSuite()) << "no BMP suite at " << MORVEX_BMPSUITE;
     std::ifstream in(Suite("g/rgb24.bmp"), std::ios::binary);
     const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const PackedPicture p = ReadBmp(file, "rgb24.bmp");
@@ -95,7 +95,7 @@ class RefusedBmp : public testing::TestWithParam<std::pair<const char*, const ch
 
 TEST_P(RefusedBmp, NamesTheFileAndTheReason)
 {
-    if (!HaveSuite()) GTEST_SKIP();
+    ASSERT_TRUE(HaveSuite()) << "no BMP suite at " << MORVEX_BMPSUITE;
     const std::string path = Suite(GetParam().first);
     try {
         ReadPicture(path);

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "morvex/npi.h"
+#include "engine/catalogue/transition_list.h"
 #include "tools/render/tests/png_fixture.h"
 
 namespace {
@@ -388,7 +389,7 @@ bool HaveSuite() { return fs::is_directory(MORVEX_BMPSUITE); }
 
 TEST_F(RenderTool, BmpSuitePairGivesThePlugInsFramesAsPngAndWebp)
 {
-    if (!HaveSuite()) GTEST_SKIP() << "no BMP suite at " << MORVEX_BMPSUITE;
+    ASSERT_TRUE(HaveSuite()) << "no BMP suite at " << MORVEX_BMPSUITE;
     const fs::path from_file = fs::path(MORVEX_BMPSUITE) / "g/rgb24.bmp";
     const fs::path to_file = fs::path(MORVEX_BMPSUITE) / "g/pal8.bmp";
     // The 24-bit file's body is the packed picture the plug-in takes.
@@ -472,15 +473,19 @@ TEST_F(RenderTool, BuiltInPicturesGiveTheSheetAndAnAnimationPerTransition)
         ASSERT_EQ(pclose(p), 0) << stdout_text;
     }
     const std::vector<std::string> files = Listing(dir_ / "out");
-    ASSERT_EQ(files.size(), 22u);
-    EXPECT_EQ(files.back(), "transitions.png");
-    EXPECT_EQ(files[0], "00-horizontal-slide-in.webp");
-    EXPECT_EQ(files[20], "20-vertical-random-bars.webp");
+    std::vector<std::string> expected;
+    for (int i = 0; i < morvex::kTransitionCount; ++i) {
+        char stem[8];
+        std::snprintf(stem, sizeof stem, "%02d-", i);
+        expected.push_back(stem + std::string(morvex::kTransitionList[i].slug) + ".webp");
+    }
+    expected.push_back("transitions.png");
+    EXPECT_EQ(files, expected);
     // It says what it wrote: a line per file.
     for (const std::string& f : files) EXPECT_NE(stdout_text.find("wrote " + (dir_ / "out" / f).string()), std::string::npos) << f;
     const Rgb sheet = ReadPngFile(dir_ / "out/transitions.png");
     EXPECT_GT(sheet.width, 7 * 160);
-    EXPECT_GT(sheet.height, 21 * 100);
+    EXPECT_GT(sheet.height, NPI_TRANSITION_COUNT * 100);
 }
 
 // The sheet's rows, counted down the from-column: with a solid red
@@ -512,8 +517,8 @@ TEST_F(RenderTool, ContactSheetHasARowPerTransition)
     }
     ASSERT_GE(red_x, 0);
     ASSERT_GE(blue_x, 0);
-    EXPECT_EQ(runs(red_x, 255, 0, 0), 21);
-    EXPECT_EQ(runs(blue_x, 0, 0, 255), 21);
+    EXPECT_EQ(runs(red_x, 255, 0, 0), NPI_TRANSITION_COUNT);
+    EXPECT_EQ(runs(blue_x, 0, 0, 255), NPI_TRANSITION_COUNT);
 }
 
 // Conventional command lines: --opt=value, bundled short options and
@@ -693,7 +698,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, RenderToolInterrupted,
 
 struct BadInput {
     const char* label;
-    std::vector<std::string> args;  // "@" stands for the test's folder, "%" for the suite's
+    // "@" stands for the test's folder, "%" for the suite's, "{count}" for
+    // the number of transitions.
+    std::vector<std::string> args;
     std::vector<std::string> message;
 };
 
@@ -707,6 +714,8 @@ TEST_P(RenderToolBadInput, FailsWithOneLineAndWritesNothing)
     std::vector<std::string> args;
     bool needs_suite = false;
     auto expand = [&](std::string s) {
+        if (const std::size_t at = s.find("{count}"); at != std::string::npos)
+            s.replace(at, 7, std::to_string(NPI_TRANSITION_COUNT));
         if (s.rfind("@", 0) == 0) s = (dir_ / s.substr(1)).string();
         if (s.rfind("%", 0) == 0) {
             needs_suite = true;
@@ -715,7 +724,9 @@ TEST_P(RenderToolBadInput, FailsWithOneLineAndWritesNothing)
         return s;
     };
     for (const std::string& a : c.args) args.push_back(expand(a));
-    if (needs_suite && !HaveSuite()) GTEST_SKIP();
+    if (needs_suite) {
+        ASSERT_TRUE(HaveSuite()) << "no BMP suite at " << MORVEX_BMPSUITE;
+    }
 
     // Inputs the cases use.
     WritePngFile(dir_ / "good.png", Gradient(16, 12, 1));
@@ -752,7 +763,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"TruncatedPng", {"@cut.png", "@good.png", "-o", "@out"}, {"@cut.png: broken or truncated PNG file"}},
         BadInput{"TruncatedJpeg", {"@good.png", "@cut.jpg", "-o", "@out"}, {"@cut.jpg: broken or truncated JPEG file"}},
         BadInput{"NotAPicture", {"@notes.txt", "@good.png", "-o", "@out"}, {"@notes.txt: unsupported file format"}},
-        BadInput{"UnknownTransitionIndex", {"@good.png", "@good.png", "-t", "21", "-o", "@out"}, {"--transition 21: unknown transition"}},
+        BadInput{"UnknownTransitionIndex", {"@good.png", "@good.png", "-t", "{count}", "-o", "@out"}, {"--transition {count}: unknown transition"}},
         BadInput{"UnknownTransitionName", {"-t", "fade", "-o", "@out"}, {"--transition fade: unknown transition"}},
         BadInput{"NoFrames", {"-b", "0", "-o", "@out"}, {"--frames 0: ", "1 to 31"}},
         BadInput{"TooManyFrames", {"-b", "32", "-o", "@out"}, {"--frames 32: ", "1 to 31"}},

@@ -33,14 +33,14 @@ TEST(Slug, TranslatesTheCatalogueWords)
 TEST(Slug, EveryTransitionOfThePlugInGetsAUniqueAsciiSlug)
 {
     const PluginLibrary plugin(MORVEX_PLUGIN_LIBRARY);
-    ASSERT_EQ(plugin.catalogue().size(), 21u);
+    ASSERT_EQ(plugin.catalogue().size(), static_cast<std::size_t>(NPI_TRANSITION_COUNT));
     std::set<std::string> slugs;
     for (const ListedTransition& e : plugin.catalogue()) {
         for (char c : e.slug) EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') << e.slug;
         EXPECT_NE(e.slug, "transition") << e.name;
         slugs.insert(e.slug);
     }
-    EXPECT_EQ(slugs.size(), 21u);
+    EXPECT_EQ(slugs.size(), plugin.catalogue().size());
 }
 
 }  // namespace
