@@ -24,6 +24,7 @@ std::int64_t WindowsCode(morvex_test::Cause cause)
     return -1;
 }
 
+#if defined(__i386__)
 // A 32-bit process cannot hold two more copies of a picture of 512 MiB
 // (its 2 GiB of address space are too fragmented for that): the host's
 // block is committed but never touched, and the plug-in's copies are
@@ -49,6 +50,7 @@ bool NoMemoryRefused(const morvex_test::RefusalApi& api)
     }
     return true;
 }
+#endif
 
 }  // namespace
 
