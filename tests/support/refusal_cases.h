@@ -110,6 +110,13 @@ inline std::vector<RefusalCase> RefusalCases()
          [=](H& h) { return h.Refused(H::Header(40, 4, INT32_MIN), picture(h), 0); }},
         {"initialize: 46341 x 46341 at 24 bits (6.4 GB)", Cause::kPictureTooLarge,
          [=](H& h) { return h.Refused(H::Header(40, 46341, 46341), picture(h), 0); }},
+        {"initialize: 2^64 + 36 bytes (rows at 64 bits and a long colour table)", Cause::kPictureTooLarge,
+         [=](H& h) {
+             auto deep = H::Header(40, INT32_MAX, -0x40000000);
+             deep[14] = 64;
+             PutU32(deep, 32, 0x7FFFFFFF);
+             return h.Refused(deep, picture(h), 0);
+         }},
         {"initialize: compressed, 2^31 bytes stated", Cause::kPictureTooLarge,
          [=](H& h) { return h.Refused(picture(h), H::Header(40, 4, 4, 1, 0x80000000u), 0); }},
         {"initialize: unsupported beats too large", Cause::kUnsupportedPicture,
