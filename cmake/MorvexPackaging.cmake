@@ -10,9 +10,12 @@
 include(GNUInstallDirs)
 
 if(WIN32)
-    # Only the DLL: the import library means nothing to a host that loads
-    # the plug-in at run time, and the debug file stays with the build.
-    install(FILES $<TARGET_FILE:morvex> DESTINATION ${MORVEX_WINDOWS_ARCH})
+    include(${CMAKE_CURRENT_LIST_DIR}/MorvexImportLibraries.cmake)
+    # The DLL and its import libraries in the architecture's folder; the
+    # debug file goes to the symbols package (component symbols).
+    install(FILES $<TARGET_FILE:morvex> ${PROJECT_BINARY_DIR}/import/morvex.lib ${PROJECT_BINARY_DIR}/import/libmorvex.dll.a
+        DESTINATION ${MORVEX_WINDOWS_ARCH})
+    install(FILES $<TARGET_FILE:morvex>.debug DESTINATION ${MORVEX_WINDOWS_ARCH} COMPONENT symbols EXCLUDE_FROM_ALL)
     install(FILES ${PROJECT_SOURCE_DIR}/include/morvex/npi.h DESTINATION include/morvex)
     install(FILES
         ${PROJECT_SOURCE_DIR}/LICENSE
