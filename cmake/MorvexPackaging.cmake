@@ -5,7 +5,8 @@
 # Windows: each tree installs its DLL in its architecture's folder (x86/ or
 # x64/) beside what a host author needs; installing both trees into one
 # prefix gives the layout of the package that `scripts/package.sh` zips:
-# morvex-<version>-windows.zip.
+# morvex-<version>-windows.zip; the component "symbols" (the DLLs' debug
+# files) is morvex-<version>-windows-symbols.zip.
 
 include(GNUInstallDirs)
 
@@ -19,8 +20,12 @@ if(WIN32)
     install(FILES ${PROJECT_SOURCE_DIR}/include/morvex/npi.h DESTINATION include/morvex)
     install(FILES
         ${PROJECT_SOURCE_DIR}/LICENSE
+        ${PROJECT_SOURCE_DIR}/CHANGELOG.md
         ${PROJECT_SOURCE_DIR}/docs/host-guide.md
+        ${PROJECT_SOURCE_DIR}/docs/api-reference.md
         ${PROJECT_SOURCE_DIR}/docs/example_host.c
+        ${PROJECT_SOURCE_DIR}/docs/reference-frames.txt
+        ${PROJECT_SOURCE_DIR}/plugin/morvex.def
         DESTINATION .)
 else()
     install(TARGETS morvex LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
