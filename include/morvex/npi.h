@@ -141,9 +141,10 @@ NPI_EXPORT int32_t NPI_CALL npiGetCopyright(char* buffer, uint32_t size);
  * 0..20 -> NPI_OUT_OF_RANGE, nothing written; else the record, NPI_OK. */
 NPI_EXPORT int32_t NPI_CALL npiGetTransitionInfo(int32_t index, TransitionInfo* info);
 
-/* 4: a handle owning copies of both pictures, or 0 for a null picture, an
- * index outside 0..20, a picture whose size cannot be computed or exceeds
- * 2^31 - 1 bytes (a frame size must be a positive int32), or no memory. */
+/* 4: a handle owning copies of both pictures (npiDibSize bytes of each),
+ * or 0 for a null picture, an index outside 0..20, a picture whose size
+ * cannot be computed or exceeds 2^31 - 1 bytes (a frame size must be a
+ * positive int32), or no memory; the last error says which. */
 NPI_EXPORT NpiHandle NPI_CALL npiInitialize(const void* from, const void* to, int32_t index);
 
 /* 5: handle 0, or a value that is no live handle -> NPI_NO_HANDLE with a
