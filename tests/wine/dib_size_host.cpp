@@ -70,13 +70,13 @@ const Depth kDepths[] = {
     {"4 bits, run-length", 4, 2, 40, 0, 19},
 };
 
-// The picture in a guarded block of exactly npiDibSize bytes, its bytes
-// seeded.
-void Fill(const Depth& d, std::int32_t width, std::int32_t height, std::uint32_t seed, GuardedBlock& block)
+// A picture of this depth, header first, into `size` bytes; the bytes
+// after the header seeded.
+void Fill(const Depth& d, std::int32_t width, std::int32_t height, std::uint32_t seed, std::uint8_t* p,
+          std::size_t size)
 {
     morvex_test::TestRandom random(seed);
-    std::uint8_t* p = block.data();
-    for (std::size_t i = 0; i < block.size(); ++i) p[i] = random.Byte();
+    for (std::size_t i = 0; i < size; ++i) p[i] = random.Byte();
     std::memset(p, 0, 40);
     const auto put = [p](std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) p[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -91,12 +91,16 @@ void Fill(const Depth& d, std::int32_t width, std::int32_t height, std::uint32_t
     put(32, d.colors_used);
 }
 
+// The picture in a guarded block of exactly npiDibSize bytes.
+void Fill(const Depth& d, std::int32_t width, std::int32_t height, std::uint32_t seed, GuardedBlock& block)
+{
+    Fill(d, width, height, seed, block.data(), block.size());
+}
+
 std::size_t SizeOf(const Depth& d, std::int32_t width, std::int32_t height)
 {
-    std::uint8_t header[40] = {};
-    GuardedBlock probe(40);
-    Fill(d, width, height, 0, probe);
-    std::memcpy(header, probe.data(), sizeof header);
+    std::uint8_t header[40];
+    Fill(d, width, height, 0, header, sizeof header);
     return npiDibSize(header);
 }
 
@@ -104,16 +108,9 @@ std::size_t SizeOf(const Depth& d, std::int32_t width, std::int32_t height)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::printf("usage: dib_size_host DLL\n");
-        return 2;
-    }
-    const HMODULE module = LoadLibraryA(argv[1]);
     morvex_test::NpiApi api;
-    if (module == nullptr || !morvex_test::ResolveHandleCalls(module, &api)) {
-        std::printf("FAILED: cannot load %s\n", argv[1]);
-        return 1;
-    }
+    const HMODULE module = morvex_test::LoadPluginFromArguments(argc, argv, "dib_size_host", &api);
+    if (module == nullptr) return 1;
     int failures = 0, frames = 0;
     const Depth plain = kDepths[6];
     // A width whose rows need padding at every depth, both storage orders.

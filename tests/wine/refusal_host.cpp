@@ -56,16 +56,9 @@ bool NoMemoryRefused(const morvex_test::RefusalApi& api)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::printf("usage: refusal_host DLL\n");
-        return 2;
-    }
-    const HMODULE module = LoadLibraryA(argv[1]);
     morvex_test::NpiApi calls;
-    if (module == nullptr || !morvex_test::ResolveHandleCalls(module, &calls)) {
-        std::printf("FAILED: cannot load %s\n", argv[1]);
-        return 1;
-    }
+    const HMODULE module = morvex_test::LoadPluginFromArguments(argc, argv, "refusal_host", &calls);
+    if (module == nullptr) return 1;
     const morvex_test::RefusalApi api{
         morvex_test::ResolveExport<npiGetTransitionInfoFn>(module, "npiGetTransitionInfo"),
         calls.initialize,
