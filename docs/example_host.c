@@ -4,13 +4,15 @@
  * Loads morvex.dll from the path it is given, lists the transitions with
  * their Unicode names, paints every transition between two pictures of its
  * own making, frame by frame, and, if asked, writes one frame as a .bmp
- * file. Build it for the DLL's architecture (x86 with x86/morvex.dll, x64
- * with x64/morvex.dll):
+ * file. With --self-test it checks every frame of those two pictures
+ * against reference-frames.txt instead. Build it for the DLL's
+ * architecture (x86 with x86/morvex.dll, x64 with x64/morvex.dll):
  *
  *   cl example_host.c /I include user32.lib
  *   x86_64-w64-mingw32-gcc -std=c89 -Iinclude example_host.c -o example_host.exe
  *
  * usage: example_host PATH\TO\morvex.dll [FRAME.bmp]
+ *        example_host --self-test PATH\TO\morvex.dll PATH\TO\reference-frames.txt
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -135,7 +137,8 @@ static int PlayTransition(const Plugin* plugin, int32_t index, const unsigned ch
 
     handle = plugin->initialize(from, to, index); /* private copies: from and to may be freed now */
     if (handle == 0) {
-        fprintf(stderr, "transition %ld: refused (bad picture or no memory)\n", (long)index);
+        /* The last error says why: ERROR_NOT_ENOUGH_MEMORY, ERROR_NOT_SUPPORTED, ... */
+        fprintf(stderr, "transition %ld: refused (error %lu)\n", (long)index, (unsigned long)GetLastError());
         return 0;
     }
     size = plugin->get_frame(handle, 0, 0, NULL); /* bytes per frame */
@@ -161,6 +164,66 @@ static int PlayTransition(const Plugin* plugin, int32_t index, const unsigned ch
     return painted;
 }
 
+/* CRC-32 as zip and PNG compute it (reflected polynomial 0xEDB88320), the
+ * checksum of reference-frames.txt; bit by bit, which is short and fast
+ * enough for a few hundred small frames. */
+static unsigned long Crc32(const unsigned char* bytes, size_t count)
+{
+    unsigned long crc = 0xFFFFFFFFul;
+    size_t i;
+    int bit;
+    for (i = 0; i < count; ++i) {
+        crc ^= bytes[i];
+        for (bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320ul & (0ul - (crc & 1ul)));
+    }
+    return (crc ^ 0xFFFFFFFFul) & 0xFFFFFFFFul;
+}
+
+/* Paints every frame reference-frames.txt lists ("transition a b crc32"
+ * lines after # comments) into a buffer cleared to 0 and compares its
+ * CRC-32; returns 1 when every frame matches. */
+static int SelfTest(const Plugin* plugin, const char* path, const unsigned char* from, const unsigned char* to)
+{
+    char line[256];
+    int checked = 0, wrong = 0;
+    FILE* in = fopen(path, "r");
+    if (in == NULL) {
+        fprintf(stderr, "%s: cannot open\n", path);
+        return 0;
+    }
+    while (fgets(line, sizeof line, in) != NULL) {
+        long index;
+        unsigned long a, b, want, got = 0;
+        NpiHandle handle;
+        int32_t size, result = NPI_FAILED;
+        unsigned char* frame;
+        if (line[0] == '#' || line[0] == '\n') continue;
+        if (sscanf(line, "%ld %lu %lu %lx", &index, &a, &b, &want) != 4) {
+            fprintf(stderr, "%s: not a reference line: %s", path, line);
+            ++wrong;
+            break;
+        }
+        handle = plugin->initialize(from, to, (int32_t)index);
+        size = handle != 0 ? plugin->get_frame(handle, 0, 0, NULL) : 0;
+        frame = size > 0 ? (unsigned char*)calloc((size_t)size, 1) : NULL;
+        if (frame != NULL) {
+            result = plugin->get_frame(handle, (uint32_t)a, (uint32_t)b, frame);
+            got = Crc32(frame, (size_t)size);
+            free(frame);
+        }
+        plugin->close_handle(handle);
+        ++checked;
+        if (result != NPI_OK || got != want) {
+            fprintf(stderr, "transition %ld, frame %lu of %lu: code %ld, CRC-32 %08lx, expected %08lx\n", index, a, b,
+                    (long)result, got, want);
+            ++wrong;
+        }
+    }
+    fclose(in);
+    printf("self-test: %d frames checked against %s, %d differ\n", checked, path, wrong);
+    return checked > 0 && wrong == 0;
+}
+
 int main(int argc, char** argv)
 {
     Plugin plugin;
@@ -170,12 +233,15 @@ int main(int argc, char** argv)
     unsigned char* to;
     int32_t count, index;
     int failures = 0;
+    int self_test = argc == 4 && strcmp(argv[1], "--self-test") == 0;
 
-    if (argc < 2 || argc > 3) {
-        fprintf(stderr, "usage: %s PATH\\TO\\morvex.dll [FRAME.bmp]\n", argv[0]);
+    if (!self_test && (argc < 2 || argc > 3 || argv[1][0] == '-')) {
+        fprintf(stderr, "usage: %s PATH\\TO\\morvex.dll [FRAME.bmp]\n"
+                        "       %s --self-test PATH\\TO\\morvex.dll PATH\\TO\\reference-frames.txt\n",
+                argv[0], argv[0]);
         return 2;
     }
-    if (!LoadPlugin(argv[1], &plugin)) return 1;
+    if (!LoadPlugin(argv[self_test ? 2 : 1], &plugin)) return 1;
     SetConsoleOutputCP(CP_UTF8); /* the names below are printed as UTF-8 */
 
     if (plugin.get_copyright(copyright, sizeof copyright) == NPI_OK) printf("%s\n", copyright);
@@ -189,6 +255,10 @@ int main(int argc, char** argv)
         fprintf(stderr, "out of memory\n");
         return 1;
     }
+    if (self_test) {
+        failures = !SelfTest(&plugin, argv[3], from, to);
+        count = 0; /* nothing more to paint */
+    }
     for (index = 0; index < count; ++index) {
         WCHAR name[64];
         char utf8[192];
@@ -198,8 +268,10 @@ int main(int argc, char** argv)
             continue;
         }
         /* info.name is the ANSI name; the Unicode one reads right in any
-         * locale: string 30001 + index of the DLL's string table. */
-        if (LoadStringW(plugin.module, (UINT)(30001 + index), name, 64) <= 0 ||
+         * locale: string NPI_NAME_STRING_ID (30001) + index of the DLL's
+         * string table (NPI_SLUG_STRING_ID and NPI_DESCRIPTION_STRING_ID
+         * give the ASCII slug and the English description). */
+        if (LoadStringW(plugin.module, (UINT)(NPI_NAME_STRING_ID + index), name, 64) <= 0 ||
             WideCharToMultiByte(CP_UTF8, 0, name, -1, utf8, (int)sizeof utf8, NULL, NULL) == 0)
             strcpy(utf8, info.name);
         painted = PlayTransition(&plugin, index, from, to, argc == 3 ? argv[2] : NULL);

@@ -10,6 +10,7 @@
 #include "plugin/handle_registry.h"
 #include "plugin/paint_frame.h"
 #include "engine/catalogue/transition_catalogue.h"
+#include "plugin/refusal.h"
 #include "plugin/transition_handle.h"
 #include "plugin/transition_name_loader.h"
 
@@ -46,7 +47,7 @@ NPI_EXPORT int32_t NPI_CALL npiGetCopyright(char* buffer, uint32_t size)
 NPI_EXPORT int32_t NPI_CALL npiGetTransitionInfo(int32_t index, TransitionInfo* info)
 {
     if (info == nullptr) return NPI_TRANSITION_COUNT;
-    if (index < 0 || index >= NPI_TRANSITION_COUNT) return NPI_OUT_OF_RANGE;
+    if (index < 0 || index >= NPI_TRANSITION_COUNT) return morvex::Refuse(morvex::Refusal::kBadArgument, NPI_OUT_OF_RANGE);
     const morvex::TransitionEntry& entry = morvex::kTransitionCatalogue[index];
     morvex::LoadTransitionName(entry.name_id, info);
     info->max_frames = static_cast<uint8_t>(entry.max_frames & 0xFF);
@@ -56,30 +57,37 @@ NPI_EXPORT int32_t NPI_CALL npiGetTransitionInfo(int32_t index, TransitionInfo* 
 
 NPI_EXPORT NpiHandle NPI_CALL npiInitialize(const void* from, const void* to, int32_t index)
 {
-    if (from == nullptr || to == nullptr || index < 0 || index >= NPI_TRANSITION_COUNT) return 0;
+    if (from == nullptr || to == nullptr || index < 0 || index >= NPI_TRANSITION_COUNT)
+        return morvex::Refuse(morvex::Refusal::kBadArgument, NpiHandle{0});
     const auto* from_picture = static_cast<const morvex::PackedImage*>(from);
     const auto* to_picture = static_cast<const morvex::PackedImage*>(to);
     // A picture whose size cannot be computed or exceeds 2^31 - 1 bytes is
     // refused before anything is allocated.
     const std::uint64_t from_size = morvex::DibSize(from_picture);
     const std::uint64_t to_size = morvex::DibSize(to_picture);
-    if (from_size > kMaxPictureBytes || to_size > kMaxPictureBytes) return 0;
+    if (from_size == morvex::kDibSizeInvalid || to_size == morvex::kDibSizeInvalid)
+        return morvex::Refuse(morvex::Refusal::kUnsupportedPicture, NpiHandle{0});
+    if (from_size > kMaxPictureBytes || to_size > kMaxPictureBytes)
+        return morvex::Refuse(morvex::Refusal::kPictureTooLarge, NpiHandle{0});
 
     auto* handle = new (std::nothrow) morvex::TransitionHandle;
-    if (handle == nullptr) return 0;
+    if (handle == nullptr) return morvex::Refuse(morvex::Refusal::kNoMemory, NpiHandle{0});
     // Both blocks are requested before either result is looked at; the
     // destructor frees whichever was obtained.
     handle->from_image = morvex::AllocatePictureBlock(static_cast<std::size_t>(from_size));
     handle->to_image = morvex::AllocatePictureBlock(static_cast<std::size_t>(to_size));
     if (handle->from_image == nullptr || handle->to_image == nullptr) {
         delete handle;
-        return 0;
+        return morvex::Refuse(morvex::Refusal::kNoMemory, NpiHandle{0});
     }
     std::memcpy(handle->from_image, from_picture, static_cast<std::size_t>(from_size));
     std::memcpy(handle->to_image, to_picture, static_cast<std::size_t>(to_size));
     handle->entry = &morvex::kTransitionCatalogue[index];
     const NpiHandle value = morvex::RegisterHandle(handle);
-    if (value == 0) delete handle;
+    if (value == 0) {
+        delete handle;
+        return morvex::Refuse(morvex::Refusal::kNoMemory, NpiHandle{0});
+    }
     return value;
 }
 
@@ -88,15 +96,15 @@ NPI_EXPORT int32_t NPI_CALL npiGetFrame(NpiHandle handle, uint32_t a, uint32_t b
     // A value that is not a live handle is answered as the null handle.
     const morvex::HandleInUse in_use(handle);
     const morvex::TransitionHandle* transition = in_use.get();
-    if (transition == nullptr) return frame != nullptr ? NPI_NO_HANDLE : NPI_OK;
+    if (transition == nullptr) return morvex::Refuse(morvex::Refusal::kNoHandle, frame != nullptr ? NPI_NO_HANDLE : NPI_OK);
     if (frame == nullptr) return static_cast<int32_t>(morvex::DibSize(transition->from_image));
     const morvex::TransitionEntry& entry = *transition->entry;
-    if (b > entry.max_frames || a >= b) return NPI_OUT_OF_RANGE;
+    if (b > entry.max_frames || a >= b) return morvex::Refuse(morvex::Refusal::kBadArgument, NPI_OUT_OF_RANGE);
     // In the arithmetic environment that fixes every frame.
     const morvex::ExactArithmeticScope exact_arithmetic;
     const std::int32_t painted = morvex::PaintFrame(entry, static_cast<morvex::PackedImage*>(frame),
                                                     transition->from_image, transition->to_image, a, b);
-    return painted != 0 ? NPI_OK : NPI_FAILED;
+    return painted != 0 ? NPI_OK : morvex::Refuse(morvex::Refusal::kUnsupportedPicture, NPI_FAILED);
 }
 
 NPI_EXPORT void NPI_CALL npiCloseHandle(NpiHandle handle)

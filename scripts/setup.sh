@@ -12,6 +12,8 @@ packages=(
     g++-mingw-w64-i686 binutils-mingw-w64-i686
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
     wine wine32:i386 wine64
+    # the package's check: the DLLs' debug files found through .gnu_debuglink
+    gdb
     locales
     # morvex-render: picture input and scaling (libvips), output codecs, label
     # text and a font with Japanese glyphs; libjpeg for the tests' fixtures

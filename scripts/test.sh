@@ -3,8 +3,8 @@
 # both executors), native under AddressSanitizer and
 # UndefinedBehaviorSanitizer, native under ThreadSanitizer, a bounded
 # session of the boundary fuzzer, and both DLLs under wine (32-bit and
-# 64-bit); then makes the Windows package, which checks that it holds every
-# file it lists.
+# 64-bit); then makes the Windows packages, which checks that they hold
+# every file they list, and checks them unpacked (checksums, debug files).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh native-asan native-tsan fuzz
@@ -14,5 +14,11 @@ for preset in native native-asan native-tsan fuzz win32 win64; do
     ctest --preset "$preset" || status=1
 done
 echo "== package"
-scripts/package.sh || status=1
+if scripts/package.sh; then
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win32/CMakeCache.txt)
+    tests/package/check_package.sh "build/package/morvex-$version-windows.zip" \
+        "build/package/morvex-$version-windows-symbols.zip" || status=1
+else
+    status=1
+fi
 exit $status

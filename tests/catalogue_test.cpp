@@ -18,7 +18,7 @@ std::vector<std::string> GuideTransitionRows()
     std::vector<std::string> rows;
     bool in_table = false;
     for (std::string line; std::getline(in, line);) {
-        if (line == "| index | name | what is seen |") in_table = true;
+        if (line == "| index | name | slug | what is seen |") in_table = true;
         else if (in_table && line.rfind("| ", 0) == 0 && line.rfind("|---", 0) != 0) rows.push_back(line);
         else if (in_table && line.rfind("|---", 0) != 0) break;
     }
@@ -32,7 +32,7 @@ TEST(Catalogue, HostGuideTableIsTheCatalogue)
     for (int i = 0; i < morvex::kTransitionCount; ++i) {
         const morvex::TransitionListing& t = morvex::kTransitionList[i];
         EXPECT_EQ(rows[static_cast<std::size_t>(i)],
-                  "| " + std::to_string(i) + " | " + t.name + " | " + t.description + " |");
+                  "| " + std::to_string(i) + " | " + t.name + " | `" + t.slug + "` | " + t.description + " |");
     }
 }
 

@@ -1,9 +1,8 @@
 /*
  * morvex - transition plug-in, host interface.
  *
- * A host loads the plug-in (morvex.dll on Windows, 32-bit or 64-bit to
- * match the host; libmorvex.so on Linux), asks what it offers, and paints
- * transitions between two pictures:
+ * A host loads the plug-in (morvex.dll, 32-bit or 64-bit to match the
+ * host), asks what it offers, and paints transitions between two pictures:
  *
  *   npiGetTransitionInfo(0, NULL)        -> NPI_TRANSITION_COUNT, the number of transitions
  *   npiGetTransitionInfo(i, &info)       -> name (ANSI code page), frame limit
@@ -13,10 +12,20 @@
  *   npiCloseHandle(h)
  *
  * Pictures are packed device-independent bitmaps: a BITMAPINFOHEADER, any
- * masks or colour table, then the pixel rows, in one memory block. Effects
- * draw 24-bit pictures; a frame has the from-picture's size and header. The
- * host may free its pictures once npiInitialize has returned. Nothing is
- * written beyond the buffers and sizes given.
+ * masks or colour table, then the pixel rows, in one memory block of
+ * npiDibSize(picture) bytes. Effects draw 24-bit pictures; a frame has the
+ * from-picture's size and header. The host may free its pictures once
+ * npiInitialize has returned. Nothing is written beyond the buffers and
+ * sizes given.
+ *
+ * Refusals: npiInitialize, npiGetFrame and npiGetTransitionInfo set the
+ * thread's last error (SetLastError) when they refuse, one code per cause:
+ * ERROR_INVALID_PARAMETER (a null picture, an index or frame numbers out of
+ * range), ERROR_NOT_SUPPORTED (a header whose size cannot be computed, a
+ * picture the transition cannot draw), ERROR_ARITHMETIC_OVERFLOW (a picture
+ * over 2^31 - 1 bytes), ERROR_NOT_ENOUGH_MEMORY, ERROR_INVALID_HANDLE (no
+ * live handle); elsewhere errno, to EINVAL, ENOTSUP, EOVERFLOW, ENOMEM and
+ * EBADF for the same causes. A call that succeeds leaves either alone.
  *
  * Threads: every call may run at the same time as any other -
  * npiGetSupportedVer, npiGetCopyright, npiGetTransitionInfo, npiInitialize,
@@ -72,12 +81,21 @@ extern "C" {
 #define NPI_CALL
 #endif
 
-/* Symbol visibility; empty for hosts. */
+/* Empty for every host. (The plug-in's own build elsewhere than on
+ * Windows marks the exports visible with it.) */
 #if defined(MORVEX_BUILDING_PLUGIN) && !defined(_WIN32)
 #define NPI_EXPORT __attribute__((visibility("default")))
 #else
 #define NPI_EXPORT
 #endif
+
+/* The package's version, as the DLLs' version resource states it. Within
+ * one major version nothing a host relies on changes: the seven exports,
+ * their arguments and codes, the string ids, the frames. */
+#define MORVEX_VERSION_MAJOR 0
+#define MORVEX_VERSION_MINOR 1
+#define MORVEX_VERSION_PATCH 0
+#define MORVEX_VERSION_STRING "0.1.0"
 
 /* A transition handle: the address of the plug-in's object, 0 for none. */
 typedef uintptr_t NpiHandle;
@@ -95,6 +113,14 @@ typedef struct TransitionInfo {
 #define NPI_TRANSITION_COUNT 21
 #define NPI_MAX_FRAMES 31
 #define NPI_COPYRIGHT_SIZE 26 /* "Copyright (C) 2026 Morvex" and its NUL */
+
+/* String ids of the DLL's string table, for LoadStringW(dll, id + index):
+ * the names (Japanese, language 1041; TransitionInfo.name is the same text
+ * in the ANSI code page), the ASCII slugs ("circle-in") and one line of
+ * English each saying what is seen (language 1033). */
+#define NPI_NAME_STRING_ID 30001
+#define NPI_SLUG_STRING_ID 31001
+#define NPI_DESCRIPTION_STRING_ID 32001
 
 /* Return codes. */
 #define NPI_OK 0            /* done: frame or record written, whole text written */
@@ -115,9 +141,11 @@ NPI_EXPORT int32_t NPI_CALL npiGetCopyright(char* buffer, uint32_t size);
  * 0..NPI_TRANSITION_COUNT-1 -> NPI_OUT_OF_RANGE, nothing written; else the record, NPI_OK. */
 NPI_EXPORT int32_t NPI_CALL npiGetTransitionInfo(int32_t index, TransitionInfo* info);
 
-/* 4: a handle owning copies of both pictures, or 0 for a null picture, an
- * index outside 0..NPI_TRANSITION_COUNT-1, a picture whose size cannot be computed or exceeds
- * 2^31 - 1 bytes (a frame size must be a positive int32), or no memory. */
+/* 4: a handle owning copies of both pictures (npiDibSize bytes of each),
+ * or 0 for a null picture, an index outside
+ * 0..NPI_TRANSITION_COUNT-1, a picture whose size
+ * cannot be computed or exceeds 2^31 - 1 bytes (a frame size must be a
+ * positive int32), or no memory; the last error says which. */
 NPI_EXPORT NpiHandle NPI_CALL npiInitialize(const void* from, const void* to, int32_t index);
 
 /* 5: handle 0, or a value that is no live handle -> NPI_NO_HANDLE with a
@@ -157,6 +185,68 @@ typedef void (*npiAnyProc)(void);
 #else
 #define NPI_PROC(type, address) ((type)(npiAnyProc)(address))
 #endif
+
+/* npiDibSize(picture): the bytes of a packed picture, counted from its
+ * header as npiInitialize counts them (and as npiGetFrame answers for a
+ * frame): allocate exactly this many for a picture you build.
+ *
+ *     header       biSize; 52 for a 40-byte header with BI_BITFIELDS,
+ *                  whose three 32-bit masks follow it
+ *   + colour table 4 x biClrUsed; when biClrUsed is 0, 4 x 2^biBitCount
+ *                  for 8 bits and fewer (256 entries at 8 bits, 16 at 4,
+ *                  2 at 1), none above 8 bits
+ *   + rows         |biHeight| x the row length, biBitCount x biWidth bits
+ *                  padded to a multiple of 4 bytes; biSizeImage for any
+ *                  compression but BI_RGB (0) and BI_BITFIELDS (3)
+ *
+ * 0 for a picture npiInitialize refuses on its header alone: biSize below
+ * 40, a negative biWidth, biHeight -2^31, or more than 2^31 - 1 bytes.
+ * picture points to the BITMAPINFOHEADER; its first 40 bytes are read. */
+#if defined(__cplusplus)
+#define NPI_HELPER static inline
+#elif defined(__GNUC__)
+#define NPI_HELPER static __inline__
+#elif defined(_MSC_VER)
+#define NPI_HELPER static __inline
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 199901L
+#define NPI_HELPER static inline
+#else
+#define NPI_HELPER static
+#endif
+
+/* The little-endian 32-bit field at byte o. */
+#define NPI_FIELD_(p, o) ((p)[o] + (p)[(o) + 1] * 0x100u + (p)[(o) + 2] * 0x10000u + (p)[(o) + 3] * 0x1000000u)
+
+NPI_HELPER uint32_t npiDibSize(const void* picture)
+{
+#ifdef __cplusplus
+    const unsigned char* p = static_cast<const unsigned char*>(picture);
+#else
+    const unsigned char* p = picture;
+#endif
+    const uint32_t limit = 0x7FFFFFFFu; /* the largest picture accepted */
+    uint32_t header = NPI_FIELD_(p, 0), width = NPI_FIELD_(p, 4), height = NPI_FIELD_(p, 8);
+    uint32_t compression = NPI_FIELD_(p, 16), colors = NPI_FIELD_(p, 32);
+    uint32_t bits = p[14] + p[15] * 0x100u, one = 1, size, whole, stride;
+    if (header < 40 || width > limit || height == limit + 1) return 0;
+    if (height > limit) height = 0u - height; /* negative: stored top-down */
+    if (compression == 3 && header == 40) header = 52;
+    if (colors == 0 && bits <= 8) colors = one << bits;
+    if (header > limit || colors > (limit - header) / 4) return 0;
+    size = header + 4 * colors;
+    if (compression != 0 && compression != 3) {
+        whole = NPI_FIELD_(p, 20); /* biSizeImage */
+        return whole <= limit - size ? size + whole : 0;
+    }
+    if (height == 0) return size;
+    /* The row length in two parts, so that no step can wrap: 4 bytes per
+     * bit of depth for each whole 32 pixels, then the rest padded. */
+    whole = width / 32;
+    if (bits != 0 && whole > limit / 4 / bits) return 0;
+    stride = 4 * bits * whole + (((width % 32) * bits + 31) / 8 & ~3u);
+    return stride <= (limit - size) / height ? size + height * stride : 0;
+}
+#undef NPI_FIELD_
 
 #ifdef __cplusplus
 }

@@ -74,11 +74,15 @@ std::uint64_t DibSize(const PackedImage* image)
 {
     if (!SizeComputable(image)) return kDibSizeInvalid;
     const std::uint32_t compression = ReadU32(image, kBiCompression);
+    if (!UsesComputedPixelSize(compression)) return DibPixelOffset(image) + ReadU32(image, kBiSizeImage);
+    // Up to 2^31 rows of up to 2^44 bytes would wrap even 64 bits: a size
+    // beyond any picture stands for all of them.
+    constexpr std::uint64_t kBeyondAnyPicture = std::uint64_t{1} << 62;
+    const std::uint64_t height = AbsoluteHeight(image);
+    const std::uint64_t stride =
+        DibStride(ReadU16(image, kBiBitCount), static_cast<std::uint32_t>(ReadI32(image, kBiWidth)));
     const std::uint64_t pixel_bytes =
-        UsesComputedPixelSize(compression)
-            ? AbsoluteHeight(image) * DibStride(ReadU16(image, kBiBitCount),
-                                                static_cast<std::uint32_t>(ReadI32(image, kBiWidth)))
-            : ReadU32(image, kBiSizeImage);
+        stride != 0 && height > kBeyondAnyPicture / stride ? kBeyondAnyPicture : height * stride;
     return DibPixelOffset(image) + pixel_bytes;
 }
 

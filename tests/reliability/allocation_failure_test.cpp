@@ -3,6 +3,7 @@
 // uses too.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -76,11 +77,13 @@ TEST(AllocationFailure, EveryAllocationOfInitializeFailingLeavesNothingBehind)
                 SCOPED_TRACE(testing::Message() << "attempt " << k << (and_later ? " and later" : " alone"));
                 NpiHandle handle;
                 before = LiveBlocks();
+                errno = 0;
                 {
                     Injection fail(FailAttempt(k, and_later));
                     handle = npiInitialize(from.data(), to.data(), pair.index);
                 }
                 EXPECT_EQ(handle, 0u);
+                EXPECT_EQ(errno, ENOMEM) << "the refusal's cause";
                 if (handle != 0) npiCloseHandle(handle);
                 EXPECT_EQ(LiveBlocks(), before);
             }

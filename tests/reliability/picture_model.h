@@ -125,7 +125,12 @@ inline std::uint64_t ModelSize(const Header& h)
                      : static_cast<std::uint64_t>(h.height);
     const std::uint64_t bits_per_row = std::uint64_t{h.bit_count} * static_cast<std::uint64_t>(h.width);
     const std::uint64_t stride = (bits_per_row + 31) / 32 * 4;
-    const std::uint64_t pixel_bytes = rows_computed ? abs_height * stride : h.size_image;
+    // Rows of 2^44 bytes 2^31 times would wrap: any size from 2^62 on
+    // is as refused as the true one.
+    const std::uint64_t rows = abs_height != 0 && stride > (std::uint64_t{1} << 62) / abs_height
+                                   ? std::uint64_t{1} << 62
+                                   : abs_height * stride;
+    const std::uint64_t pixel_bytes = rows_computed ? rows : h.size_image;
     return header_bytes + 4 * colours + pixel_bytes;
 }
 

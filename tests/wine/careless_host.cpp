@@ -83,20 +83,9 @@ void CloseWhilePainting(const morvex_test::NpiApi& api)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::printf("usage: careless_host DLL\n");
-        return 2;
-    }
-    const HMODULE module = LoadLibraryA(argv[1]);
-    if (module == nullptr) {
-        std::printf("FAILED: cannot load %s (error %lu)\n", argv[1], GetLastError());
-        return 1;
-    }
     morvex_test::NpiApi api;
-    if (!morvex_test::ResolveHandleCalls(module, &api)) {
-        std::printf("FAILED: %s lacks an export\n", argv[1]);
-        return 1;
-    }
+    const HMODULE module = morvex_test::LoadPluginFromArguments(argc, argv, "careless_host", &api);
+    if (module == nullptr) return 1;
     Report(morvex_test::CompareFramesUnderHostStates(api));
     Report(morvex_test::RunCarelessHostCases(api));
     CloseWhilePainting(api);

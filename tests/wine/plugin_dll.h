@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "support/npi_api.h"
@@ -27,6 +28,28 @@ inline bool ResolveHandleCalls(HMODULE module, NpiApi* api)
     api->get_frame = ResolveExport<npiGetFrameFn>(module, "npiGetFrame");
     api->close_handle = ResolveExport<npiCloseHandleFn>(module, "npiCloseHandle");
     return api->initialize != nullptr && api->get_frame != nullptr && api->close_handle != nullptr;
+}
+
+// A test host's start: `program DLL` on the command line, the DLL loaded
+// by that path and its handle calls resolved; null, after one line saying
+// why, when any of that fails.
+inline HMODULE LoadPluginFromArguments(int argc, char** argv, const char* program, NpiApi* api)
+{
+    if (argc != 2) {
+        std::printf("usage: %s DLL\n", program);
+        return nullptr;
+    }
+    const HMODULE module = LoadLibraryA(argv[1]);
+    if (module == nullptr) {
+        std::printf("FAILED: cannot load %s (error %lu)\n", argv[1], GetLastError());
+        return nullptr;
+    }
+    if (!ResolveHandleCalls(module, api)) {
+        std::printf("FAILED: %s lacks an export\n", argv[1]);
+        FreeLibrary(module);
+        return nullptr;
+    }
+    return module;
 }
 
 }  // namespace morvex_test

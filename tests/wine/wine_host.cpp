@@ -22,7 +22,6 @@
 #include "support/frame_cases.h"
 
 #include "morvex/npi.h"
-#include "morvex_version.h"
 
 #if defined(__i386__)
 extern "C" std::uint32_t CallMeasuringStack(const void* fn, const std::uint32_t* args, std::uint32_t count,
@@ -174,20 +173,39 @@ void CheckNames(HMODULE dll)
         Check(untouched, "bytes after the name of transition " + std::to_string(i));
         Check(record[29] == 31 && record[30] == 0, "frame limit and flag of transition " + std::to_string(i));
     }
-    // The string table holds every transition's name as UTF-16, ids from
-    // 30001 on and no others, in Japanese (1041) only.
-    constexpr std::uint32_t kFirstId = 30001, kLastId = kFirstId + NPI_TRANSITION_COUNT - 1;
-    for (std::uint32_t id = kFirstId - 1; id <= kLastId + 1; ++id) {
-        const WCHAR* text = nullptr;
-        const int length = LoadStringW(dll, id, reinterpret_cast<LPWSTR>(&text), 0);
-        if (id < kFirstId || id > kLastId) {
-            Check(length == 0, "no string " + std::to_string(id));
-            continue;
+    // The string table: every transition's name (Japanese, 1041), slug and
+    // description (English, 1033) as UTF-16, at the three documented
+    // ranges of ids, and no other strings.
+    struct Range {
+        std::uint32_t first;
+        WORD language;
+        const char* morvex::TransitionListing::*text;
+    };
+    const Range ranges[] = {{NPI_NAME_STRING_ID, 1041, &morvex::TransitionListing::name},
+                            {NPI_SLUG_STRING_ID, 1033, &morvex::TransitionListing::slug},
+                            {NPI_DESCRIPTION_STRING_ID, 1033, &morvex::TransitionListing::description}};
+    std::vector<std::uintptr_t> want_blocks;
+    std::vector<WORD> want_languages;
+    for (const Range& range : ranges) {
+        const std::uint32_t last = range.first + NPI_TRANSITION_COUNT - 1;
+        for (std::uint32_t id = range.first - 1; id <= last + 1; ++id) {
+            const WCHAR* text = nullptr;
+            const int length = LoadStringW(dll, id, reinterpret_cast<LPWSTR>(&text), 0);
+            if (id < range.first || id > last) {
+                Check(length == 0, "no string " + std::to_string(id));
+                continue;
+            }
+            WCHAR want[160] = {};
+            const char* utf8 = morvex::kTransitionList[id - range.first].*range.text;
+            const int want_length = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, want, 160) - 1;
+            Check(want_length > 0 && length == want_length &&
+                      std::memcmp(text, want, sizeof(WCHAR) * static_cast<std::size_t>(length)) == 0,
+                  "UTF-16 string " + std::to_string(id));
         }
-        WCHAR want[64] = {};
-        const int want_length = MultiByteToWideChar(CP_UTF8, 0, morvex::kTransitionList[id - kFirstId].name, -1, want, 64) - 1;
-        Check(length == want_length && std::memcmp(text, want, sizeof(WCHAR) * static_cast<std::size_t>(length)) == 0,
-              "UTF-16 string " + std::to_string(id));
+        for (std::uint32_t block = range.first / 16 + 1; block <= last / 16 + 1; ++block) {
+            want_blocks.push_back(block);
+            want_languages.push_back(range.language);
+        }
     }
     std::vector<std::uintptr_t> types, blocks;
     EnumResourceTypesA(dll, CollectType, reinterpret_cast<LONG_PTR>(&types));
@@ -195,17 +213,18 @@ void CheckNames(HMODULE dll)
                                                reinterpret_cast<std::uintptr_t>(RT_VERSION)},
           "resources: the string table and the version");
     EnumResourceNamesA(dll, RT_STRING, CollectName, reinterpret_cast<LONG_PTR>(&blocks));
-    Check(blocks.size() == 2 && blocks[0] == kFirstId / 16 + 1 && blocks[1] == kLastId / 16 + 1, "string blocks");
-    for (std::uintptr_t block : blocks) {
+    Check(blocks == want_blocks, "string blocks");
+    for (std::size_t i = 0; i < blocks.size() && i < want_blocks.size(); ++i) {
         std::vector<WORD> languages;
-        EnumResourceLanguagesA(dll, RT_STRING, MAKEINTRESOURCEA(block), CollectLanguage,
+        EnumResourceLanguagesA(dll, RT_STRING, MAKEINTRESOURCEA(blocks[i]), CollectLanguage,
                                reinterpret_cast<LONG_PTR>(&languages));
-        Check(languages.size() == 1 && languages[0] == 1041, "string block language 1041");
+        Check(languages == std::vector<WORD>{want_languages[i]},
+              "string block " + std::to_string(blocks[i]) + " language " + std::to_string(want_languages[i]));
     }
 }
 
-// The version resource: the project's version (morvex_version.h, made by
-// the build), a DLL, and the texts Explorer and installers show.
+// The version resource: the version the host header states, a DLL, and
+// the texts Explorer and installers show.
 void CheckVersion(const char* path)
 {
     DWORD ignored = 0;
@@ -223,18 +242,18 @@ void CheckVersion(const char* path)
     const DWORD high = MAKELONG(MORVEX_VERSION_MINOR, MORVEX_VERSION_MAJOR), low = MAKELONG(0, MORVEX_VERSION_PATCH);
     Check(fixed->dwSignature == VS_FFI_SIGNATURE && fixed->dwFileVersionMS == high && fixed->dwFileVersionLS == low &&
               fixed->dwProductVersionMS == high && fixed->dwProductVersionLS == low,
-          "file and product version " MORVEX_VERSION_TEXT);
+          "file and product version " MORVEX_VERSION_STRING);
     Check(fixed->dwFileType == VFT_DLL && fixed->dwFileFlags == 0, "version resource of a release DLL");
     char copyright[NPI_COPYRIGHT_SIZE];
     Call(kCopyright, {Ptr(copyright), sizeof copyright});
     const std::pair<const char*, std::string> texts[] = {
         {"CompanyName", "Morvex"},
         {"FileDescription", "morvex transition plug-in"},
-        {"FileVersion", MORVEX_VERSION_TEXT},
+        {"FileVersion", MORVEX_VERSION_STRING},
         {"LegalCopyright", copyright},
         {"OriginalFilename", "morvex.dll"},
         {"ProductName", "morvex"},
-        {"ProductVersion", MORVEX_VERSION_TEXT},
+        {"ProductVersion", MORVEX_VERSION_STRING},
     };
     for (const auto& text : texts) {
         const std::string query = std::string("\\StringFileInfo\\040904B0\\") + text.first;
