@@ -24,7 +24,7 @@
 
 #include "morvex/npi.h"
 #include "plugin/paint_frame.h"
-#include "plugin/transition_list.h"
+#include "engine/catalogue/transition_list.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "effects/fast/fast_executor.h"
-#include "effects/fast/large_frame.h"
+#include "engine/executors/fast/fast_executor.h"
+#include "engine/executors/fast/large_frame.h"
 #include "plugin/paint_frame.h"
 #include "support/random.h"
 #include "support/test_pictures.h"

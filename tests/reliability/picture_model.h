@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "plugin/transition_list.h"
+#include "engine/catalogue/transition_list.h"
 
 namespace morvex_test {
 

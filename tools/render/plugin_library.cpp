@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "plugin/transition_list.h"
+#include "engine/catalogue/transition_list.h"
 #include "tools/render/render_error.h"
 #include "tools/render/transition_text.h"
 
