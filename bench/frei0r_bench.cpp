@@ -25,7 +25,7 @@ extern "C" {
 #include <frei0r.h>
 }
 
-#include "plugin/transition_list.h"
+#include "engine/catalogue/transition_list.h"
 
 namespace {
 

@@ -16,9 +16,10 @@ extern "C" {
 #include <limits>
 #include <new>
 
-#include "frei0r/engine_shim.h"
+#include "engine/catalogue/transition_list.h"
+#include "engine/engine.h"
 #include "frei0r/frame_choice.h"
-#include "plugin/transition_list.h"
+#include "plugin/floating_point_environment.h"
 
 #ifndef MORVEX_FREI0R_INDEX
 #error "MORVEX_FREI0R_INDEX names the transition this plug-in paints"
@@ -181,6 +182,9 @@ void f0r_update2(f0r_instance_t instance, double /*time*/, const std::uint32_t* 
 {
     if (instance == nullptr || inframe1 == nullptr || inframe2 == nullptr || outframe == nullptr) return;
     const auto& self = *static_cast<const Instance*>(instance);
+    // Frames independent of the host's rounding mode and exception masks,
+    // which it gets back as it had them.
+    const morvex::ExactArithmeticScope exact_arithmetic;
     const morvex::PictureLayout layout = FrameLayout(self);
     const std::uint32_t b = morvex::frei0r::FrameCount(self.frames, kRow.max_frames);
     const std::uint32_t a = morvex::frei0r::FrameForProgress(self.progress, b);

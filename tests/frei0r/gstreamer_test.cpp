@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frei0r/host_programs.h"
-#include "plugin/transition_list.h"
+#include "engine/catalogue/transition_list.h"
 
 namespace {
 

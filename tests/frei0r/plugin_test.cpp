@@ -12,7 +12,7 @@
 
 #include "frei0r/frei0r_host.h"
 #include "frei0r/reference_frame.h"
-#include "plugin/transition_list.h"
+#include "engine/catalogue/transition_list.h"
 
 namespace {
 
