@@ -3,6 +3,7 @@
 // no host should make, and instances on several threads.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -190,6 +191,33 @@ TEST(Frei0rPlugin, EveryTransitionAtOddAndOnePixelSizes)
                 const RgbaPicture out = painter.Paint(from, to);
                 EXPECT_EQ(morvex_test::RgbOf(out), morvex_test::ReferenceFrame(i, from, to, a, 31));
                 EXPECT_TRUE(Opaque(out));
+            }
+        }
+    }
+}
+
+// A host computing in another rounding mode gets the same frames, and its
+// mode back.
+TEST(Frei0rPlugin, FramesDoNotDependOnTheHostsRoundingMode)
+{
+    const RgbaPicture from = morvex_test::NoisePicture(91, 45, 9), to = morvex_test::NoisePicture(91, 45, 10);
+    std::vector<std::vector<std::uint8_t>> expected[morvex::kTransitionCount];
+    for (int i = 0; i < morvex::kTransitionCount; ++i)
+        for (std::uint32_t a = 0; a < 9; ++a) expected[i].push_back(morvex_test::ReferenceFrame(i, from, to, a, 9));
+    for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        for (int i = 0; i < morvex::kTransitionCount; ++i) {
+            auto plugin = Load(i);
+            ASSERT_NE(plugin, nullptr);
+            Painter painter(*plugin, from.width, from.height);
+            painter.Set(kFrames, 9.0 / 31);
+            for (std::uint32_t a = 0; a < 9; ++a) {
+                painter.Set(kProgress, (a + 0.5) / 9);
+                ASSERT_EQ(std::fesetround(mode), 0);
+                const RgbaPicture out = painter.Paint(from, to);
+                EXPECT_EQ(std::fegetround(), mode);
+                std::fesetround(FE_TONEAREST);
+                EXPECT_EQ(morvex_test::RgbOf(out), expected[i][a])
+                    << morvex::kTransitionList[i].slug << " frame " << a << " of 9, rounding mode " << mode;
             }
         }
     }
