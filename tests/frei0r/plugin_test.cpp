@@ -5,6 +5,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -320,6 +321,27 @@ TEST(Frei0rPlugin, InstancesOnSeveralThreads)
                       morvex_test::ReferenceFrame(job.index, from, to, a, b))
                 << morvex::kTransitionList[job.index].slug << " step " << k;
         }
+    }
+}
+
+// The README's table of the plug-ins is the catalogue's list, row for row.
+TEST(Frei0rPlugin, ReadmeTableIsTheCatalogue)
+{
+    std::ifstream in(MORVEX_README);
+    std::vector<std::string> rows;
+    bool in_table = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line == "| index | MLT service | GStreamer element | what is seen |") in_table = true;
+        else if (in_table && line.rfind("|---", 0) == 0) continue;
+        else if (in_table && line.rfind("| ", 0) == 0) rows.push_back(line);
+        else if (in_table) break;
+    }
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(morvex::kTransitionCount)) << MORVEX_README;
+    for (int i = 0; i < morvex::kTransitionCount; ++i) {
+        const std::string slug = morvex::kTransitionList[i].slug;
+        EXPECT_EQ(rows[static_cast<std::size_t>(i)], "| " + std::to_string(i) + " | `frei0r.morvex-" + slug +
+                                                         "` | `frei0r-mixer-morvex-" + slug + "` | " +
+                                                         morvex::kTransitionList[i].description + " |");
     }
 }
 
