@@ -33,7 +33,7 @@ struct FastFrame {
     std::size_t BackgroundPadding(CanvasKind kind) const { return kind == CanvasKind::kCopy ? padding : 0; }
 };
 
-// The writers, one per description kind (frame_writers/ beside this file).
+// The writers, one per description kind, side by side (*_writer.cpp).
 void WriteRectangles(const FastFrame& f, CanvasKind canvas, const RectCopy* copies, int count);
 void WriteRowRuns(const FastFrame& f, CanvasKind canvas, const RowRuns& runs);
 void WriteStoredRowBars(const FastFrame& f, CanvasKind canvas, const Bars& bars);
