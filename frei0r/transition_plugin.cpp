@@ -7,6 +7,7 @@
 // per frame), GStreamer negotiates RGBA caps for it, and the engine's
 // 4-byte path paints RGBA directly. The transitions only move pixels, so
 // the colour bytes are the 24-bit frame's whatever the channel order.
+
 // frei0r.h declares its calls without C linkage of its own.
 extern "C" {
 #include <frei0r.h>
@@ -39,13 +40,20 @@ constexpr const TransitionListing& kRow = kTransitionList[kIndex];
 struct PluginName {
     char text[64] = {};
 };
+constexpr int SlugLength()
+{
+    int n = 0;
+    while (kRow.slug[n] != '\0') ++n;
+    return n;
+}
+static_assert(SlugLength() + 7 < 64, "the plug-in's name fits its buffer");
 constexpr PluginName MakePluginName()
 {
     PluginName name;
     const char prefix[] = "morvex-";
     int n = 0;
     for (int i = 0; prefix[i] != '\0'; ++i) name.text[n++] = prefix[i];
-    for (int i = 0; kRow.slug[i] != '\0' && n < 63; ++i) name.text[n++] = kRow.slug[i];
+    for (int i = 0; kRow.slug[i] != '\0'; ++i) name.text[n++] = kRow.slug[i];
     return name;
 }
 constexpr PluginName kPluginName = MakePluginName();
