@@ -21,6 +21,13 @@ packages=(
     fonts-ipafont-gothic
     # morvex-render slideshow: video encoding and containers through FFmpeg's libraries
     libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev
+    # the frei0r plug-ins: frei0r.h; their tests run them in MLT's melt and in
+    # GStreamer (its frei0r wrapper is in plugins-bad, pngdec and pngenc in
+    # -good, videoconvert in -base) and decode melt's video with ffmpeg; the
+    # benchmark times frei0r's own mixers beside them
+    frei0r-plugins-dev frei0r-plugins melt
+    gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+    ffmpeg
     # the fuzz preset: clang with its fuzzer and sanitizer runtimes
     clang libclang-rt-14-dev
 )

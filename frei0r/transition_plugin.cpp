@@ -1,0 +1,213 @@
+// One transition of the catalogue as a frei0r mixer2 plug-in: the host's
+// calls mapped onto the engine's PaintPixels. Compiled once per transition
+// with MORVEX_FREI0R_INDEX, its catalogue index.
+//
+// Colour model RGBA8888: MLT hands frei0r transitions its RGBA images as
+// they are (any other model costs a swizzle of both inputs and the output
+// per frame), GStreamer negotiates RGBA caps for it, and the engine's
+// 4-byte path paints RGBA directly. The transitions only move pixels, so
+// the colour bytes are the 24-bit frame's whatever the channel order.
+
+// frei0r.h declares its calls without C linkage of its own.
+extern "C" {
+#include <frei0r.h>
+}
+
+#include <cstdint>
+#include <limits>
+#include <new>
+
+#include "engine/catalogue/transition_list.h"
+#include "engine/engine.h"
+#include "frei0r/frame_choice.h"
+#include "plugin/floating_point_environment.h"
+
+#ifndef MORVEX_FREI0R_INDEX
+#error "MORVEX_FREI0R_INDEX names the transition this plug-in paints"
+#endif
+
+namespace {
+
+using morvex::kTransitionList;
+using morvex::TransitionListing;
+
+constexpr int kIndex = MORVEX_FREI0R_INDEX;
+static_assert(kIndex >= 0 && kIndex < morvex::kTransitionCount, "a catalogue index");
+constexpr const TransitionListing& kRow = kTransitionList[kIndex];
+
+// "morvex-" and the slug: the name hosts list it by (GStreamer makes it the
+// element frei0r-mixer-morvex-<slug>).
+struct PluginName {
+    char text[64] = {};
+};
+constexpr int SlugLength()
+{
+    int n = 0;
+    while (kRow.slug[n] != '\0') ++n;
+    return n;
+}
+static_assert(SlugLength() + 7 < 64, "the plug-in's name fits its buffer");
+constexpr PluginName MakePluginName()
+{
+    PluginName name;
+    const char prefix[] = "morvex-";
+    int n = 0;
+    for (int i = 0; prefix[i] != '\0'; ++i) name.text[n++] = prefix[i];
+    for (int i = 0; kRow.slug[i] != '\0'; ++i) name.text[n++] = kRow.slug[i];
+    return name;
+}
+constexpr PluginName kPluginName = MakePluginName();
+
+// The frames parameter's explanation, with the row's own frame limit.
+struct FramesExplanation {
+    char text[160] = {};
+};
+constexpr FramesExplanation MakeFramesExplanation()
+{
+    FramesExplanation e;
+    int n = 0;
+    auto put = [&e, &n](const char* s) {
+        for (int i = 0; s[i] != '\0'; ++i) e.text[n++] = s[i];
+    };
+    char limit[6] = {};
+    int digits = 0;
+    for (unsigned v = kRow.max_frames; v != 0; v /= 10) ++digits;
+    for (unsigned v = kRow.max_frames, i = 0; v != 0; v /= 10, ++i)
+        limit[digits - 1 - static_cast<int>(i)] = static_cast<char>('0' + v % 10);
+    put("Frame count b as a fraction of the transition's limit of ");
+    put(limit);
+    put(" frames: b = max(1, round(frames * ");
+    put(limit);
+    put(")); 1, the default, gives all ");
+    put(limit);
+    return e;
+}
+constexpr FramesExplanation kFramesExplanation = MakeFramesExplanation();
+
+enum Parameter : int { kProgress = 0, kFrames = 1, kParameterCount = 2 };
+constexpr double kDefaultProgress = 0.0;
+constexpr double kDefaultFrames = 1.0;
+
+struct Instance {
+    std::int32_t width;
+    std::int32_t height;
+    double progress;  // both within [0, 1]
+    double frames;
+};
+
+morvex::PictureLayout FrameLayout(const Instance& instance)
+{
+    morvex::PictureLayout layout;
+    layout.width = instance.width;
+    layout.height = instance.height;
+    layout.stride = static_cast<std::int64_t>(instance.width) * 4;
+    layout.top_down = true;
+    layout.format = morvex::PixelFormat::kRgba32;
+    return layout;
+}
+
+}  // namespace
+
+// The frei0r calls are the plug-in's only exports (exports.map holds the
+// rest back even from the static core linked in).
+#pragma GCC visibility push(default)
+extern "C" {
+
+int f0r_init(void) { return 1; }
+
+void f0r_deinit(void) {}
+
+void f0r_get_plugin_info(f0r_plugin_info_t* info)
+{
+    if (info == nullptr) return;
+    info->name = kPluginName.text;
+    info->author = "morvex";
+    info->plugin_type = F0R_PLUGIN_TYPE_MIXER2;
+    info->color_model = F0R_COLOR_MODEL_RGBA8888;
+    info->frei0r_version = FREI0R_MAJOR_VERSION;
+    info->major_version = MORVEX_VERSION_MAJOR;
+    info->minor_version = MORVEX_VERSION_MINOR;
+    info->num_params = kParameterCount;
+    info->explanation = kRow.description;
+}
+
+void f0r_get_param_info(f0r_param_info_t* info, int param_index)
+{
+    if (info == nullptr) return;
+    switch (param_index) {
+    case kProgress:
+        info->name = "progress";
+        info->type = F0R_PARAM_DOUBLE;
+        info->explanation =
+            "How far the transition has come, 0 to 1: animate it from 0 to 1 over the transition. "
+            "Shows frame a = min(b - 1, floor(progress * b)) of the b frames";
+        break;
+    case kFrames:
+        info->name = "frames";
+        info->type = F0R_PARAM_DOUBLE;
+        info->explanation = kFramesExplanation.text;
+        break;
+    default:
+        break;
+    }
+}
+
+f0r_instance_t f0r_construct(unsigned int width, unsigned int height)
+{
+    constexpr unsigned int kLargest = static_cast<unsigned int>(std::numeric_limits<std::int32_t>::max() / 4);
+    if (width == 0 || height == 0 || width > kLargest || height > kLargest) return nullptr;
+    return new (std::nothrow) Instance{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
+                                       kDefaultProgress, kDefaultFrames};
+}
+
+void f0r_destruct(f0r_instance_t instance) { delete static_cast<Instance*>(instance); }
+
+void f0r_set_param_value(f0r_instance_t instance, f0r_param_t param, int param_index)
+{
+    if (instance == nullptr || param == nullptr) return;
+    auto* self = static_cast<Instance*>(instance);
+    const double value = *static_cast<const double*>(param);
+    switch (param_index) {
+    case kProgress: self->progress = morvex::frei0r::ClampedParameter(value, kDefaultProgress); break;
+    case kFrames: self->frames = morvex::frei0r::ClampedParameter(value, kDefaultFrames); break;
+    default: break;
+    }
+}
+
+void f0r_get_param_value(f0r_instance_t instance, f0r_param_t param, int param_index)
+{
+    if (instance == nullptr || param == nullptr) return;
+    const auto* self = static_cast<const Instance*>(instance);
+    switch (param_index) {
+    case kProgress: *static_cast<double*>(param) = self->progress; break;
+    case kFrames: *static_cast<double*>(param) = self->frames; break;
+    default: break;
+    }
+}
+
+void f0r_update2(f0r_instance_t instance, double /*time*/, const std::uint32_t* inframe1,
+                 const std::uint32_t* inframe2, const std::uint32_t* /*inframe3*/, std::uint32_t* outframe)
+{
+    if (instance == nullptr || inframe1 == nullptr || inframe2 == nullptr || outframe == nullptr) return;
+    const auto& self = *static_cast<const Instance*>(instance);
+    // Frames independent of the host's rounding mode and exception masks,
+    // which it gets back as it had them.
+    const morvex::ExactArithmeticScope exact_arithmetic;
+    const morvex::PictureLayout layout = FrameLayout(self);
+    const std::uint32_t b = morvex::frei0r::FrameCount(self.frames, kRow.max_frames);
+    const std::uint32_t a = morvex::frei0r::FrameForProgress(self.progress, b);
+    const morvex::SourcePicture from{reinterpret_cast<const std::uint8_t*>(inframe1), layout};
+    const morvex::SourcePicture to{reinterpret_cast<const std::uint8_t*>(inframe2), layout};
+    const morvex::TargetPicture canvas{reinterpret_cast<std::uint8_t*>(outframe), layout};
+    morvex::PaintPixels(kIndex, from, to, canvas, a, b);
+}
+
+// A mixer2 host calls f0r_update2 only; frei0r asks every plug-in to export
+// f0r_update all the same.
+void f0r_update(f0r_instance_t /*instance*/, double /*time*/, const std::uint32_t* /*inframe*/,
+                std::uint32_t* /*outframe*/)
+{
+}
+
+}  // extern "C"
+#pragma GCC visibility pop

@@ -1,0 +1,23 @@
+# Fails unless every morvex-*.so in PLUGIN_DIR defines exactly the ten
+# frei0r calls among its dynamic symbols.
+file(GLOB plugins "${PLUGIN_DIR}/morvex-*.so")
+list(LENGTH plugins count)
+if(count EQUAL 0)
+    message(FATAL_ERROR "no plug-ins in ${PLUGIN_DIR}")
+endif()
+set(expected "f0r_construct;f0r_deinit;f0r_destruct;f0r_get_param_info;f0r_get_param_value;f0r_get_plugin_info;f0r_init;f0r_set_param_value;f0r_update;f0r_update2")
+foreach(plugin IN LISTS plugins)
+    execute_process(COMMAND ${NM} -D --defined-only --format=posix "${plugin}"
+        OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${NM} failed on ${plugin}")
+    endif()
+    string(REGEX REPLACE " [^\n]*" "" names "${symbols}")
+    string(STRIP "${names}" names)
+    string(REPLACE "\n" ";" names "${names}")
+    list(SORT names)
+    if(NOT names STREQUAL expected)
+        message(FATAL_ERROR "${plugin} exports ${names}, not only the frei0r calls")
+    endif()
+endforeach()
+message(STATUS "${count} plug-ins export only the frei0r calls")

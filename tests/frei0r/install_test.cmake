@@ -1,0 +1,27 @@
+# `cmake --install` puts the 21 plug-ins into lib/frei0r-1/ under the
+# prefix, where MLT finds them: melt lists each from there.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+    RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+file(GLOB plugins RELATIVE ${PREFIX}/lib/frei0r-1 ${PREFIX}/lib/frei0r-1/*.so)
+list(LENGTH plugins count)
+if(NOT count EQUAL ${COUNT})
+    message(FATAL_ERROR "expected ${COUNT} plug-ins in ${PREFIX}/lib/frei0r-1, found: ${plugins}")
+endif()
+set(ENV{FREI0R_PATH} ${PREFIX}/lib/frei0r-1)
+execute_process(COMMAND melt -query transitions
+    RESULT_VARIABLE status OUTPUT_VARIABLE listing ERROR_QUIET)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "melt -query transitions failed: ${status}")
+endif()
+foreach(plugin IN LISTS plugins)
+    string(REGEX REPLACE "\\.so$" "" name "${plugin}")
+    string(FIND "${listing}" "  - frei0r.${name}\n" at)
+    if(at LESS 0)
+        message(FATAL_ERROR "melt does not list the installed frei0r.${name}:\n${listing}")
+    endif()
+endforeach()
+file(REMOVE_RECURSE ${PREFIX})
