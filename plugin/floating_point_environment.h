@@ -9,9 +9,7 @@
 #ifndef MORVEX_PLUGIN_FLOATING_POINT_ENVIRONMENT_H
 #define MORVEX_PLUGIN_FLOATING_POINT_ENVIRONMENT_H
 
-// WebAssembly defines __SSE2__ when its vectors stand in for SSE2, but
-// has no MXCSR: its arithmetic always rounds to nearest, through <cfenv>.
-#if (defined(__SSE2__) || defined(__x86_64__)) && !defined(__EMSCRIPTEN__)
+#if defined(__SSE2__) || defined(__x86_64__)
 #define MORVEX_HAS_MXCSR 1
 #else
 #include <cfenv>

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "plugin/transition_list.h"
-#include "web/engine_shim.h"
+#include "engine/catalogue/transition_list.h"
+#include "engine/engine.h"
 
 namespace {
 
