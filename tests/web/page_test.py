@@ -13,7 +13,6 @@ phone width are kept as artefacts.
 """
 import argparse
 import base64
-import os
 import random
 import struct
 import subprocess
@@ -22,13 +21,12 @@ import tempfile
 import zlib
 from pathlib import Path
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-HERE = Path(__file__).resolve().parent
+from chromium import start_browser, start_server
+
 FRAME_COUNT = 7  # b of every transition shown
 WIDTH, HEIGHT = 67, 45
 
@@ -80,29 +78,6 @@ class Page:
             for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
             return btoa(s);""")
         return base64.b64decode(encoded)
-
-
-def start_server(site):
-    server = subprocess.Popen([sys.executable, str(HERE.parent.parent / "web" / "serve.py"), str(site)],
-                              stdout=subprocess.PIPE, text=True)
-    address = server.stdout.readline().strip()
-    if not address.startswith("http://127.0.0.1:"):
-        server.kill()
-        sys.exit(f"page_test: the server did not start ({address!r})")
-    return server, address
-
-
-def start_browser(profile):
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", f"--user-data-dir={profile}",
-                 "--window-size=1280,1000", "--force-device-scale-factor=1"]:
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    return webdriver.Chrome(service=Service(executable_path="/usr/bin/chromedriver"), options=options)
 
 
 def compare_frames(page, expected, failures):
