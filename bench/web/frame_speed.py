@@ -2,8 +2,10 @@
 """Milliseconds per 1920 x 1080 frame of every transition, in one sitting:
 the native engine (4-byte RGBA through PaintPixels, the frame benchmark's
 --rgba mode), the web module under Node and in headless Chromium
-(frame_timing.mjs), and each one's reference copy of the frame (memcpy;
-TypedArray.set). Prints a Markdown table. Build first: scripts/build.sh.
+(frame_timing.mjs: paint() into an array of the caller's, and
+paintInPlace(), which leaves the frame in the module's memory), and each
+one's reference copy of the frame (memcpy; TypedArray.set). Prints a
+Markdown table. Build first: scripts/build.sh.
 
     bench/web/frame_speed.py [--rounds N]
 """
@@ -72,21 +74,24 @@ def main():
     native_ms, native_copy = native(rounds)
     in_node = node(rounds)
     in_chromium = chromium(rounds)
-    print("| transition | native ms | Node ms | Chromium ms | Node / native | Chromium / native |")
-    print("|---|---:|---:|---:|---:|---:|")
-    node_ratios, chromium_ratios = [], []
-    for k, row in enumerate(in_node["rows"]):
-        n, c = row["ms"], in_chromium["rows"][k]["ms"]
-        node_ratios.append(n / native_ms[k])
-        chromium_ratios.append(c / native_ms[k])
-        print(f"| {row['slug']} | {native_ms[k]:.2f} | {n:.2f} | {c:.2f} | {n / native_ms[k]:.2f} | {c / native_ms[k]:.2f} |")
-    print(f"| **worst** | {max(native_ms):.2f} | {max(r['ms'] for r in in_node['rows']):.2f} | "
-          f"{max(r['ms'] for r in in_chromium['rows']):.2f} | {max(node_ratios):.2f} | {max(chromium_ratios):.2f} |")
-    print(f"| **median** | {median(native_ms):.2f} | {median([r['ms'] for r in in_node['rows']]):.2f} | "
-          f"{median([r['ms'] for r in in_chromium['rows']]):.2f} | {median(node_ratios):.2f} | {median(chromium_ratios):.2f} |")
-    print(f"| reference copy of the frame | {native_copy:.2f} (memcpy) | {in_node['copyMs']:.2f} (TypedArray.set) | "
-          f"{in_chromium['copyMs']:.2f} (TypedArray.set) | | |")
-
+    columns = [("native", native_ms)]
+    for name, run in [("Node", in_node), ("Chromium", in_chromium)]:
+        columns.append((f"{name} paint", [r["ms"] for r in run["rows"]]))
+        columns.append((f"{name} in place", [r["inPlaceMs"] for r in run["rows"]]))
+    ratios = [(f"{name} / native", [v / n for v, n in zip(values, native_ms)]) for name, values in columns[1:]]
+    slugs = [r["slug"] for r in in_node["rows"]]
+    print("ms per 1920 × 1080 frame; ratios to the native frame")
+    print("| transition | " + " | ".join(f"{name} ms" for name, _ in columns) + " | "
+          + " | ".join(name for name, _ in ratios) + " |")
+    print("|---|" + "---:|" * (len(columns) + len(ratios)))
+    for k, slug in enumerate(slugs):
+        print(f"| {slug} | " + " | ".join(f"{v[k]:.2f}" for _, v in columns) + " | "
+              + " | ".join(f"{v[k]:.2f}" for _, v in ratios) + " |")
+    for label, pick in [("**worst**", max), ("**median**", median)]:
+        print(f"| {label} | " + " | ".join(f"{pick(v):.2f}" for _, v in columns) + " | "
+              + " | ".join(f"{pick(v):.2f}" for _, v in ratios) + " |")
+    print(f"\nreference copy of the frame: native memcpy {native_copy:.2f} ms, Node TypedArray.set "
+          f"{in_node['copyMs']:.2f} ms, Chromium TypedArray.set {in_chromium['copyMs']:.2f} ms")
 
 if __name__ == "__main__":
     main()

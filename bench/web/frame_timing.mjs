@@ -1,7 +1,8 @@
 // Milliseconds per frame of every transition through the web module, in
 // whatever JavaScript engine imports this (Node, or a page in Chromium):
 // pair.paint() of frames a = 0 ... 30 of b = 31 into a frame-sized
-// Uint8ClampedArray, timed a pass of 31 frames at a time (browsers round
+// Uint8ClampedArray, and pair.paintInPlace() of the same frames (no copy
+// out of the module), timed a pass of 31 frames at a time (browsers round
 // their clocks), the median pass over `rounds`; beside it, the reference:
 // one TypedArray.set copy of the frame's bytes, alternating between the
 // two pictures, the most a frame can cost in JavaScript without painting.
@@ -30,14 +31,17 @@ export async function timeFrames(loadMorvex, { width = 1920, height = 1080, roun
     const rows = [];
     for (const t of morvex.transitions) {
         for (let a = 0; a < b; a += 10) pair.paint(t.index, a, b, frame);  // warm up
-        const passes = [];
+        const passes = [], inPlace = [];
         for (let r = 0; r < rounds; ++r) {
             timeCopies();
-            const start = performance.now();
+            let start = performance.now();
             for (let a = 0; a < b; ++a) pair.paint(t.index, a, b, frame);
             passes.push((performance.now() - start) / b);
+            start = performance.now();
+            for (let a = 0; a < b; ++a) pair.paintInPlace(t.index, a, b);
+            inPlace.push((performance.now() - start) / b);
         }
-        rows.push({ slug: t.slug, ms: median(passes) });
+        rows.push({ slug: t.slug, ms: median(passes), inPlaceMs: median(inPlace) });
     }
     pair.free();
     return { width, height, rounds, rows, copyMs: median(copies) };

@@ -98,6 +98,12 @@ test("a frame written into a larger buffer leaves the rest alone; ImageData-like
     const fresh = pair.paint("box-in", 2, 5);
     assert.ok(fresh instanceof Uint8ClampedArray);
     assert.deepEqual([...fresh], [...shaped.data]);
+    const inPlace = pair.paintInPlace("box-in", 2, 5);
+    assert.deepEqual([...inPlace], [...shaped.data]);
+    // another pair may move the module's memory: the next frame in place is still whole
+    const other = morvex.pair(picture(2000, 2000, 1), picture(2000, 2000, 2));
+    assert.deepEqual([...pair.paintInPlace("box-in", 2, 5)], [...shaped.data]);
+    other.free();
     assert.deepEqual([...shaped.data], [...big.subarray(0, 8 * 6 * 4)]);
     pair.free();
 });
@@ -140,6 +146,7 @@ test("errors name the argument and are thrown before anything is written", () =>
         ["destination detached", () => pair.paint(0, 0, 1, detached), TypeError, /^destination: its buffer is detached/],
         ["destination of another size", () => pair.paint(0, 0, 1, picture(3, 4, 1)), RangeError, /^destination: expected 4 × 3, got 3 × 4/],
         ["destination of another kind", () => pair.paint(0, 0, 1, [0, 0]), TypeError, /^destination:/],
+        ["in place, b above the frame limit", () => pair.paintInPlace("box-in", 0, 32), RangeError, /^b:/],
     ];
     for (const [name, call, type, message] of cases)
         assert.throws(call, (error) => error instanceof type && message.test(error.message), name);
@@ -151,6 +158,7 @@ test("free() gives the pair up: painting afterwards throws, freeing twice does n
     pair.free();
     pair.free();
     assert.throws(() => pair.paint(0, 0, 1), { name: "TypeError", message: /^pair: already freed/ });
+    assert.throws(() => pair.paintInPlace(0, 0, 1), { name: "TypeError", message: /^pair: already freed/ });
 });
 
 test("pictures too large for the module's memory are refused with a RangeError, and the module stays usable", () => {

@@ -38,6 +38,13 @@ export class PicturePair {
     paint<D extends Destination>(transition: number | string, a: number, b: number, destination: D): D;
     /** Without a destination: a new ImageData (a Uint8ClampedArray where ImageData does not exist, as in Node). */
     paint(transition: number | string, a: number, b: number): ImageData | Uint8ClampedArray;
+    /**
+     * Paints as paint() does into the pair's own frame in the module's memory and returns it without a copy
+     * (ImageData; a Uint8ClampedArray where ImageData does not exist). Valid until this pair paints again or is
+     * freed, or another pair is made.
+     * @throws as paint()
+     */
+    paintInPlace(transition: number | string, a: number, b: number): ImageData | Uint8ClampedArray;
     /** Gives the pictures' memory back; painting afterwards throws. Safe to call twice. */
     free(): void;
     [Symbol.dispose](): void;

@@ -5,6 +5,7 @@
 //   const morvex = await loadMorvex();
 //   const pair = morvex.pair(fromImageData, toImageData);  // copied in once
 //   pair.paint("circle-in", 3, 10, frameImageData);         // frame 3 of 10
+//   context.putImageData(pair.paintInPlace("circle-in", 4, 10), 0, 0);  // no copy
 //   pair.free();
 //
 // Works in browsers and in Node (18 or later). Errors are thrown as
@@ -152,6 +153,8 @@ class PicturePair {
     #fromSize;
     #toSize;
     #frameBytes;
+    #view = null;        // the frame in the module's memory, as paintInPlace() returns it
+    #viewBuffer = null;  // the memory it views
 
     constructor(morvex, engine, from, to) {
         this.#morvex = morvex;
@@ -183,20 +186,46 @@ class PicturePair {
      * Returns the destination.
      */
     paint(transition, a, b, destination) {
+        const index = this.#checkFrame(transition, a, b);
+        const target = this.#target(destination);
+        this.#paintFrame(index, a, b);
+        const bytes = isByteArray(target) ? target : target.data;
+        bytes.set(this.#engine.HEAPU8.subarray(this.#frame, this.#frame + this.#frameBytes));
+        return destination ?? target;
+    }
+
+    /**
+     * Paints as paint() does, into the pair's own frame in the module's
+     * memory, and returns that frame without copying it: ImageData (a
+     * Uint8ClampedArray where there is none) for putImageData. Its bytes
+     * are valid until this pair paints again or is freed, or another pair
+     * is made (the module's memory may move then).
+     */
+    paintInPlace(transition, a, b) {
+        this.#paintFrame(this.#checkFrame(transition, a, b), a, b);
+        const buffer = this.#engine.HEAPU8.buffer;
+        if (this.#view === null || this.#viewBuffer !== buffer) {
+            const bytes = new Uint8ClampedArray(buffer, this.#frame, this.#frameBytes);
+            this.#view = typeof ImageData === "function" ? new ImageData(bytes, this.width, this.height) : bytes;
+            this.#viewBuffer = buffer;
+        }
+        return this.#view;
+    }
+
+    #checkFrame(transition, a, b) {
         if (this.#frame === 0) throw new TypeError("pair: already freed");
         const { index, frameLimit } = this.#morvex.transition(transition);
         checkFrameNumber(b, "b", 1, frameLimit);
         checkFrameNumber(a, "a", 0, b - 1);
-        const target = this.#target(destination);
+        return index;
+    }
+
+    #paintFrame(index, a, b) {
         const [fromWidth, fromHeight] = this.#fromSize;
         const [toWidth, toHeight] = this.#toSize;
-        const engine = this.#engine;
-        if (!engine._morvex_paint(index, this.#from, fromWidth, fromHeight, this.#to, toWidth, toHeight,
-                                  this.#frame, a, b))
+        if (!this.#engine._morvex_paint(index, this.#from, fromWidth, fromHeight, this.#to, toWidth, toHeight,
+                                        this.#frame, a, b))
             throw new Error(`morvex: the engine refused frame ${a} of ${b} of transition ${index}`);
-        const bytes = target instanceof Uint8Array || target instanceof Uint8ClampedArray ? target : target.data;
-        bytes.set(engine.HEAPU8.subarray(this.#frame, this.#frame + this.#frameBytes));
-        return destination ?? target;
     }
 
     #target(destination) {
@@ -225,6 +254,7 @@ class PicturePair {
     free() {
         for (const pointer of [this.#from, this.#to, this.#frame]) if (pointer !== 0) this.#engine._free(pointer);
         this.#from = this.#to = this.#frame = 0;
+        this.#view = this.#viewBuffer = null;
     }
 }
 

@@ -11,8 +11,8 @@ const kGridFrames = 24, kGridFps = 12, kGridHold = 6;  // previews: 2 s a transi
 const state = {
     morvex: null,
     sources: { from: null, to: null },  // { image: a drawable, name }
-    view: null,                          // { pair, frame: ImageData }
-    grid: null,                          // { pair, frame: ImageData }
+    view: null,                          // the pair of the large view
+    grid: null,                          // the pair of the previews, at their size
     transition: 4,
     a: 0,
     playing: false,
@@ -54,10 +54,10 @@ function applyPictures() {
         status(`Cannot use these pictures at ${width} × ${height}: ${error.message}`, true);
         return false;
     }
-    state.view?.pair.free();
-    state.grid?.pair.free();
-    state.view = { pair: view, frame: new ImageData(width, height) };
-    state.grid = { pair: grid, frame: new ImageData(kGridWidth, gridHeight) };
+    state.view?.free();
+    state.grid?.free();
+    state.view = view;
+    state.grid = grid;
     const canvas = $("view");
     canvas.width = width;
     canvas.height = height;
@@ -79,9 +79,7 @@ function applyPictures() {
 function drawView() {
     const b = frameCount();
     state.a = Math.min(state.a, b - 1);
-    const { pair, frame } = state.view;
-    pair.paint(state.transition, state.a, b, frame);
-    $("view").getContext("2d").putImageData(frame, 0, 0);
+    $("view").getContext("2d").putImageData(state.view.paintInPlace(state.transition, state.a, b), 0, 0);
     $("frame").max = String(b - 1);
     $("frame").value = String(state.a);
     $("frame").setAttribute("aria-valuetext", `frame ${state.a + 1} of ${b}`);
@@ -126,9 +124,8 @@ function buildGrid() {
 
 function paintGrid(step) {
     const a = Math.min(step, kGridFrames - 1);
-    const { pair, frame } = state.grid;
     for (const canvas of document.querySelectorAll("#grid canvas")) {
-        pair.paint(Number(canvas.parentElement.dataset.index), a, kGridFrames, frame);
+        const frame = state.grid.paintInPlace(Number(canvas.parentElement.dataset.index), a, kGridFrames);
         canvas.getContext("2d").putImageData(frame, 0, 0);
     }
 }
