@@ -5,9 +5,9 @@ through its file inputs, shows every frame of every transition in its large
 view (chosen from the grid, stepped with the keyboard on the scrubber), and
 each frame read back from the canvas must equal the native library's, byte
 for byte. Also: an undecodable file leaves a message and the previous
-pictures; the module's errors are thrown as documented; the console stays
-free of errors; screenshots of the grid and of the page at desktop and
-phone width are kept as artefacts.
+pictures; the download is a WebM recording; the module's errors are thrown
+as documented; the console stays free of errors; screenshots of the grid
+and of the page at desktop and phone width are kept as artefacts.
 
     page_test.py --site build/wasm/site --reference build/native/morvex_rgba_reference --artefacts DIR
 """
@@ -217,6 +217,19 @@ def main():
             for name, start in EXPECTED_ERRORS.items():
                 if not str(thrown.get(name)).startswith(start):
                     failures.append(f"module error {name}: {thrown.get(name)!r}, expected {start!r}…")
+
+            # The download: a WebM recording of the shown animation.
+            driver.find_element(By.ID, "download").click()
+            page.wait.until(lambda d: "Recorded" in d.find_element(By.ID, "status").text)
+            recording = driver.execute_async_script("""
+                const done = arguments[arguments.length - 1];
+                const link = document.getElementById('download-link');
+                const blob = await (await fetch(link.href)).blob();
+                const head = new Uint8Array(await blob.slice(0, 4).arrayBuffer());
+                done([link.download, blob.type, blob.size, [...head]]);""")
+            name, kind, size, head = recording
+            if not name.endswith(".webm") or kind != "video/webm" or size < 1000 or head != [0x1A, 0x45, 0xDF, 0xA3]:
+                failures.append(f"download: {recording}")
 
             # Screenshots of the built-in pictures, for a person to look at.
             driver.find_element(By.ID, "built-in").click()
