@@ -5,9 +5,10 @@ through its file inputs, shows every frame of every transition in its large
 view (chosen from the grid, stepped with the keyboard on the scrubber), and
 each frame read back from the canvas must equal the native library's, byte
 for byte. Also: an undecodable file leaves a message and the previous
-pictures; the download is a WebM recording; the module's errors are thrown
-as documented; the console stays free of errors; screenshots of the grid
-and of the page at desktop and phone width are kept as artefacts.
+pictures; a photo's orientation tag turns it; the download is a WebM
+recording; the module's errors are thrown as documented; the console stays
+free of errors; screenshots of the grid and of the page at desktop and
+phone width are kept as artefacts.
 
     page_test.py --site build/wasm/site --reference build/native/morvex_rgba_reference --artefacts DIR
 """
@@ -52,6 +53,15 @@ def test_picture(seed):
         colour = (128, 128, 128) if (i // 16) % 5 == 0 else (rng.randrange(256), rng.randrange(256), rng.randrange(256))
         pixels += bytes(colour) + b"\xff"
     return bytes(pixels)
+
+
+def with_orientation(jpeg, orientation):
+    """The JPEG with an EXIF block whose orientation tag says how to turn it
+    (6: the stored picture is to be turned 90 degrees clockwise)."""
+    tiff = b"MM\0*" + struct.pack(">I", 8) + struct.pack(">H", 1) + struct.pack(">HHIHH", 0x0112, 3, 1, orientation, 0) \
+        + struct.pack(">I", 0)
+    app1 = b"Exif\0\0" + tiff
+    return jpeg[:2] + b"\xff\xe1" + struct.pack(">H", len(app1) + 2) + app1 + jpeg[2:]
 
 
 class Page:
@@ -217,6 +227,23 @@ def main():
             for name, start in EXPECTED_ERRORS.items():
                 if not str(thrown.get(name)).startswith(start):
                     failures.append(f"module error {name}: {thrown.get(name)!r}, expected {start!r}…")
+
+            # A photo whose orientation tag turns it: the frames take its turned size.
+            jpeg = base64.b64decode(driver.execute_async_script("""
+                const done = arguments[arguments.length - 1];
+                const c = document.createElement('canvas');
+                c.width = 40; c.height = 20;
+                c.getContext('2d').fillRect(0, 0, 40, 20);
+                c.toBlob(async (blob) => {
+                    const bytes = new Uint8Array(await blob.arrayBuffer());
+                    done(btoa(String.fromCharCode(...bytes)));
+                }, 'image/jpeg');"""))
+            (scratch / "turned.jpg").write_bytes(with_orientation(jpeg, 6))
+            shown = page.choose_file("from", scratch / "turned.jpg")
+            page.wait.until(lambda d: page.pictures_shown() > shown)
+            size = page.js("const c = document.getElementById('view'); return [c.width, c.height]")
+            if size != [20, 40]:
+                failures.append(f"a 40 × 20 photo tagged to be turned a quarter gives {size} frames, expected [20, 40]")
 
             # The download: a WebM recording of the shown animation.
             driver.find_element(By.ID, "download").click()
