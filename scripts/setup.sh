@@ -23,7 +23,8 @@ packages=(
     clang libclang-rt-14-dev
     # the wasm preset: emscripten, Node for the module's tests, headless
     # Chromium driven through chromedriver by selenium for the page's
-    emscripten nodejs chromium chromium-driver python3-selenium
+    # tests (tsc checks the module's TypeScript declarations)
+    emscripten nodejs node-typescript chromium chromium-driver python3-selenium
 )
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

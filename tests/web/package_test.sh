@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Packs the web module with npm, installs the tarball into a fresh project
 # in a scratch folder (offline: a local tarball needs no registry) and uses
-# it from Node by its package name.
+# it from Node by its package name; a TypeScript file using it type-checks.
 #   tests/web/package_test.sh build/wasm/package
 set -euo pipefail
 package_dir=$(cd "$1" && pwd)
@@ -38,3 +38,18 @@ pair.free();
 console.log("package_test: the installed package paints");
 JS
 node use.mjs
+
+# The declarations, as a TypeScript project that installed the package sees them.
+cat > use.ts <<'TS'
+import { loadMorvex, type Transition } from "morvex";
+const morvex = await loadMorvex();
+const circle: Transition = morvex.transition("circle-in");
+const pair = morvex.pair({ data: new Uint8ClampedArray(16), width: 2, height: 2 }, new ImageData(2, 2));
+const mine: Uint8Array = pair.paint(circle.index, 0, 1, new Uint8Array(16));
+const shown: ImageData | Uint8ClampedArray = pair.paintInPlace(circle.slug, 0, 1);
+const sizes: number = pair.width * pair.height + mine.length + ("data" in shown ? shown.data : shown).length;
+pair.free();
+export { sizes };
+TS
+tsc --noEmit --strict --target es2022 --module nodenext --moduleResolution nodenext --lib es2022,dom use.ts
+echo "package_test: the declarations type-check"

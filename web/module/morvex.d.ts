@@ -45,9 +45,11 @@ export class PicturePair {
      * @throws as paint()
      */
     paintInPlace(transition: number | string, a: number, b: number): ImageData | Uint8ClampedArray;
-    /** Gives the pictures' memory back; painting afterwards throws. Safe to call twice. */
+    /**
+     * Gives the pictures' memory back; painting afterwards throws. Safe to call twice. Where the JavaScript engine
+     * has Symbol.dispose, pair[Symbol.dispose] is free too (left out here: older TypeScript has no such symbol).
+     */
     free(): void;
-    [Symbol.dispose](): void;
 }
 
 /** The loaded engine. */
