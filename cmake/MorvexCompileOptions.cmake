@@ -17,8 +17,15 @@ target_compile_options(morvex_warnings INTERFACE
 # only 4-byte alignment.
 add_library(morvex_exact_math INTERFACE)
 target_compile_options(morvex_exact_math INTERFACE -ffp-contract=off -fno-math-errno)
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "i686|i386|x86$")
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "i686|i386|x86$" AND NOT EMSCRIPTEN)
     target_compile_options(morvex_exact_math INTERFACE -msse2 -mfpmath=sse -mstackrealign)
+endif()
+# WebAssembly computes in IEEE doubles anyway. With SIMD on, the fast
+# executor's SSE2 row code compiles to 128-bit WebAssembly vectors.
+option(MORVEX_WASM_SIMD "WebAssembly: vector instructions (the SSE2 code paths on 128-bit SIMD)" ON)
+if(EMSCRIPTEN AND MORVEX_WASM_SIMD)
+    add_compile_options(-msimd128 -msse2)
+    add_link_options(-msimd128)
 endif()
 
 if(MORVEX_SANITIZE)

@@ -30,6 +30,10 @@ packages=(
     ffmpeg
     # the fuzz preset: clang with its fuzzer and sanitizer runtimes
     clang libclang-rt-14-dev
+    # the wasm preset: emscripten, Node for the module's tests, headless
+    # Chromium driven through chromedriver by selenium for the page's
+    # tests (tsc checks the module's TypeScript declarations)
+    emscripten nodejs node-typescript chromium chromium-driver python3-selenium
 )
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
@@ -38,6 +42,9 @@ missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
 done
+# npm packs the web module for its test; Debian ships it apart from nodejs,
+# other builds of nodejs bring their own
+command -v npm >/dev/null || missing+=(npm)
 
 if [ ${#missing[@]} -gt 0 ]; then
     if ! dpkg --print-foreign-architectures | grep -qx i386; then

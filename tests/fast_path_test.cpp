@@ -75,15 +75,15 @@ bool FastTakes(const std::vector<std::uint8_t>& from, const std::vector<std::uin
 // Paints frame a of b with the plain executor and with the fast one and
 // compares everything. kFastAsLargeFrame writes the frame as one beyond the
 // caches whatever its size (streaming stores, blended runs).
-testing::AssertionResult FastEqualsPlain(const morvex::TransitionEntry& entry, const std::vector<std::uint8_t>& from,
+testing::AssertionResult FastEqualsPlain(const morvex::TransitionEntry& row, const std::vector<std::uint8_t>& from,
                                          const std::vector<std::uint8_t>& to, std::uint32_t a, std::uint32_t b,
                                          std::uint32_t seed, Executor fast_executor)
 {
     if (!FastTakes(from, to)) return testing::AssertionFailure() << "no fast path taken";
     std::vector<std::uint8_t> plain = PatternBuffer(from.size(), seed);
     std::vector<std::uint8_t> fast = plain;
-    const std::int32_t plain_result = morvex::PaintFrame(entry, plain.data(), from.data(), to.data(), a, b, Executor::kPlain);
-    morvex::PaintFrame(entry, fast.data(), from.data(), to.data(), a, b, fast_executor);
+    const std::int32_t plain_result = morvex::PaintFrame(row, plain.data(), from.data(), to.data(), a, b, Executor::kPlain);
+    morvex::PaintFrame(row, fast.data(), from.data(), to.data(), a, b, fast_executor);
     if (plain_result != 1) return testing::AssertionFailure() << "plain routine failed";
     return SameBytes(plain, fast);
 }
@@ -121,7 +121,7 @@ std::pair<PictureLayout, PictureLayout> RandomPair(TestRandom& random)
 
 class FastPathMatchesPlain : public testing::TestWithParam<int> {
 protected:
-    const morvex::TransitionEntry& entry() const { return morvex::kTransitionCatalogue[GetParam()]; }
+    const morvex::TransitionEntry& row() const { return morvex::kTransitionCatalogue[GetParam()]; }
 };
 
 TEST_P(FastPathMatchesPlain, OnRandomPicturesEveryFrameCount)
@@ -144,7 +144,7 @@ TEST_P(FastPathMatchesPlain, OnRandomPicturesEveryFrameCount)
             pair.first,
             [&](std::uint32_t b) { return static_cast<std::uint32_t>(random.Range(0, static_cast<std::int32_t>(b) - 1)); },
             [&](std::uint32_t a, std::uint32_t b) {
-                ASSERT_TRUE(FastEqualsPlain(entry(), from, to, a, b, seed, Executor::kFastWhereItApplies))
+                ASSERT_TRUE(FastEqualsPlain(row(), from, to, a, b, seed, Executor::kFastWhereItApplies))
                     << "from " << Describe(pair.first) << ", to " << Describe(pair.second) << ", frame " << a
                     << " of " << b;
             });
@@ -174,7 +174,7 @@ TEST_P(FastPathMatchesPlain, WritingLargeFramesOnSmallPictures)
         ForEachFrame(
             f, [](std::uint32_t b) { return b / 2; },
             [&](std::uint32_t a, std::uint32_t b) {
-                ASSERT_TRUE(FastEqualsPlain(entry(), from, to, a, b, seed, Executor::kFastAsLargeFrame))
+                ASSERT_TRUE(FastEqualsPlain(row(), from, to, a, b, seed, Executor::kFastAsLargeFrame))
                     << "from " << Describe(f) << ", to " << Describe(t) << ", frame " << a << " of " << b;
             });
     }
@@ -196,8 +196,8 @@ TEST_P(FastPathMatchesPlain, PaintsLargeFramesAsThePlainRoutine)
             morvex::FastFrame frame;
             ASSERT_TRUE(morvex::FastExecutorTakes(painted.data(), from.data(), to.data(), &frame));
             EXPECT_TRUE(frame.large_frame) << width << "x" << height;
-            ASSERT_EQ(morvex::PaintFrame(entry(), plain.data(), from.data(), to.data(), a, 31, Executor::kPlain), 1);
-            ASSERT_EQ(morvex::PaintFrame(entry(), painted.data(), from.data(), to.data(), a, 31), 1);
+            ASSERT_EQ(morvex::PaintFrame(row(), plain.data(), from.data(), to.data(), a, 31, Executor::kPlain), 1);
+            ASSERT_EQ(morvex::PaintFrame(row(), painted.data(), from.data(), to.data(), a, 31), 1);
             EXPECT_TRUE(SameBytes(plain, painted)) << width << "x" << height << ", frame " << a << " of 31";
         }
     }
@@ -237,9 +237,9 @@ TEST_P(FastPathMatchesPlain, LeavesOtherPicturesToThePlainRoutine)
                 std::vector<std::uint8_t> plain = PatternBuffer(from.size(), seed);
                 std::vector<std::uint8_t> dispatched = plain;
                 const std::int32_t plain_result =
-                    morvex::PaintFrame(entry(), plain.data(), from.data(), to.data(), a, b, Executor::kPlain);
+                    morvex::PaintFrame(row(), plain.data(), from.data(), to.data(), a, b, Executor::kPlain);
                 const std::int32_t dispatched_result =
-                    morvex::PaintFrame(entry(), dispatched.data(), from.data(), to.data(), a, b);
+                    morvex::PaintFrame(row(), dispatched.data(), from.data(), to.data(), a, b);
                 EXPECT_EQ(dispatched_result, plain_result) << c.what;
                 // A failed frame's content is unspecified; a painted one must agree.
                 if (plain_result != 0) {

@@ -1,0 +1,294 @@
+#!/usr/bin/env python3
+"""The page in headless Chromium, driven through chromedriver as a person
+would use it: it loads from the local server, takes two test pictures
+through its file inputs, shows every frame of every transition in its large
+view (chosen from the grid, stepped with the keyboard on the scrubber), and
+each frame read back from the canvas must equal the native library's, byte
+for byte. Also: an undecodable file leaves a message and the previous
+pictures; a photo's orientation tag turns it; the download is a WebM
+recording; the module's errors are thrown as documented; the console stays
+free of errors; screenshots of the grid and of the page at desktop and
+phone width are kept as artefacts.
+
+    page_test.py --site build/wasm/site --reference build/native/morvex_rgba_reference --artefacts DIR
+"""
+import argparse
+import base64
+import random
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+from pathlib import Path
+
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+from chromium import start_browser, start_server
+
+FRAME_COUNT = 7  # b of every transition shown
+WIDTH, HEIGHT = 67, 45
+
+
+def write_png(path, width, height, rgba):
+    """An 8-bit RGBA PNG with no colour chunks, so the browser decodes the
+    exact bytes (no colour management applies). Written with zlib so that
+    the test needs no image package."""
+    raw = b"".join(b"\0" + rgba[y * width * 4:(y + 1) * width * 4] for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def test_picture(seed):
+    """Noise with flat runs, opaque (the page flattens transparency on white)."""
+    rng = random.Random(seed)
+    pixels = bytearray()
+    for i in range(WIDTH * HEIGHT):
+        colour = (128, 128, 128) if (i // 16) % 5 == 0 else (rng.randrange(256), rng.randrange(256), rng.randrange(256))
+        pixels += bytes(colour) + b"\xff"
+    return bytes(pixels)
+
+
+def with_orientation(jpeg, orientation):
+    """The JPEG with an EXIF block whose orientation tag says how to turn it
+    (6: the stored picture is to be turned 90 degrees clockwise)."""
+    tiff = b"MM\0*" + struct.pack(">I", 8) + struct.pack(">H", 1) + struct.pack(">HHIHH", 0x0112, 3, 1, orientation, 0) \
+        + struct.pack(">I", 0)
+    app1 = b"Exif\0\0" + tiff
+    return jpeg[:2] + b"\xff\xe1" + struct.pack(">H", len(app1) + 2) + app1 + jpeg[2:]
+
+
+class Page:
+    def __init__(self, driver):
+        self.driver = driver
+        self.wait = WebDriverWait(driver, 30)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def pictures_shown(self):
+        return int(self.js("return Number(document.body.dataset.pictures || 0)"))
+
+    def choose_file(self, slot, path):
+        shown = self.pictures_shown()
+        self.driver.find_element(By.ID, f"{slot}-file").send_keys(str(path))
+        return shown
+
+    def view_bytes(self):
+        encoded = self.js("""
+            const c = document.getElementById('view');
+            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            let s = '';
+            for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+            return btoa(s);""")
+        return base64.b64decode(encoded)
+
+
+def compare_frames(page, expected, failures):
+    """Every frame of every transition in the large view against the native frames."""
+    frames = page.js("return [...document.querySelectorAll('#grid button')].length")
+    count = page.driver.find_element(By.ID, "frames")
+    count.send_keys(Keys.CONTROL, "a")
+    count.send_keys(str(FRAME_COUNT), Keys.TAB)
+    shown = page.js("return document.getElementById('frame-count-shown').value")
+    if shown != str(FRAME_COUNT):
+        failures.append(f"the view shows {shown} frames after {FRAME_COUNT} was typed")
+        return 0
+    frame_bytes = WIDTH * HEIGHT * 4
+    compared = differing_frames = differing_bytes = 0
+    scrubber = page.driver.find_element(By.ID, "frame")
+    for index in range(frames):
+        page.driver.find_element(By.CSS_SELECTOR, f"#grid button[data-index='{index}']").click()
+        scrubber.send_keys(Keys.HOME)
+        for a in range(FRAME_COUNT):
+            if a > 0:
+                scrubber.send_keys(Keys.ARROW_RIGHT)
+            shown = page.js("return Number(document.getElementById('frame').value)")
+            if shown != a:
+                failures.append(f"transition {index}: the scrubber shows frame {shown}, expected {a}")
+                return compared
+            offset = (index * FRAME_COUNT + a) * frame_bytes
+            want = expected[offset:offset + frame_bytes]
+            got = page.view_bytes()
+            compared += 1
+            if got != want:
+                differing_frames += 1
+                differing_bytes += sum(1 for x, y in zip(got, want) if x != y) if len(got) == len(want) else frame_bytes
+    print(f"page_test: {compared} frames of {frames} transitions compared with the native library's: "
+          f"{differing_frames} differ ({differing_bytes} bytes)")
+    if compared != frames * FRAME_COUNT or frames != 21:
+        failures.append(f"compared {compared} frames of {frames} transitions")
+    if differing_frames:
+        failures.append(f"{differing_frames} frames differ from the native library's")
+    return compared
+
+
+MODULE_ERRORS = """
+const done = arguments[arguments.length - 1];
+const { loadMorvex } = await import('./morvex/morvex.mjs');
+const morvex = await loadMorvex();
+const picture = new ImageData(4, 3);
+const pair = morvex.pair(picture, picture);
+const detached = new Uint8ClampedArray(48);
+structuredClone(detached.buffer, { transfer: [detached.buffer] });
+const cases = {
+    zeroSize: () => morvex.pair({ data: new Uint8ClampedArray(0), width: 0, height: 0 }, picture),
+    hugeSize: () => morvex.pair({ data: new Uint8ClampedArray(4), width: 20000, height: 20000 }, picture),
+    notAPicture: () => morvex.pair('photo.jpg', picture),
+    badIndex: () => pair.paint(21, 0, 1),
+    badSlug: () => pair.paint('spiral', 0, 1),
+    bOutOfRange: () => pair.paint(0, 0, 32),
+    aOutOfRange: () => pair.paint(0, 3, 3),
+    destinationTooSmall: () => pair.paint(0, 0, 1, new Uint8ClampedArray(47)),
+    destinationDetached: () => pair.paint(0, 0, 1, detached),
+    destinationOtherSize: () => pair.paint(0, 0, 1, new ImageData(3, 4)),
+};
+const thrown = {};
+for (const [name, call] of Object.entries(cases)) {
+    try { call(); thrown[name] = 'nothing'; } catch (e) { thrown[name] = `${e.name}: ${e.message}`; }
+}
+pair.free();
+const frame = pair.paint === undefined ? null : (() => { try { pair.paint(0, 0, 1); return 'nothing'; } catch (e) { return e.name; } })();
+thrown.afterFree = frame;
+done(thrown);
+"""
+
+EXPECTED_ERRORS = {
+    "zeroSize": "RangeError: from.width:",
+    "hugeSize": "RangeError: from: 20000 × 20000 is more than",
+    "notAPicture": "TypeError: from: expected ImageData",
+    "badIndex": "RangeError: transition: no transition 21",
+    "badSlug": 'RangeError: transition: no transition named "spiral"',
+    "bOutOfRange": "RangeError: b:",
+    "aOutOfRange": "RangeError: a:",
+    "destinationTooSmall": "RangeError: destination:",
+    "destinationDetached": "TypeError: destination: its buffer is detached",
+    "destinationOtherSize": "RangeError: destination: expected 4 × 3, got 3 × 4",
+    "afterFree": "TypeError",
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--reference", required=True)
+    parser.add_argument("--artefacts", required=True)
+    args = parser.parse_args()
+    artefacts = Path(args.artefacts)
+    artefacts.mkdir(parents=True, exist_ok=True)
+    failures = []
+
+    with tempfile.TemporaryDirectory(prefix="morvex-page-test-") as scratch:
+        scratch = Path(scratch)
+        from_rgba, to_rgba = test_picture(1), test_picture(2)
+        write_png(scratch / "from.png", WIDTH, HEIGHT, from_rgba)
+        write_png(scratch / "to.png", WIDTH, HEIGHT, to_rgba)
+        (scratch / "not-a-picture.png").write_bytes(b"\x89PNG\r\n\x1a\n this is not a picture")
+        (scratch / "from.rgba").write_bytes(from_rgba)
+        (scratch / "to.rgba").write_bytes(to_rgba)
+        subprocess.run([args.reference, scratch / "from.rgba", str(WIDTH), str(HEIGHT), scratch / "to.rgba", str(WIDTH),
+                        str(HEIGHT), scratch / "frames.rgba", str(FRAME_COUNT)], check=True)
+        expected = (scratch / "frames.rgba").read_bytes()
+
+        server, address = start_server(args.site)
+        driver = None
+        try:
+            driver = start_browser(scratch / "profile")
+            page = Page(driver)
+            driver.get(address)
+            page.wait.until(lambda d: page.js("return document.body.dataset.ready === 'true'"))
+            shown = page.choose_file("from", scratch / "from.png")
+            page.wait.until(lambda d: page.pictures_shown() > shown)
+            shown = page.choose_file("to", scratch / "to.png")
+            page.wait.until(lambda d: page.pictures_shown() > shown)
+            size = page.js("const c = document.getElementById('view'); return [c.width, c.height]")
+            if size != [WIDTH, HEIGHT]:
+                failures.append(f"the view is {size}, expected the from-picture's size {[WIDTH, HEIGHT]}")
+            else:
+                compare_frames(page, expected, failures)
+
+            # An undecodable file: a message, and the previous pictures stay.
+            before = page.view_bytes()
+            shown = page.choose_file("from", scratch / "not-a-picture.png")
+            page.wait.until(lambda d: page.js("return document.getElementById('status').classList.contains('error')"))
+            message = driver.find_element(By.ID, "status").text
+            if "not-a-picture.png" not in message or "previous pictures are kept" not in message:
+                failures.append(f"undecodable file: the page says {message!r}")
+            if page.pictures_shown() != shown or page.view_bytes() != before:
+                failures.append("undecodable file: the previous pictures were not kept")
+
+            thrown = driver.execute_async_script(MODULE_ERRORS)
+            for name, start in EXPECTED_ERRORS.items():
+                if not str(thrown.get(name)).startswith(start):
+                    failures.append(f"module error {name}: {thrown.get(name)!r}, expected {start!r}…")
+
+            # A photo whose orientation tag turns it: the frames take its turned size.
+            jpeg = base64.b64decode(driver.execute_async_script("""
+                const done = arguments[arguments.length - 1];
+                const c = document.createElement('canvas');
+                c.width = 40; c.height = 20;
+                c.getContext('2d').fillRect(0, 0, 40, 20);
+                c.toBlob(async (blob) => {
+                    const bytes = new Uint8Array(await blob.arrayBuffer());
+                    done(btoa(String.fromCharCode(...bytes)));
+                }, 'image/jpeg');"""))
+            (scratch / "turned.jpg").write_bytes(with_orientation(jpeg, 6))
+            shown = page.choose_file("from", scratch / "turned.jpg")
+            page.wait.until(lambda d: page.pictures_shown() > shown)
+            size = page.js("const c = document.getElementById('view'); return [c.width, c.height]")
+            if size != [20, 40]:
+                failures.append(f"a 40 × 20 photo tagged to be turned a quarter gives {size} frames, expected [20, 40]")
+
+            # The download: a WebM recording of the shown animation.
+            driver.find_element(By.ID, "download").click()
+            page.wait.until(lambda d: "Recorded" in d.find_element(By.ID, "status").text)
+            recording = driver.execute_async_script("""
+                const done = arguments[arguments.length - 1];
+                const link = document.getElementById('download-link');
+                const blob = await (await fetch(link.href)).blob();
+                const head = new Uint8Array(await blob.slice(0, 4).arrayBuffer());
+                done([link.download, blob.type, blob.size, [...head]]);""")
+            name, kind, size, head = recording
+            if not name.endswith(".webm") or kind != "video/webm" or size < 1000 or head != [0x1A, 0x45, 0xDF, 0xA3]:
+                failures.append(f"download: {recording}")
+
+            # Screenshots of the built-in pictures, for a person to look at.
+            driver.find_element(By.ID, "built-in").click()
+            page.wait.until(lambda d: "built-in" in d.find_element(By.ID, "status").text)
+            driver.execute_script("document.getElementById('grid').scrollIntoView()")
+            # halfway through the previews' transitions, where every geometry shows
+            page.wait.until(lambda d: page.js("return document.body.dataset.gridFrame") == "12")
+            driver.find_element(By.CSS_SELECTOR, ".grid-section").screenshot(str(artefacts / "grid.png"))
+            for name, width in [("desktop", 1280), ("phone", 390)]:
+                driver.set_window_size(width, 1000)
+                height = page.js("return document.documentElement.scrollHeight")
+                driver.set_window_size(width, min(height + 100, 6000))
+                driver.execute_script("window.scrollTo(0, 0)")
+                driver.save_screenshot(str(artefacts / f"page-{name}.png"))
+                overflow = page.js("return document.documentElement.scrollWidth > window.innerWidth")
+                if overflow:
+                    failures.append(f"{name} width: the page scrolls sideways")
+
+            errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
+            for entry in errors:
+                failures.append(f"console: {entry['message']}")
+        finally:
+            if driver is not None:
+                driver.quit()
+            server.terminate()
+            server.wait()
+
+    print(f"page_test: screenshots in {artefacts}")
+    for failure in failures:
+        print(f"page_test: FAIL {failure}", file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
