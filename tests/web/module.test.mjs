@@ -14,6 +14,9 @@ import { pathToFileURL } from "node:url";
 const { loadMorvex } = await import(pathToFileURL(resolve(process.env.MORVEX_MODULE)).href);
 const reference = resolve(process.env.MORVEX_RGBA_REFERENCE);
 const frameCounts = [1, 2, 7, 31];
+// The number of transitions, as the host header states it.
+const transitionCount = Number(
+    /#define NPI_TRANSITION_COUNT (\d+)/.exec(readFileSync(new URL("../../include/morvex/npi.h", import.meta.url), "utf8"))[1]);
 
 let morvex;
 let scratch;
@@ -75,8 +78,8 @@ for (const { name, from: [fw, fh], to: [tw, th] } of pairs) {
     });
 }
 
-test("the catalogue: 21 transitions by index and slug, Japanese names decoded", () => {
-    assert.equal(morvex.transitions.length, 21);
+test("the catalogue: every transition by index and slug, Japanese names decoded", () => {
+    assert.equal(morvex.transitions.length, transitionCount);
     for (const t of morvex.transitions) {
         assert.equal(morvex.transition(t.index), t);
         assert.equal(morvex.transition(t.slug), t);
@@ -133,7 +136,7 @@ test("errors name the argument and are thrown before anything is written", () =>
             RangeError, /^from: 30000 × 30000 is more than/],
         ["data of the wrong length", () => morvex.pair({ ...good, data: new Uint8Array(47) }, good), RangeError, /^from\.data: 4 × 3 RGBA needs 48 bytes, got 47/],
         ["detached picture", () => morvex.pair({ ...good, data: detached }, good), TypeError, /^from\.data: its buffer is detached/],
-        ["index out of range", () => pair.paint(21, 0, 1), RangeError, /^transition: no transition 21/],
+        ["index out of range", () => pair.paint(transitionCount, 0, 1), RangeError, new RegExp(`^transition: no transition ${transitionCount}`)],
         ["negative index", () => pair.paint(-1, 0, 1), RangeError, /^transition: no transition -1/],
         ["unknown slug", () => pair.paint("spiral", 0, 1), RangeError, /^transition: no transition named "spiral"/],
         ["transition of another kind", () => pair.paint({}, 0, 1), TypeError, /^transition:/],

@@ -15,6 +15,7 @@ phone width are kept as artefacts.
 import argparse
 import base64
 import random
+import re
 import struct
 import subprocess
 import sys
@@ -27,6 +28,10 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 from chromium import start_browser, start_server
+
+# The number of transitions, as the host header states it.
+TRANSITION_COUNT = int(re.search(r"#define NPI_TRANSITION_COUNT (\d+)",
+                                 (Path(__file__).resolve().parents[2] / "include/morvex/npi.h").read_text()).group(1))
 
 FRAME_COUNT = 7  # b of every transition shown
 WIDTH, HEIGHT = 67, 45
@@ -122,7 +127,7 @@ def compare_frames(page, expected, failures):
                 differing_bytes += sum(1 for x, y in zip(got, want) if x != y) if len(got) == len(want) else frame_bytes
     print(f"page_test: {compared} frames of {frames} transitions compared with the native library's: "
           f"{differing_frames} differ ({differing_bytes} bytes)")
-    if compared != frames * FRAME_COUNT or frames != 21:
+    if compared != frames * FRAME_COUNT or frames != TRANSITION_COUNT:
         failures.append(f"compared {compared} frames of {frames} transitions")
     if differing_frames:
         failures.append(f"{differing_frames} frames differ from the native library's")
@@ -141,7 +146,7 @@ const cases = {
     zeroSize: () => morvex.pair({ data: new Uint8ClampedArray(0), width: 0, height: 0 }, picture),
     hugeSize: () => morvex.pair({ data: new Uint8ClampedArray(4), width: 20000, height: 20000 }, picture),
     notAPicture: () => morvex.pair('photo.jpg', picture),
-    badIndex: () => pair.paint(21, 0, 1),
+    badIndex: () => pair.paint(TRANSITION_COUNT, 0, 1),
     badSlug: () => pair.paint('spiral', 0, 1),
     bOutOfRange: () => pair.paint(0, 0, 32),
     aOutOfRange: () => pair.paint(0, 3, 3),
@@ -163,7 +168,7 @@ EXPECTED_ERRORS = {
     "zeroSize": "RangeError: from.width:",
     "hugeSize": "RangeError: from: 20000 × 20000 is more than",
     "notAPicture": "TypeError: from: expected ImageData",
-    "badIndex": "RangeError: transition: no transition 21",
+    "badIndex": f"RangeError: transition: no transition {TRANSITION_COUNT}",
     "badSlug": 'RangeError: transition: no transition named "spiral"',
     "bOutOfRange": "RangeError: b:",
     "aOutOfRange": "RangeError: a:",
@@ -223,7 +228,7 @@ def main():
             if page.pictures_shown() != shown or page.view_bytes() != before:
                 failures.append("undecodable file: the previous pictures were not kept")
 
-            thrown = driver.execute_async_script(MODULE_ERRORS)
+            thrown = driver.execute_async_script(MODULE_ERRORS.replace("TRANSITION_COUNT", str(TRANSITION_COUNT)))
             for name, start in EXPECTED_ERRORS.items():
                 if not str(thrown.get(name)).startswith(start):
                     failures.append(f"module error {name}: {thrown.get(name)!r}, expected {start!r}…")

@@ -1,4 +1,4 @@
-// morvex for the web: the 21 transitions of the morvex plug-in, frame for
+// morvex for the web: the transitions of the morvex plug-in, frame for
 // frame the plug-in's, painted by its engine compiled to WebAssembly.
 //
 //   import { loadMorvex } from "morvex";

@@ -1,4 +1,4 @@
-// The page: two pictures, the 21 transitions as live previews, one large
+// The page: two pictures, every transition as a live preview, one large
 // view with its controls, a WebM download. All painting is the module's.
 import { loadMorvex } from "./morvex/morvex.mjs";
 import { rings, sunset } from "./built_in_pictures.js";
