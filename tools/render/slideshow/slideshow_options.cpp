@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tools/render/option_values.h"
-#include "tools/render/render_error.h"
+#include "tools/render/cli/option_values.h"
+#include "tools/render/cli/render_error.h"
 
 namespace morvex::render {
 namespace {

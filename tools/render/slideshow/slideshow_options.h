@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/render/picture_input.h"
-#include "tools/render/rgb.h"
+#include "tools/render/input/picture_input.h"
+#include "tools/render/input/rgb.h"
 
 namespace morvex::render {
 

@@ -1,7 +1,7 @@
 #include "tools/render/slideshow/transition_plan.h"
 
-#include "tools/render/render_error.h"
-#include "tools/render/transition_selection.h"
+#include "tools/render/cli/render_error.h"
+#include "tools/render/cli/transition_selection.h"
 
 namespace morvex::render {
 namespace {
