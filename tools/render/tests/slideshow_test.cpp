@@ -31,6 +31,7 @@ extern "C" {
 #include "morvex/npi.h"
 #include "tools/render/slideshow/slideshow_timing.h"
 #include "tools/render/tests/png_fixture.h"
+#include "tools/render/tests/scratch_folder.h"
 
 extern char** environ;
 
@@ -319,22 +320,11 @@ protected:
 
     void SetUp() override
     {
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        // The process id keeps runs of the suite from different trees on one
-        // machine apart.
-        dir_ = fs::path(testing::TempDir()) /
-               ("morvex-slideshow-" + std::to_string(getpid()) + "-" + test->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         for (int i = 0; i < 3; ++i) {
             pictures_.push_back(Gradient(i));
             paths_.push_back((dir_ / ("picture-" + std::to_string(i) + ".png")).string());
             WritePng(paths_.back(), pictures_.back());
         }
-    }
-    void TearDown() override
-    {
-        if (!HasFailure()) fs::remove_all(dir_);
     }
 
     std::vector<std::string> Args(std::vector<std::string> options) const
@@ -373,7 +363,8 @@ protected:
         return names;
     }
 
-    fs::path dir_;
+    morvex::render::fixtures::ScratchFolder scratch_{"morvex-slideshow"};
+    const fs::path& dir_ = scratch_.path();
     std::vector<Picture> pictures_;
     std::vector<std::string> paths_;
 };
