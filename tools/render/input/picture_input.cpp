@@ -274,26 +274,35 @@ PackedPicture ReadPicture(const std::string& path, Rgb background)
 
 PictureHeader ReadPictureHeader(const std::string& path)
 {
-    const std::vector<std::uint8_t> bytes = ReadPictureBytes(path, path);
-    if (IsBmp(bytes)) {
-        // The tool's own reader checks a BMP as a whole, pixels too: BMPs
-        // are quick to read.
-        const PackedPicture picture = ReadBmp(bytes, path);
-        return {picture.width(), picture.height()};
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) throw RenderError(path, "is a folder, not a picture");
+    {
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+        if (!file) throw RenderError(path, "cannot open: " + ErrnoText(errno));
+        std::uint8_t start[2] = {0, 0};
+        const std::size_t got = std::fread(start, 1, 2, file.get());
+        if (got == 0 && std::ferror(file.get())) throw RenderError(path, "cannot read: " + ErrnoText(errno));
+        if (got == 0) throw RenderError(path, "empty file");
+        if (got == 2 && start[0] == 'B' && start[1] == 'M') {
+            // The tool's own reader checks a BMP as a whole, pixels too:
+            // BMPs are quick to read.
+            const PackedPicture picture = ReadBmp(ReadInput(path, path), path);
+            return {picture.width(), picture.height()};
+        }
     }
     StartPictureLibrary();
     const std::unique_lock<std::mutex> lock = LockPictureLibrary();
     vips_error_clear();
-    const char* loader = vips_foreign_find_load_buffer(bytes.data(), bytes.size());
+    const char* loader = vips_foreign_find_load(path.c_str());
     vips_error_clear();
     if (loader == nullptr)
         throw RenderError(path, "unsupported file format (not JPEG, PNG, BMP, TIFF, WebP, GIF, HEIF or AVIF)");
     try {
         // Opening reads the header only; the pixels are decoded later.
-        const VImage image = VImage::new_from_buffer(bytes.data(), bytes.size(), "",
-                                                     VImage::option()->set("fail_on", VIPS_FAIL_ON_WARNING));
+        const VImage image =
+            VImage::new_from_file(path.c_str(), VImage::option()->set("fail_on", VIPS_FAIL_ON_WARNING));
         const bool swaps = vips_image_get_orientation_swap(image.get_image()) != 0;
-        PictureHeader header{swaps ? image.height() : image.width(), swaps ? image.width() : image.height()};
+        const PictureHeader header{swaps ? image.height() : image.width(), swaps ? image.width() : image.height()};
         CheckPictureSize(header.width, header.height, path);
         return header;
     } catch (const VError& e) {

@@ -743,6 +743,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NotAPicture", {"@notes.txt", "@good.png", "-o", "@out"}, {"@notes.txt: unsupported file format"}},
         BadInput{"UnknownTransitionIndex", {"@good.png", "@good.png", "-t", "21", "-o", "@out"}, {"--transition 21: unknown transition"}},
         BadInput{"UnknownTransitionName", {"-t", "fade", "-o", "@out"}, {"--transition fade: unknown transition"}},
+        BadInput{"EmptyTransition", {"-t", "", "-o", "@out"}, {"--transition '': names no transition"}},
+        BadInput{"FolderAsPicture", {"@taken", "@good.png", "-o", "@out"}, {"@taken: is a folder, not a picture"}},
         BadInput{"NoFrames", {"-b", "0", "-o", "@out"}, {"--frames 0: ", "1 to 31"}},
         BadInput{"TooManyFrames", {"-b", "32", "-o", "@out"}, {"--frames 32: ", "1 to 31"}},
         BadInput{"OutputUnderAFile", {"-o", "@a-file/out"}, {"@a-file/out: cannot create the output folder"}},

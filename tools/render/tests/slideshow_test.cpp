@@ -30,6 +30,7 @@ extern "C" {
 
 #include "morvex/npi.h"
 #include "tools/render/slideshow/slideshow_timing.h"
+#include "tools/render/slideshow/video_size.h"
 #include "tools/render/tests/png_fixture.h"
 #include "tools/render/tests/scratch_folder.h"
 
@@ -404,7 +405,8 @@ TEST_F(SlideshowTest, EveryContainerHoldsThePluginFramesAsTimed)
             const std::vector<Picture>& expected = long_transitions ? expected_long : expected_short;
             const fs::path out = dir_ / (std::string("show") + c.extension);
             const Result r = Run(Args({"-o", out.string(), "--fps", std::to_string(kFps), "--hold", "0.2",
-                                       "--duration", long_transitions ? "3.5" : "0.5", "-t", "circle-in,7"}));
+                                       "--duration", long_transitions ? "3.5" : "0.5", "-t", "circle-in,7", "--size",
+                                       std::to_string(kWidth) + "x" + std::to_string(kHeight)}));
             ASSERT_EQ(r.status, 0) << r.err;
             const Video v = Decode(out);
             EXPECT_EQ(v.codec, c.codec);
@@ -434,8 +436,8 @@ TEST_F(SlideshowTest, EveryContainerHoldsThePluginFramesAsTimed)
 }
 
 // Pictures of other sizes are fitted before they reach the plug-in: the
-// default size is the first picture's, even; contain letterboxes on the
-// background. The list comes from standard input.
+// contain letterboxes on the background. The list comes from standard
+// input, where blank lines and lines of spaces are no pictures.
 TEST_F(SlideshowTest, FitsPicturesReadFromAListToOneSize)
 {
     Picture odd{75, 51, {}};
@@ -444,8 +446,8 @@ TEST_F(SlideshowTest, FitsPicturesReadFromAListToOneSize)
     WritePng(odd_path, odd);
     const fs::path out = dir_ / "fitted.mkv";
     const Result r = Run({"-", "-o", out.string(), "--fps", "5", "--hold", "0.2", "--duration", "0.2", "--fit",
-                          "contain", "--background", "#ff0000"},
-                         odd_path.string() + "\n" + paths_[0] + "\n\n" + paths_[1] + "\n");
+                          "contain", "--background", "#ff0000", "--size", "74x50", "-j", "0"},
+                         odd_path.string() + "\n" + paths_[0] + "\n\n \t \n" + paths_[1] + "\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Video v = Decode(out);
     EXPECT_EQ(v.width, 74);
@@ -482,6 +484,11 @@ TEST_F(SlideshowTest, BadInputLeavesNoOutput)
     const std::string out = (dir_ / "out.mp4").string();
     const std::string broken = (dir_ / "picture-broken.png").string();
     const std::string missing = (dir_ / "picture-missing.png").string();
+    const std::string truncated = (dir_ / "picture-truncated.png").string();
+    {
+        const std::vector<std::uint8_t> whole = FileBytes(paths_[2]);
+        std::ofstream(truncated, std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), 40);
+    }
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -510,6 +517,15 @@ TEST_F(SlideshowTest, BadInputLeavesNoOutput)
         {Args({"-o", out, "--seed", "3"}), 2, "--seed: is for --transition random"},
         {Args({"-o", out, "--bogus"}), 2, "--bogus: unknown option"},
         {Args({"-o", (dir_ / "no-such-folder" / "out.mp4").string()}), 1, "out.mp4: cannot create"},
+        // Every header is read before the first frame: a broken last
+        // picture ends a show of a day's holds at once.
+        {{paths_[0], paths_[1], truncated, "-o", out, "--hold", "86400", "--fps", "240"}, 1,
+         truncated + ": broken or truncated PNG file"},
+        {{dir_.string(), "-o", out}, 1, dir_.string() + ": is a folder, not a picture"},
+        {Args({"-o", out, "-t", ""}), 2, "--transition '': names no transition"},
+        {Args({"-o", out, "-t", "random,4"}), 2, "random stands alone"},
+        {Args({"-o", out, "--quality", "0"}), 2, "--quality 0: lossless H.264 plays in few browsers and phones; write .mkv"},
+        {{"--built-in", "--background", "white", "-o", out}, 2, "--background: only applies to given pictures"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -580,6 +596,53 @@ TEST(SlideshowTiming, TransitionFramesFollowTheRule)
     EXPECT_EQ(morvex::render::FramesFor(0.5, 30), 15);
     EXPECT_EQ(morvex::render::FramesFor(1.0 / 60, 30), 1);   // half a frame rounds up
     EXPECT_EQ(morvex::render::FramesFor(0.01, 30), 0);
+}
+
+// Without --size: full HD in the orientation most pictures have, smaller
+// only when every picture is; pictures that fit badly are named.
+TEST(VideoSize, FollowsMostPicturesAndNotesThoseFarOff)
+{
+    using morvex::render::PictureHeader;
+    struct Case {
+        std::vector<PictureHeader> pictures;
+        int width, height;
+    };
+    const Case cases[] = {
+        {{{1080, 1920}, {4000, 3000}, {6000, 4000}}, 1920, 1080},  // a portrait first does not decide
+        {{{3000, 4000}, {1080, 1920}, {6000, 4000}}, 1080, 1920},
+        {{{2000, 2000}, {2048, 2000}, {1920, 1080}}, 1080, 1080},  // within a tenth of square
+        {{{1, 1}, {4000, 3000}, {1920, 18}}, 1920, 1080},          // a 1x1 or a panorama first neither
+        {{{4000, 3000}, {3000, 4000}}, 1920, 1080},                // a tie: landscape
+        {{{640, 480}, {800, 450}}, 852, 480},                      // all smaller: the largest just fits
+        {{{1, 1}}, 2, 2},
+    };
+    for (const Case& c : cases) {
+        const morvex::render::VideoSize size = morvex::render::DefaultVideoSize(c.pictures);
+        EXPECT_EQ(size.width, c.width) << c.pictures[0].width << "x" << c.pictures[0].height;
+        EXPECT_EQ(size.height, c.height) << c.pictures[0].width << "x" << c.pictures[0].height;
+    }
+    struct Note {
+        PictureHeader picture;
+        bool contain;
+        const char* words;  // "" when it fits well
+    };
+    const Note notes[] = {
+        {{4000, 3000}, false, ""},
+        {{1080, 1920}, false, "cropped to a strip"},
+        {{1080, 1920}, true, "shown small"},
+        {{8000, 500}, false, "cropped to a strip"},
+        {{1, 1}, false, "enlarged 1920 times"},
+        {{480, 270}, false, "enlarged 4 times"},
+        {{640, 360}, false, ""},
+    };
+    for (const Note& n : notes) {
+        const std::string note = morvex::render::FitNote(n.picture, 1920, 1080, n.contain);
+        SCOPED_TRACE(std::to_string(n.picture.width) + "x" + std::to_string(n.picture.height));
+        if (*n.words == '\0')
+            EXPECT_EQ(note, "");
+        else
+            EXPECT_NE(note.find(n.words), std::string::npos) << note;
+    }
 }
 
 }  // namespace
