@@ -171,6 +171,7 @@ int Run(int argc, const char* const* argv, std::vector<std::string>& written)
     to = ToPaintSize(std::move(to), width, height, o.background);
     const fs::path out_dir = o.out_dir;
     PrepareOutputFolder(out_dir);
+    ClearStaleTemporaries(out_dir);
 
     RenderRequest request;
     request.plugin = &plugin;

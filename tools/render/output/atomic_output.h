@@ -77,6 +77,12 @@ private:
     bool committed_ = false;
 };
 
+// Removes from `folder` the temporaries (".NAME.tmp-PID", files or
+// folders) of processes that no longer exist, killed before they could
+// clean up, and says so in a line each on standard error. Temporaries of
+// running processes are left alone.
+void ClearStaleTemporaries(const std::filesystem::path& folder);
+
 // Creates `folder` (and its parents) if needed and checks that files can be
 // created in it. Throws RenderError naming the folder.
 void PrepareOutputFolder(const std::filesystem::path& folder);

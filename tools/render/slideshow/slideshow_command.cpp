@@ -160,6 +160,7 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
     if (timing.total_frames() == 0)
         throw UsageError("--hold and --duration", "shorter than one frame at " + std::to_string(o.fps) + " fps");
 
+    ClearStaleTemporaries(std::filesystem::path(o.output).parent_path());
     AtomicFile output(o.output);
     SinkSettings settings;
     settings.path = TemporaryPath(output.path()).string();

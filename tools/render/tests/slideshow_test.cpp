@@ -539,6 +539,58 @@ TEST_F(SlideshowTest, BadInputLeavesNoOutput)
     }
 }
 
+// A run removes the temporaries of its kind that processes no longer
+// running left in its output folder (SIGKILL leaves them), says so, and
+// leaves everything else alone: in both modes.
+TEST_F(SlideshowTest, ClearsTemporariesOfEndedRuns)
+{
+    pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) _exit(0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const std::string dead = std::to_string(ended), alive = std::to_string(getpid());
+    struct Case {
+        std::string name;
+        bool folder;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {".show.mp4.tmp-" + dead, false, true},
+        {".04-circle-in.tmp-" + dead, true, true},  // a frame folder being filled
+        {".show.mp4.tmp-" + alive, false, false},
+        {"show.mp4.tmp-" + dead, false, false},     // not hidden: not the tool's
+        {".notes.tmp-" + dead + "x", false, false},
+        {".notes.txt", false, false},
+    };
+    const std::string tool = MORVEX_RENDER_TOOL;
+    const fs::path out = dir_ / "out";
+    for (const std::string& command :
+         {"'" + tool + "' slideshow --quiet --built-in -t 4 --hold 0.1 --duration 0.1 -o '" + (out / "show.mp4").string() + "'",
+          "'" + tool + "' --quiet -t 4 -b 2 --no-sheet --animation none --format bmp -o '" + out.string() + "'"}) {
+        SCOPED_TRACE(command);
+        fs::create_directories(out);
+        for (const Case& c : cases) {
+            if (c.folder) {
+                fs::create_directories(out / c.name);
+                std::ofstream(out / c.name / "frame-00.png") << "x";
+            } else {
+                std::ofstream(out / c.name) << "x";
+            }
+        }
+        ASSERT_EQ(std::system((command + " 2>'" + (dir_ / "stderr").string() + "'").c_str()), 0);
+        const std::vector<std::uint8_t> bytes = FileBytes(dir_ / "stderr");
+        const std::string err(bytes.begin(), bytes.end());
+        for (const Case& c : cases) {
+            EXPECT_EQ(fs::exists(out / c.name), !c.removed) << c.name;
+            EXPECT_EQ(err.find("removed " + (out / c.name).string() + ", a temporary left by an ended run (process " +
+                               dead + ")\n") != std::string::npos,
+                      c.removed)
+                << c.name << ": " << err;
+        }
+        fs::remove_all(out);
+    }
+}
+
 // Ctrl-C while the video is being written removes the unfinished file.
 TEST_F(SlideshowTest, InterruptLeavesNoOutput)
 {
