@@ -20,6 +20,7 @@
 #include "tools/render/preview/render_pipeline.h"
 #include "tools/render/slideshow/slideshow_command.h"
 #include "tools/render/compose/text_renderer.h"
+#include "tools/render/cli/terminal_status.h"
 #include "tools/render/cli/transition_selection.h"
 
 #ifndef MORVEX_VERSION
@@ -208,7 +209,7 @@ void PrintWritten(std::vector<std::string>& written)
 
 int main(int argc, char** argv)
 {
-    InstallInterruptCleanup("morvex-render");
+    InstallInterruptCleanup("morvex-render", SilenceStatusLine);
     // Outputs complete before a failure are listed too: they stay.
     std::vector<std::string> written;
     try {

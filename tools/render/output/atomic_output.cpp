@@ -82,18 +82,18 @@ fs::path TemporaryPath(const fs::path& path)
     return path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string(getpid()));
 }
 
-void InstallInterruptCleanup(const char* program)
+void InstallInterruptCleanup(const char* program, void (*before_exit)())
 {
     const sigset_t set = CleanupSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    std::thread([set, program] {
+    std::thread([set, program, before_exit] {
         int signal = 0;
         while (sigwait(&set, &signal) != 0) {
         }
         TemporaryRegistry& registry = TemporaryRegistry::Get();
         registry.mutex().lock();  // held until exit: no temporary is made after this
         registry.RemoveAll();
-        if (isatty(STDERR_FILENO) != 0) std::fputs("\r\033[K", stderr);  // over the progress line
+        before_exit();
         std::fprintf(stderr, "%s: interrupted by %s: unfinished outputs removed\n", program, SignalName(signal));
         std::fflush(stderr);
         _exit(128 + signal);

@@ -23,7 +23,8 @@ std::filesystem::path TemporaryPath(const std::filesystem::path& path);
 // one line on standard error, and exits with 128 + the signal. Call it
 // first thing in main, before any thread is started. `program` prefixes
 // the line.
-void InstallInterruptCleanup(const char* program);
+// `before_exit` runs first (it erases the progress line).
+void InstallInterruptCleanup(const char* program, void (*before_exit)());
 
 class AtomicFile {
 public:

@@ -3,9 +3,12 @@
 // this FFmpeg cannot decode, with libwebp) and every frame is compared with
 // the frames the plug-in paints for the same pictures when called directly.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <png.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <webp/demux.h>
@@ -29,6 +32,7 @@ extern "C" {
 #include <vector>
 
 #include "morvex/npi.h"
+#include "tools/render/cli/progress_bar.h"
 #include "tools/render/slideshow/slideshow_timing.h"
 #include "tools/render/slideshow/video_size.h"
 #include "tools/render/tests/png_fixture.h"
@@ -588,6 +592,146 @@ TEST_F(SlideshowTest, ClearsTemporariesOfEndedRuns)
                 << c.name << ": " << err;
         }
         fs::remove_all(out);
+    }
+}
+
+// The progress line's shape at every width: never longer than its room,
+// shortened in order (the program's name, the count, the clock, the bar).
+TEST(ProgressLine, FitsItsRoomAtEveryWidth)
+{
+    for (int room = 0; room <= 200; ++room)
+        for (const auto& [done, seconds] : {std::pair<std::int64_t, double>{0, 0}, {1185, 12}, {2370, 3725}}) {
+            const std::string line = morvex::render::ProgressLine(done, 2370, "frames", seconds, room);
+            EXPECT_LE(line.size(), static_cast<std::size_t>(room)) << line;
+            if (room >= 4) {
+                EXPECT_NE(line.find('%'), std::string::npos) << room << ": " << line;
+            }
+        }
+    struct Case {
+        int room;
+        const char* starts;
+        const char* ends;
+    };
+    const Case cases[] = {
+        {80, "morvex-render: [#", "] 50% 1185/2370 frames 0:12, 0:12 left"},
+        {60, "[#", "] 50% 1185/2370 frames 0:12, 0:12 left"},
+        {40, "[#", "] 50% 0:12, 0:12 left"},
+        {20, "[#####", "] 50%"},
+        {16, "[###", "] 50%"},
+        {15, "50%", ""},
+        {2, "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string line = morvex::render::ProgressLine(1185, 2370, "frames", 12, c.room);
+        EXPECT_EQ(line.rfind(c.starts, 0), 0u) << c.room << ": " << line;
+        EXPECT_GE(line.size(), std::string(c.ends).size()) << c.room << ": " << line;
+        EXPECT_EQ(line.substr(line.size() - std::min(line.size(), std::string(c.ends).size())), c.ends) << c.room;
+        if (*c.starts == '[' || *c.starts == 'm') {
+            EXPECT_EQ(line.size(), static_cast<std::size_t>(c.room)) << "the bar takes the room left";
+        }
+    }
+}
+
+// What a terminal shows after `output`: a model of the cursor (carriage
+// return, erase to the end of the line, line feed, wrap at the last
+// column) that keeps every line. The terminal is `columns` wide, and from
+// byte `resized_at` on `narrower` wide, cutting the lines it had.
+std::vector<std::string> Screen(const std::string& output, std::size_t columns, std::size_t resized_at = std::string::npos,
+                                std::size_t narrower = 0)
+{
+    std::vector<std::string> lines(1);
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < output.size(); ++i) {
+        if (i == resized_at) {
+            columns = narrower;
+            for (std::string& line : lines) line.resize(std::min(line.size(), columns));
+            column = std::min(column, columns);
+        }
+        const char c = output[i];
+        if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            lines.emplace_back();
+            column = 0;
+        } else if (c == '\033' && output.compare(i, 3, "\033[K") == 0) {
+            lines.back().resize(std::min(lines.back().size(), column));
+            i += 2;
+        } else {
+            if (column == columns) {
+                lines.emplace_back();
+                column = 0;
+            }
+            if (lines.back().size() <= column) lines.back().resize(column + 1, ' ');
+            lines.back()[column++] = c;
+        }
+    }
+    return lines;
+}
+
+// On a real terminal (a pseudo-terminal 50 columns wide, then 30): the
+// progress line fits, follows the resize, and Ctrl-C, echoed as "^C" by the
+// terminal, leaves one line saying what happened and nothing else.
+TEST_F(SlideshowTest, ProgressLineFitsTheTerminalAndCtrlCLeavesNoTrace)
+{
+    const std::string tool = MORVEX_RENDER_TOOL;
+    const std::vector<std::vector<std::string>> commands = {
+        {tool, "slideshow", "--built-in", "--hold", "600", "-o", (dir_ / "long.mkv").string()},
+        {tool, "--size", "1920x1080", "--animation", "gif", "-o", (dir_ / "out").string()},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[1]);
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = 50;
+        int master = -1;
+        const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::vector<char*> argv;
+            for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        std::string output;
+        const auto read_for = [&](std::chrono::milliseconds span) {
+            const auto end = std::chrono::steady_clock::now() + span;
+            while (std::chrono::steady_clock::now() < end) {
+                pollfd ready{master, POLLIN, 0};
+                if (poll(&ready, 1, 20) <= 0) continue;
+                char buffer[4096];
+                const ssize_t n = read(master, buffer, sizeof buffer);
+                if (n <= 0) return;
+                output.append(buffer, static_cast<std::size_t>(n));
+            }
+        };
+        read_for(std::chrono::milliseconds(1800));
+        const std::size_t wide = output.size();
+        size.ws_col = 30;
+        ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);  // the kernel sends SIGWINCH
+        read_for(std::chrono::milliseconds(700));
+        ASSERT_EQ(write(master, "\x03", 1), 1);  // Ctrl-C, as typed
+        read_for(std::chrono::milliseconds(1500));
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        close(master);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) << status;
+
+        ASSERT_NE(output.find('['), std::string::npos) << "no progress line: " << output;
+        for (const std::string& line : Screen(output.substr(0, wide), 50)) EXPECT_LE(line.size(), 47u) << line;
+        const std::string narrow = output.substr(wide);
+        const std::size_t last_draw = narrow.rfind("\r\033[K[");
+        ASSERT_NE(last_draw, std::string::npos) << "not redrawn after the resize: " << narrow;
+        // The terminal's line discipline writes "\r\n" for "\n".
+        std::vector<std::string> screen = Screen(output, 50, wide, 30);
+        screen.erase(std::remove_if(screen.begin(), screen.end(), [](const std::string& l) {
+                         return l.find_first_not_of(' ') == std::string::npos;
+                     }),
+                     screen.end());
+        std::string shown;  // the lines as one, wrapped on 30 columns
+        for (const std::string& line : screen) shown += line;
+        EXPECT_EQ(shown, "morvex-render: interrupted by SIGINT: unfinished outputs removed") << output;
+        fs::remove_all(dir_ / "out");
     }
 }
 
