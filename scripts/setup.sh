@@ -19,6 +19,9 @@ packages=(
     fonts-ipafont-gothic
     # morvex-render slideshow: video encoding and containers through FFmpeg's libraries
     libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev
+    # morvex-render's tests: ImageMagick's scaling as the reference on a real
+    # photo from a wallpaper package
+    imagemagick lomiri-wallpapers
     # the fuzz preset: clang with its fuzzer and sanitizer runtimes
     clang libclang-rt-14-dev
 )

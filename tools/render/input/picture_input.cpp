@@ -354,8 +354,22 @@ PackedPicture FitPicture(const PackedPicture& picture, int width, int height, Fi
                 return static_cast<int>(cover ? std::max<long>(scaled, target) : std::clamp<long>(scaled, 1, target));
             };
             const int sw = side(w, width), sh = side(h, height);
-            image = image.resize(static_cast<double>(sw) / w,
-                                 VImage::option()->set("vscale", static_cast<double>(sh) / h)->set("kernel", VIPS_KERNEL_LANCZOS3));
+            const double hscale = static_cast<double>(sw) / w, vscale = static_cast<double>(sh) / h;
+            if (hscale > 1 && vscale > 1) {
+                // Enlarging: libvips 8.14's resize puts the result half an
+                // output pixel right and down. The same map with pixel
+                // centres aligned, (x + 1/2) x scale - 1/2, through the
+                // bicubic interpolator resize uses to enlarge.
+                image = image.affine({hscale, 0, 0, vscale},
+                                     VImage::option()
+                                         ->set("interpolate", vips::VInterpolate::new_from_name("bicubic"))
+                                         ->set("odx", (hscale - 1) / 2)
+                                         ->set("ody", (vscale - 1) / 2)
+                                         ->set("oarea", std::vector<int>{0, 0, sw, sh})
+                                         ->set("extend", VIPS_EXTEND_COPY));
+            } else {
+                image = image.resize(hscale, VImage::option()->set("vscale", vscale)->set("kernel", VIPS_KERNEL_LANCZOS3));
+            }
             // The library rounds its output size itself: settle any pixel
             // of difference by repeating the edge or trimming it.
             if (image.width() != sw || image.height() != sh) {

@@ -5,6 +5,7 @@
 #include <vips/vips8>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -335,6 +336,69 @@ TEST(FitPicture, ScalesToCoverOrToContain)
     EXPECT_TRUE(Near(At(contain, 45, 89), {0, 255, 0}, 0));  // bar below
     EXPECT_TRUE(Near(At(contain, 45, 45), {255, 0, 0}, 2));  // the centre third
     EXPECT_TRUE(Near(At(contain, 5, 45), {0, 0, 255}, 2));   // the left third
+}
+
+// Resampling keeps pixel centres aligned: a square centred in the picture
+// stays centred, its centre of brightness where the scale puts it,
+// enlarging and shrinking alike.
+TEST(FitPicture, ResamplingKeepsTheCentre)
+{
+    struct Case {
+        int size, square;  // the picture and the white square in its middle
+        int to;            // the fitted size
+    };
+    const Case cases[] = {{100, 20, 300}, {300, 60, 100}, {64, 8, 192}, {192, 24, 64}};
+    for (const Case& c : cases) {
+        PackedPicture p(c.size, c.size, true);
+        const int start = (c.size - c.square) / 2;
+        for (int y = 0; y < c.size; ++y)
+            for (int x = 0; x < c.size; ++x) {
+                const bool inside = x >= start && x < start + c.square && y >= start && y < start + c.square;
+                std::memset(p.Row(y) + 3 * x, inside ? 255 : 0, 3);
+            }
+        const PackedPicture f = FitPicture(p, c.to, c.to, Fit::kCover);
+        double sum = 0, sx = 0, sy = 0;
+        for (int y = 0; y < c.to; ++y)
+            for (int x = 0; x < c.to; ++x) {
+                const double v = f.Row(y)[3 * x];
+                sum += v, sx += v * x, sy += v * y;
+            }
+        const double centre = (c.to - 1) / 2.0;
+        EXPECT_NEAR(sx / sum, centre, 0.02) << c.size << " -> " << c.to;
+        EXPECT_NEAR(sy / sum, centre, 0.02) << c.size << " -> " << c.to;
+    }
+}
+
+// On a photo, enlarged and reduced to cover a size, the fitted picture is
+// ImageMagick's (Lanczos, centred crop) within the kernels' difference.
+TEST_F(PictureFiles, FitsAPhotoAsImageMagickDoes)
+{
+    const std::string photo = "/usr/share/backgrounds/Bridge_by_Sander_Klootwijk.jpg";  // lomiri-wallpapers
+    if (!fs::exists(photo) || !fs::exists("/usr/bin/convert")) GTEST_SKIP() << "no photo or no ImageMagick";
+    struct Case {
+        const char* source;  // the photo brought to this size first
+        int width, height;   // covered
+    };
+    const Case cases[] = {{"1680x1050", 1728, 1080}, {"1200x675", 400, 224}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " to " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        const std::string command = "/usr/bin/convert '" + photo + "' -resize '" + c.source + "!' '" + File("in.png") +
+                                    "' && /usr/bin/convert '" + File("in.png") + "' -filter Lanczos -resize '" + size +
+                                    "^' -gravity center -extent " + size + " '" + File("reference.png") + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const PackedPicture ours = FitPicture(ReadPicture(File("in.png")), c.width, c.height, Fit::kCover);
+        const PackedPicture reference = ReadPicture(File("reference.png"));
+        ASSERT_EQ(ours.size(), reference.size());
+        double squares = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < 3 * c.width; ++x) {
+                const double d = double(ours.Row(y)[x]) - double(reference.Row(y)[x]);
+                squares += d * d;
+            }
+        const double psnr = 10 * std::log10(255.0 * 255.0 * 3 * c.width * c.height / std::max(squares, 1e-9));
+        EXPECT_GE(psnr, 45) << "dB";  // 36.6 dB when enlarging was half a pixel off
+    }
 }
 
 TEST(FitPicture, EnlargesOnePixelTallPictures)
