@@ -99,7 +99,9 @@ LibavVideoSink::LibavVideoSink(const ContainerFormat& format, const SinkSettings
     Dictionary muxer_options;
     if (format.container == Container::kMp4) muxer_options.Set("movflags", "+faststart");
     if (gif_) {
-        muxer_options.Set("loop", "0");
+        // The muxer counts repeats after the first showing (-1: none, 0:
+        // forever); the setting counts showings.
+        muxer_options.Set("loop", std::to_string(settings.loop == 0 ? 0 : settings.loop == 1 ? -1 : settings.loop - 1));
         // The muxer times each frame by the next one's timestamp; the last
         // has none, so its hold is given here.
         muxer_options.Set("final_delay", std::to_string(Timestamp(settings.final_frames)));
