@@ -12,14 +12,11 @@ extern "C" {
 #include <thread>
 
 #include "tools/render/cli/render_error.h"
-#include "tools/render/output/gif_palette.h"
 #include "tools/render/output/libav_messages.h"
 
 namespace morvex::render {
 namespace {
 
-// GIF delays count hundredths of a second.
-constexpr AVRational kGifTimeBase{1, 100};
 constexpr unsigned kX264Threads = 8;
 
 class Dictionary {
@@ -57,7 +54,6 @@ private:
 
     const ContainerFormat& format_;
     const SinkSettings settings_;
-    const bool gif_;
     AVRational time_base_;
     AVPixelFormat input_format_ = AV_PIX_FMT_NONE;
     AVFormatContext* muxer_ = nullptr;
@@ -65,14 +61,12 @@ private:
     AVStream* stream_ = nullptr;
     AVPacket* packet_ = nullptr;
     AVFrame* staged_ = nullptr;
-    std::unique_ptr<GifPalette> palette_;
 };
 
 LibavVideoSink::LibavVideoSink(const ContainerFormat& format, const SinkSettings& settings)
     : format_(format),
       settings_(settings),
-      gif_(format.container == Container::kGif),
-      time_base_(gif_ ? kGifTimeBase : AVRational{1, settings.fps})
+      time_base_(AVRational{1, settings.fps})
 {
     CaptureLibavMessages();
     packet_ = av_packet_alloc();
@@ -90,7 +84,7 @@ LibavVideoSink::LibavVideoSink(const ContainerFormat& format, const SinkSettings
     stream_ = avformat_new_stream(muxer_, nullptr);
     if (stream_ == nullptr) throw std::bad_alloc();
     stream_->time_base = time_base_;
-    if (!gif_) stream_->avg_frame_rate = AVRational{settings.fps, 1};
+    stream_->avg_frame_rate = AVRational{settings.fps, 1};
     error = avcodec_parameters_from_context(stream_->codecpar, encoder_);
     if (error < 0) Fail("cannot set up the stream", error);
 
@@ -98,14 +92,6 @@ LibavVideoSink::LibavVideoSink(const ContainerFormat& format, const SinkSettings
     if (error < 0) Fail("cannot create", error);
     Dictionary muxer_options;
     if (format.container == Container::kMp4) muxer_options.Set("movflags", "+faststart");
-    if (gif_) {
-        // The muxer counts repeats after the first showing (-1: none, 0:
-        // forever); the setting counts showings.
-        muxer_options.Set("loop", std::to_string(settings.loop == 0 ? 0 : settings.loop == 1 ? -1 : settings.loop - 1));
-        // The muxer times each frame by the next one's timestamp; the last
-        // has none, so its hold is given here.
-        muxer_options.Set("final_delay", std::to_string(Timestamp(settings.final_frames)));
-    }
     error = avformat_write_header(muxer_, muxer_options.get());
     if (error < 0) Fail("cannot write the header", error);
 }
@@ -155,16 +141,13 @@ void LibavVideoSink::OpenEncoder(Dictionary& options)
         options.Set("slicecrc", "1");
         break;
     case Container::kGif:
-        input_format_ = GifPalette::kInputFormat;
-        break;
     case Container::kWebp:
-        throw RenderError(settings_.name, "WebP is not written through libavformat");
+        throw RenderError(settings_.name, std::string(format_.extension) + " is not written through libavformat");
     }
-    encoder_->pix_fmt = gif_ ? AV_PIX_FMT_PAL8 : input_format_;
+    encoder_->pix_fmt = input_format_;
     if ((muxer_->oformat->flags & AVFMT_GLOBALHEADER) != 0) encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     const int error = avcodec_open2(encoder_, codec, options.get());
     if (error < 0) Fail(std::string("cannot start the ") + format_.encoder + " encoder", error);
-    if (gif_) palette_ = std::make_unique<GifPalette>(settings_.width, settings_.height, time_base_, settings_.name);
 }
 
 LibavVideoSink::~LibavVideoSink()
@@ -173,7 +156,6 @@ LibavVideoSink::~LibavVideoSink()
         if (muxer_->pb != nullptr) avio_closep(&muxer_->pb);
         avformat_free_context(muxer_);
     }
-    palette_.reset();
     avcodec_free_context(&encoder_);
     av_frame_free(&staged_);
     av_packet_free(&packet_);
@@ -186,25 +168,14 @@ std::int64_t LibavVideoSink::Timestamp(std::int64_t output_frame) const
 
 void LibavVideoSink::Write(const AVFrame& frame, std::int64_t first, std::int64_t frames)
 {
-    // Animated pictures take a run of equal frames as one longer frame;
-    // video streams repeat it at the frame rate (the encoders store a
-    // repeat in a few bytes).
-    const std::int64_t copies = format_.merges_repeats ? 1 : frames;
-    for (std::int64_t i = 0; i < copies; ++i) {
+    // Video streams repeat a picture at the frame rate (the encoders store
+    // a repeat in a few bytes).
+    for (std::int64_t i = 0; i < frames; ++i) {
         const int error = av_frame_ref(staged_, &frame);
         if (error < 0) Fail("cannot pass a frame on", error);
         staged_->pts = Timestamp(first + i);
-        if (palette_) {
-            palette_->Push(staged_);
-            av_frame_unref(staged_);
-            while (palette_->Pull(staged_)) {
-                Encode(staged_);
-                av_frame_unref(staged_);
-            }
-        } else {
-            Encode(staged_);
-            av_frame_unref(staged_);
-        }
+        Encode(staged_);
+        av_frame_unref(staged_);
     }
 }
 
@@ -223,13 +194,6 @@ void LibavVideoSink::Encode(const AVFrame* frame)
 
 void LibavVideoSink::Finish()
 {
-    if (palette_) {
-        palette_->Push(nullptr);
-        while (palette_->Pull(staged_)) {
-            Encode(staged_);
-            av_frame_unref(staged_);
-        }
-    }
     Encode(nullptr);
     int error = av_write_trailer(muxer_);
     if (error < 0) Fail("cannot finish", error);

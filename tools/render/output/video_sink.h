@@ -24,7 +24,6 @@ struct SinkSettings {
     int fps = 30;
     int quality = 0;        // on the container's own scale
     int threads = 0;        // encoder threads; 0: the encoder's choice
-    std::int64_t final_frames = 0;  // output frames the last picture lasts
     int loop = 0;           // animated pictures: times played; 0: forever
 };
 

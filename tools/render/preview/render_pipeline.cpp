@@ -275,7 +275,6 @@ private:
             settings.quality = r_.animation.quality;
             settings.loop = r_.animation.loop;
             settings.threads = 1;  // the other transitions' animations keep the cores busy
-            settings.final_frames = r_.hold_ms > 0 ? r_.hold_ms : r_.frame_ms;
             animation->sink = OpenVideoSink(AnimationContainer(r_.animation.format), settings);
             animation->converter =
                 std::make_unique<FrameConverter>(frame.width(), frame.height(), animation->sink->input_format());

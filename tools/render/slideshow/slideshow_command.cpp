@@ -169,7 +169,6 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
     settings.height = o.height;
     settings.fps = o.fps;
     settings.quality = quality;
-    settings.final_frames = timing.FinalFrames(NPI_MAX_FRAMES);
     const std::unique_ptr<VideoSink> sink = OpenVideoSink(format, settings);
 
     SlideshowRequest request;
