@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace {
 
 // One palette entry stays free: cgif marks unchanged pixels transparent.
 constexpr int kColours = 255;
+constexpr std::uint8_t kUnchanged = 255;
 // libimagequant's fastest setting: libvips's least GIF effort, a third of
 // the default's time, the palettes still chosen per picture and dithered.
 constexpr int kSpeed = 10;
@@ -23,8 +25,9 @@ constexpr int kSpeed = 10;
 // within this factor and slack of its error on its own picture.
 constexpr double kReuseTolerance = 1.3;
 constexpr double kReuseSlack = 2.0;
-// Measured: 26 pictures of 1920 x 1080 in 2.2 s on one core.
-constexpr double kGifSecondsPerPixel = 0.1 / (1920.0 * 1080.0);
+// Measured: 26 pictures of 1920 x 1080 in 13.4 s, on the writer's one
+// thread.
+constexpr double kGifSecondsPerPixel = 0.5 / (1920.0 * 1080.0);
 
 template <class T, void (*Destroy)(T*)>
 struct Owned {
@@ -109,7 +112,25 @@ public:
         picture.numLocalPaletteEntries = static_cast<std::uint16_t>(palette->count);
         picture.pImageData = indices_.data();
         picture.attrFlags = CGIF_FRAME_ATTR_USE_LOCAL_TABLE;
-        picture.genFlags = CGIF_FRAME_GEN_USE_TRANSPARENCY | CGIF_FRAME_GEN_USE_DIFF_WINDOW;
+        // Pixels the same as in the previous picture are left as they are
+        // on screen (the last palette entry, transparent): long runs of
+        // one index, which GIF's compression stores in a few bits.
+        if (!previous_pixels_.empty()) {
+            picture.attrFlags |= CGIF_FRAME_ATTR_HAS_SET_TRANS;
+            picture.transIndex = kUnchanged;
+            picture.numLocalPaletteEntries = 256;
+            for (int y = 0; y < settings_.height; ++y) {
+                const std::uint8_t* now = frame.data[0] + y * frame.linesize[0];
+                const std::uint8_t* before = previous_pixels_.data() + 4 * static_cast<std::size_t>(y) * static_cast<std::size_t>(settings_.width);
+                std::uint8_t* index = indices_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(settings_.width);
+                for (int x = 0; x < settings_.width; ++x, now += 4, before += 4)
+                    if (std::memcmp(now, before, 3) == 0) index[x] = kUnchanged;
+            }
+        }
+        previous_pixels_.resize(4 * indices_.size());
+        for (int y = 0; y < settings_.height; ++y)
+            std::memcpy(previous_pixels_.data() + 4 * static_cast<std::size_t>(y) * static_cast<std::size_t>(settings_.width),
+                        frame.data[0] + y * frame.linesize[0], 4 * static_cast<std::size_t>(settings_.width));
         picture.delay = static_cast<std::uint16_t>(Hundredths(first + frames) - Hundredths(first));
         const int status = cgif_addframe(gif_, &picture);
         if (status == CGIF_EALLOC) throw std::bad_alloc();
@@ -156,6 +177,7 @@ private:
     Owned<liq_result, liq_result_destroy> previous_;  // the palette in use
     double previous_error_ = 0;                       // its error on the picture it was made for
     std::vector<std::uint8_t> indices_;
+    std::vector<std::uint8_t> previous_pixels_;  // the previous picture, RGBA
 };
 
 }  // namespace

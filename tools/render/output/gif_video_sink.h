@@ -3,9 +3,12 @@
 // written by cgif, which codes only what changed since the previous
 // picture. These are the libraries libvips writes GIF with; driven frame
 // by frame here, so the frames stream through instead of being held until
-// the end. Measured against libavfilter's per-frame palettegen and
-// paletteuse on the same 26 pictures at 1920 x 1080: the same quality
-// (34.3 dB), a twelfth of the size and about twice the speed.
+// the end. Chosen by measurement on the same 26 pictures at 1920 x 1080
+// (two photos, a transition of 24 frames): libvips's own GIF writer took
+// 15.0 s for 2.15 MB at 34.3 dB but holds every frame until the end;
+// libavfilter's per-frame palettegen and paletteuse streams, but took
+// 34.8 s for 27.5 MB at 34.3 dB; this writer, 13.4 s for 2.18 MB at
+// 33.6 dB, streaming.
 #ifndef MORVEX_RENDER_GIF_VIDEO_SINK_H
 #define MORVEX_RENDER_GIF_VIDEO_SINK_H
 

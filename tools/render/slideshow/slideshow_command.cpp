@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -15,6 +16,7 @@
 #include "tools/render/compose/plugin_library.h"
 #include "tools/render/cli/render_error.h"
 #include "tools/render/output/container_format.h"
+#include "tools/render/output/gif_video_sink.h"
 #include "tools/render/slideshow/slideshow_options.h"
 #include "tools/render/slideshow/slideshow_pipeline.h"
 #include "tools/render/slideshow/transition_plan.h"
@@ -94,6 +96,27 @@ void NoteBadFits(const SlideshowOptions& o, const std::vector<PictureHeader>& he
     if (noted > kShown) std::fprintf(stderr, "morvex-render: note: %zu more pictures like these\n", noted - kShown);
 }
 
+// A GIF takes about half a second per distinct picture at 1080p, on one
+// thread: a show that would take minutes says so, with a size that takes
+// about one.
+void NoteSlowGif(const SlideshowOptions& o, const SlideshowTiming& timing)
+{
+    constexpr double kQuick = 60;
+    const std::int64_t per_transition = std::min<std::int64_t>(timing.transition_frames, NPI_MAX_FRAMES);
+    const std::int64_t pictures =
+        (timing.hold_frames > 0 ? timing.pictures : 0) + (timing.pictures - 1) * per_transition;
+    const double seconds = static_cast<double>(pictures) * GifSecondsPerPicture(double(o.width) * o.height);
+    if (seconds <= kQuick) return;
+    const double scale = std::sqrt(kQuick / seconds);
+    const int width = std::max(2, static_cast<int>(o.width * scale) & ~1);
+    const int height = std::max(2, static_cast<int>(o.height * scale) & ~1);
+    std::fprintf(stderr,
+                 "morvex-render: note: %s: %lld pictures of %dx%d take about %.0f min as GIF; --size %dx%d takes "
+                 "about 1 min\n",
+                 o.output.c_str(), static_cast<long long>(pictures), o.width, o.height, std::ceil(seconds / 60), width,
+                 height);
+}
+
 std::size_t BuiltInGaps(const SlideshowOptions& o, const PluginLibrary& plugin)
 {
     if (o.transitions.empty() || o.transitions == "random") return plugin.catalogue().size();
@@ -160,6 +183,7 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
     if (timing.total_frames() == 0)
         throw UsageError("--hold and --duration", "shorter than one frame at " + std::to_string(o.fps) + " fps");
 
+    if (format.container == Container::kGif && !o.quiet) NoteSlowGif(o, timing);
     ClearStaleTemporaries(std::filesystem::path(o.output).parent_path());
     AtomicFile output(o.output);
     SinkSettings settings;
