@@ -145,10 +145,7 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
     const int quality = QualityFor(o, format);
     const std::vector<PictureHeader> headers = ReadHeaders(o.pictures);
 
-    std::string plugin_path = o.plugin.empty() ? default_plugin : o.plugin;
-    // A name given on the command line is a file, not a library to search for.
-    if (!o.plugin.empty() && plugin_path.find('/') == std::string::npos) plugin_path = "./" + plugin_path;
-    const PluginLibrary plugin(plugin_path);
+    const PluginLibrary plugin(PluginPath(o.plugin, default_plugin));
 
     const std::size_t count = o.built_in ? BuiltInGaps(o, plugin) + 1 : o.pictures.size();
     std::uint64_t seed = 0;

@@ -195,7 +195,8 @@ Output (-o FILE), chosen by its extension
   .mp4   H.264, yuv420p, ready to stream (+faststart): browsers and phones
   .webm  VP9, yuv420p
   .mkv   FFV1, lossless RGB: every frame exactly as the plug-in painted it
-  .gif   a palette made for each frame, error diffusion
+  .gif   a palette for each picture, dithered (slow: about 0.5 s a
+         picture at 1080p; a note says when it takes minutes)
   .webp  animated WebP
   The file appears only when complete; a failure or Ctrl-C leaves none.
 
@@ -205,8 +206,9 @@ Options
       --duration SECONDS
                        how long each transition lasts (default 1)
       --fps N          frames per second, 1 to 240 (default 30)
-  -s, --size WxH       the video's size (default: the first picture's size
-                       fitted within 1920x1080, even width and height)
+  -s, --size WxH       the video's size (default: 1920x1080, 1080x1920 or
+                       1080x1080, as most pictures are landscape, portrait
+                       or square; smaller only when every picture is)
       --fit cover|contain
                        cover (default): each picture scaled to cover the
                        size, centred, the overflow cropped; contain: scaled
