@@ -28,6 +28,9 @@ packages=(
     frei0r-plugins-dev frei0r-plugins melt
     gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
     ffmpeg
+    # morvex-render's tests: ImageMagick's scaling as the reference on a real
+    # photo from a wallpaper package
+    imagemagick lomiri-wallpapers
     # the fuzz preset: clang with its fuzzer and sanitizer runtimes
     clang libclang-rt-14-dev
     # the wasm preset: emscripten, Node for the module's tests, headless

@@ -6,9 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
-#include "tools/render/option_values.h"
-#include "tools/render/render_error.h"
+#include "tools/render/cli/option_values.h"
+#include "tools/render/cli/render_error.h"
 
 namespace morvex::render {
 namespace {
@@ -73,14 +74,15 @@ std::uint64_t ParseSeed(const std::string& text)
     return value;
 }
 
-// Paths one a line; blank lines and a trailing carriage return are dropped.
+// Paths one a line; lines of nothing but spaces and tabs, and a trailing
+// carriage return, are dropped.
 void ReadPictureList(std::FILE* input, std::vector<std::string>& pictures)
 {
     std::string line;
     int c;
     auto finish = [&] {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) pictures.push_back(line);
+        if (line.find_first_not_of(" \t") != std::string::npos) pictures.push_back(line);
         line.clear();
     };
     while ((c = std::fgetc(input)) != EOF) {
@@ -99,6 +101,7 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
 {
     SlideshowOptions o;
     bool read_list = false;
+    bool background_given = false;
     optind = 0;  // a fresh scan (glibc), in case getopt ran before
     opterr = 0;
     int c;
@@ -130,15 +133,21 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
             else
                 throw UsageError("--fit " + value, "unknown fit (cover or contain)");
             break;
-        case kBackground: o.background = ParseColour(value, "--background"); break;
-        case 't': o.transitions = value; break;
+        case kBackground:
+            o.background = ParseColour(value, "--background");
+            background_given = true;
+            break;
+        case 't':
+            if (value.empty()) throw UsageError("--transition ''", "names no transition");
+            o.transitions = value;
+            break;
         case kSeed: o.seed = ParseSeed(value); break;
         case kQuality:
             o.quality = static_cast<int>(ParseNumber("--quality", value, 0, 100, "the quality must be a whole number"));
             break;
         case kPlugin: o.plugin = value; break;
         case kBuiltIn: o.built_in = true; break;
-        case 'j': o.jobs = static_cast<unsigned>(ParseNumber("--jobs", value, 1, 1024, "the thread count must be 1 to 1024")); break;
+        case 'j': o.jobs = static_cast<unsigned>(ParseNumber("--jobs", value, 0, 1024, "the thread count must be 0 (automatic) to 1024")); break;
         case 'q': o.quiet = true; break;
         case 'h': o.help = true; break;
         case kVersion: o.version = true; break;
@@ -155,6 +164,16 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
 
     if (o.output.empty()) throw UsageError("", "no output file: give -o FILE (see --help)");
     if (o.built_in && !o.pictures.empty()) throw UsageError("--built-in", "takes no pictures of its own");
+    // The built-in pictures have no transparency and fill the video unless
+    // contained: a background would change nothing, as in the previews.
+    if (o.built_in && background_given && o.fit != Fit::kContain)
+        throw UsageError("--background", "only applies to given pictures with transparency, or with --fit contain");
+    for (const std::string& picture : o.pictures) {
+        std::error_code error;
+        if (std::filesystem::is_directory(picture, error))
+            throw RenderError(picture, "is a folder, not a picture (give the pictures in it: " +
+                                           (std::filesystem::path(picture) / "*").string() + ")");
+    }
     if (!o.built_in && o.pictures.size() < 2)
         throw UsageError("", "a slideshow needs two or more pictures, " + std::to_string(o.pictures.size()) +
                                  (o.pictures.size() == 1 ? " was given" : " were given"));
@@ -176,7 +195,8 @@ Output (-o FILE), chosen by its extension
   .mp4   H.264, yuv420p, ready to stream (+faststart): browsers and phones
   .webm  VP9, yuv420p
   .mkv   FFV1, lossless RGB: every frame exactly as the plug-in painted it
-  .gif   a palette made for each frame, error diffusion
+  .gif   a palette for each picture, dithered (slow: about 0.5 s a
+         picture at 1080p; a note says when it takes minutes)
   .webp  animated WebP
   The file appears only when complete; a failure or Ctrl-C leaves none.
 
@@ -186,8 +206,9 @@ Options
       --duration SECONDS
                        how long each transition lasts (default 1)
       --fps N          frames per second, 1 to 240 (default 30)
-  -s, --size WxH       the video's size (default: the first picture's size
-                       fitted within 1920x1080, even width and height)
+  -s, --size WxH       the video's size (default: 1920x1080, 1080x1920 or
+                       1080x1080, as most pictures are landscape, portrait
+                       or square; smaller only when every picture is)
       --fit cover|contain
                        cover (default): each picture scaled to cover the
                        size, centred, the overflow cropped; contain: scaled
@@ -201,13 +222,13 @@ Options
                        "random"
       --seed N         with --transition random: the same seed gives the
                        same slideshow (default: a new seed each run, printed)
-      --quality N      .mp4: CRF 0-51 (default 20); .webm: CRF 0-63 (default
+      --quality N      .mp4: CRF 1-51 (default 20); .webm: CRF 0-63 (default
                        31); .webp: 1-100 (default 90); .mkv and .gif: none
       --built-in       the tool's two built-in pictures, alternately, as many
                        as the transitions need to show each once
       --plugin PATH    the plug-in library (default: libmorvex.so beside
                        this program, or in ../lib, or on the library path)
-  -j, --jobs N         painting threads (default: one per core)
+  -j, --jobs N         painting threads; 0: one per core (default)
   -q, --quiet          no progress bar and no summary
   -h, --help           this text
       --version        the tool's version

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/render/picture_input.h"
-#include "tools/render/rgb.h"
+#include "tools/render/input/picture_input.h"
+#include "tools/render/input/rgb.h"
 
 namespace morvex::render {
 
@@ -22,7 +22,7 @@ struct SlideshowOptions {
     int width = 0;  // 0: from the first picture
     int height = 0;
     Fit fit = Fit::kCover;
-    Rgb background{0, 0, 0};
+    Rgb background = kDefaultBackground;
     std::string transitions;  // empty: every transition in turn
     std::optional<std::uint64_t> seed;
     std::optional<int> quality;

@@ -1,7 +1,7 @@
 #include "tools/render/slideshow/transition_plan.h"
 
-#include "tools/render/render_error.h"
-#include "tools/render/transition_selection.h"
+#include "tools/render/cli/render_error.h"
+#include "tools/render/cli/transition_selection.h"
 
 namespace morvex::render {
 namespace {
@@ -63,6 +63,8 @@ std::vector<const ListedTransition*> PlanTransitions(const std::vector<ListedTra
     } else {
         for (const std::string& item : SplitList(list)) {
             if (item.empty()) throw UsageError("--transition " + list, "an empty item in the list");
+            if (item == "random")
+                throw UsageError("--transition " + list, "random stands alone: it cannot be mixed with named transitions");
             cycle.push_back(SelectTransitions(catalogue, {item}).front());
         }
     }

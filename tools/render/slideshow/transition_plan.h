@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/render/plugin_library.h"
+#include "tools/render/compose/plugin_library.h"
 
 namespace morvex::render {
 
