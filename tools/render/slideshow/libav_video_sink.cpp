@@ -72,7 +72,7 @@ LibavVideoSink::LibavVideoSink(const ContainerFormat& format, const SinkSettings
     : format_(format),
       settings_(settings),
       gif_(format.container == Container::kGif),
-      time_base_(gif_ ? kGifTimeBase : AVRational{1, settings.fps})
+      time_base_(gif_ ? kGifTimeBase : AVRational{settings.fps.den, settings.fps.num})
 {
     CaptureLibavMessages();
     packet_ = av_packet_alloc();
@@ -90,7 +90,7 @@ LibavVideoSink::LibavVideoSink(const ContainerFormat& format, const SinkSettings
     stream_ = avformat_new_stream(muxer_, nullptr);
     if (stream_ == nullptr) throw std::bad_alloc();
     stream_->time_base = time_base_;
-    if (!gif_) stream_->avg_frame_rate = AVRational{settings.fps, 1};
+    if (!gif_) stream_->avg_frame_rate = AVRational{settings.fps.num, settings.fps.den};
     error = avcodec_parameters_from_context(stream_->codecpar, encoder_);
     if (error < 0) Fail("cannot set up the stream", error);
 
@@ -118,7 +118,7 @@ void LibavVideoSink::OpenEncoder(Dictionary& options)
     encoder_->width = settings_.width;
     encoder_->height = settings_.height;
     encoder_->time_base = time_base_;
-    encoder_->framerate = AVRational{settings_.fps, 1};
+    encoder_->framerate = AVRational{settings_.fps.num, settings_.fps.den};
     encoder_->sample_aspect_ratio = AVRational{1, 1};
     encoder_->thread_count = settings_.threads;
     encoder_->flags |= AV_CODEC_FLAG_BITEXACT;
@@ -179,7 +179,7 @@ LibavVideoSink::~LibavVideoSink()
 
 std::int64_t LibavVideoSink::Timestamp(std::int64_t output_frame) const
 {
-    return av_rescale_q_rnd(output_frame, AVRational{1, settings_.fps}, time_base_, AV_ROUND_NEAR_INF);
+    return av_rescale_q_rnd(output_frame, AVRational{settings_.fps.den, settings_.fps.num}, time_base_, AV_ROUND_NEAR_INF);
 }
 
 void LibavVideoSink::Write(const AVFrame& frame, std::int64_t first, std::int64_t frames)

@@ -114,7 +114,7 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
         if (!o.seed && !o.quiet) std::fprintf(stderr, "morvex-render: random transitions, --seed %llu\n",
                                              static_cast<unsigned long long>(seed));
     }
-    const std::vector<const TransitionEntry*> transitions =
+    const std::vector<TransitionChoice> transitions =
         PlanTransitions(plugin.catalogue(), o.transitions, count - 1, seed);
 
     // The first picture is read here when its size is the video's.
@@ -135,12 +135,16 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
     CheckSize(o.width, o.height, size_given, format);
 
     SlideshowTiming timing;
-    timing.pictures = static_cast<int>(count);
     timing.fps = o.fps;
-    timing.hold_frames = FramesFor(o.hold, o.fps);
-    timing.transition_frames = FramesFor(o.duration, o.fps);
+    timing.holds.assign(count, FramesFor(o.hold, o.fps));
+    timing.transitions.assign(count - 1, FramesFor(o.duration, o.fps));
     if (timing.total_frames() == 0)
-        throw UsageError("--hold and --duration", "shorter than one frame at " + std::to_string(o.fps) + " fps");
+        throw UsageError("--hold and --duration", "shorter than one frame at " + o.fps.text() + " fps");
+    timing.fade_in = FramesFor(o.fade_in, o.fps);
+    timing.fade_out = FramesFor(o.fade_out, o.fps);
+    if (timing.fade_in + timing.fade_out > timing.total_frames())
+        throw UsageError("--fade-in and --fade-out", "longer together than the slideshow (" +
+                                                          std::to_string(timing.total_frames()) + " frames)");
 
     AtomicFile output(o.output);
     SinkSettings settings;
@@ -150,13 +154,14 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
     settings.height = o.height;
     settings.fps = o.fps;
     settings.quality = quality;
-    settings.final_frames = timing.FinalFrames(NPI_MAX_FRAMES);
+    settings.final_frames = timing.FinalFrames(transitions.back().max_frames());
     const std::unique_ptr<VideoSink> sink = OpenVideoSink(format, settings);
 
     SlideshowRequest request;
     request.plugin = &plugin;
     request.transitions = transitions;
     request.timing = timing;
+    request.background = o.background;
     request.width = o.width;
     request.height = o.height;
     request.sink = sink.get();
@@ -177,9 +182,9 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
     output.Commit();
 
     if (!o.quiet)
-        std::printf("wrote %s  (%s, %dx%d, %zu pictures, %lld frames at %d fps, %.2f s)\n", o.output.c_str(),
+        std::printf("wrote %s  (%s, %dx%d, %zu pictures, %lld frames at %s fps, %.2f s)\n", o.output.c_str(),
                     format.description, o.width, o.height, count, static_cast<long long>(timing.total_frames()),
-                    o.fps, static_cast<double>(timing.total_frames()) / o.fps);
+                    o.fps.text().c_str(), SecondsAt(timing.total_frames(), o.fps));
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 
 #include "tools/render/option_values.h"
 #include "tools/render/render_error.h"
@@ -29,6 +30,8 @@ enum LongOnly {
     kPlugin,
     kBuiltIn,
     kVersion,
+    kFadeIn,
+    kFadeOut,
 };
 
 const option kLongOptions[] = {
@@ -40,6 +43,8 @@ const option kLongOptions[] = {
     {"fit", required_argument, nullptr, kFit},
     {"background", required_argument, nullptr, kBackground},
     {"transition", required_argument, nullptr, 't'},
+    {"fade-in", required_argument, nullptr, kFadeIn},
+    {"fade-out", required_argument, nullptr, kFadeOut},
     {"seed", required_argument, nullptr, kSeed},
     {"quality", required_argument, nullptr, kQuality},
     {"plugin", required_argument, nullptr, kPlugin},
@@ -95,6 +100,41 @@ void ReadPictureList(std::FILE* input, std::vector<std::string>& pictures)
 
 }  // namespace
 
+FrameRate ParseFrameRate(const std::string& text)
+{
+    const auto bad = [&] {
+        return UsageError("--fps " + text, "the frame rate must be 1 to 240, as 30, 29.97 or 30000/1001");
+    };
+    const std::size_t slash = text.find('/');
+    if (slash != std::string::npos) {
+        const std::string num = text.substr(0, slash), den = text.substr(slash + 1);
+        const auto whole = [](const std::string& s) {
+            return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string::npos;
+        };
+        if (!whole(num) || !whole(den)) throw bad();
+        const long n = std::stol(num), d = std::stol(den);
+        if (d == 0 || n < d || n > kMaxFps * d) throw bad();
+        return {static_cast<int>(n), static_cast<int>(d)};
+    }
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos ||
+        text.find('.') != text.rfind('.') || text.front() == '.' || text.back() == '.')
+        throw bad();
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (value < 1 || value > kMaxFps) throw bad();
+    // The broadcast rates written as their usual decimals.
+    for (const int rate : {24, 30, 60, 120})
+        if (std::fabs(value - rate * 1000.0 / 1001) < 0.006) return {rate * 1000, 1001};
+    // Otherwise the decimal exactly: at most three places.
+    const std::size_t dot = text.find('.');
+    const std::size_t places = dot == std::string::npos ? 0 : text.size() - dot - 1;
+    if (places > 3) throw bad();
+    int den = 1;
+    for (std::size_t i = 0; i < places; ++i) den *= 10;
+    const int num = static_cast<int>(std::llround(value * den));
+    const int common = std::gcd(num, den);
+    return {num / common, den / common};
+}
+
 SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_input)
 {
     SlideshowOptions o;
@@ -120,7 +160,9 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
             break;
         case kHold: o.hold = ParseSeconds("--hold", value); break;
         case kDuration: o.duration = ParseSeconds("--duration", value); break;
-        case kFps: o.fps = static_cast<int>(ParseNumber("--fps", value, 1, kMaxFps, "the frame rate must be 1 to 240")); break;
+        case kFps: o.fps = ParseFrameRate(value); break;
+        case kFadeIn: o.fade_in = ParseSeconds("--fade-in", value); break;
+        case kFadeOut: o.fade_out = ParseSeconds("--fade-out", value); break;
         case 's': ParseSize("--size", value, o.width, o.height); break;
         case kFit:
             if (value == "cover")
@@ -185,7 +227,8 @@ Options
       --hold SECONDS   how long each picture is held (default 3)
       --duration SECONDS
                        how long each transition lasts (default 1)
-      --fps N          frames per second, 1 to 240 (default 30)
+      --fps N          frames per second, 1 to 240 (default 30): 25, 12.5,
+                       29.97 or 30000/1001 (29.97, 23.976, 59.94: /1001 rates)
   -s, --size WxH       the video's size (default: the first picture's size
                        fitted within 1920x1080, even width and height)
       --fit cover|contain
@@ -198,7 +241,11 @@ Options
   -t, --transition LIST
                        comma-separated indices, names or slugs, used in turn
                        (default: every transition in catalogue order), or
-                       "random"
+                       "random"; the tool's own "crossfade" (a dissolve) and
+                       "fade-black" (through black) may stand in the list
+      --fade-in SECONDS, --fade-out SECONDS
+                       fade from the background at the start, and to it at
+                       the end (default 0: none)
       --seed N         with --transition random: the same seed gives the
                        same slideshow (default: a new seed each run, printed)
       --quality N      .mp4: CRF 0-51 (default 20); .webm: CRF 0-63 (default

@@ -9,6 +9,7 @@
 
 #include "tools/render/picture_input.h"
 #include "tools/render/rgb.h"
+#include "tools/render/slideshow/slideshow_timing.h"
 
 namespace morvex::render {
 
@@ -18,7 +19,9 @@ struct SlideshowOptions {
     std::string output;
     double hold = 3.0;      // seconds
     double duration = 1.0;  // seconds
-    int fps = 30;
+    FrameRate fps;
+    double fade_in = 0;   // seconds from the background at the start
+    double fade_out = 0;  // and to it at the end
     int width = 0;  // 0: from the first picture
     int height = 0;
     Fit fit = Fit::kCover;
@@ -36,6 +39,10 @@ struct SlideshowOptions {
 // argv[0] is "slideshow". A "-" among the pictures reads paths from
 // `list_input`, one a line. Throws UsageError naming the offending argument.
 SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_input);
+
+// "30", "12.5", "30000/1001"; 23.976, 29.97, 59.94 and 119.88 are the
+// rates of 1001 divisors they stand for. Throws UsageError naming --fps.
+FrameRate ParseFrameRate(const std::string& text);
 
 std::string SlideshowHelpText();
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "tools/render/slideshow/frame_converter.h"
@@ -21,15 +23,20 @@ namespace {
 
 constexpr std::size_t kWindowBytes = std::size_t{256} << 20;
 
-// One distinct picture of the video: a held picture or one plug-in frame,
-// lasting `frames` output frames from `first`.
+// One distinct picture of the video, lasting `frames` output frames from
+// `first`: a held picture, one plug-in frame, or one frame of a tool fade;
+// mixed with the background at `level` during the fades at the ends.
 struct Shot {
     std::int64_t first = 0;
     std::int64_t frames = 0;
     std::shared_ptr<const PackedPicture> still;
     std::shared_ptr<const Transition> transition;
     PluginFrame frame;
-    bool top_down = true;  // the transition's from-picture's storage order, which its frames take
+    const ToolFadeInfo* fade = nullptr;
+    std::shared_ptr<const PackedPicture> from, to;  // a tool fade's pictures
+    MixLevel progress;                              // and how far it has gone
+    std::optional<MixLevel> level;
+    bool top_down = true;  // the from-picture's storage order, which transition frames take
     AvFramePtr result;
     bool done = false;
 };
@@ -44,7 +51,8 @@ public:
           window_(SlideshowWindow(static_cast<std::size_t>(av_image_get_buffer_size(r.sink->input_format(), r.width,
                                                                                      r.height, 1)),
                                   threads_)),
-          progress_(r.timing.total_frames(), "frames", r.progress)
+          total_frames_(r.timing.total_frames()),
+          progress_(total_frames_, "frames", r.progress)
     {
     }
 
@@ -102,50 +110,100 @@ private:
         const auto read = [this](std::size_t i) { return std::make_shared<const PackedPicture>(r_.picture(i)); };
         std::shared_ptr<const PackedPicture> current = read(0);
         std::future<std::shared_ptr<const PackedPicture>> next;
-        if (t.pictures > 1) next = std::async(std::launch::async, read, 1);
-        EmitHold(current, 0);
-        for (int i = 1; i < t.pictures; ++i) {
+        if (t.pictures() > 1) next = std::async(std::launch::async, read, 1);
+        std::int64_t position = 0;
+        EmitHold(current, 0, position);
+        for (int i = 1; i < t.pictures(); ++i) {
             std::shared_ptr<const PackedPicture> incoming = next.get();
-            if (i + 1 < t.pictures) next = std::async(std::launch::async, read, static_cast<std::size_t>(i + 1));
-            EmitTransition(*r_.transitions[static_cast<std::size_t>(i - 1)], current, incoming,
-                           t.HoldStart(i - 1) + t.hold_frames);
+            if (i + 1 < t.pictures()) next = std::async(std::launch::async, read, static_cast<std::size_t>(i + 1));
+            const std::size_t gap = static_cast<std::size_t>(i - 1);
+            EmitTransition(r_.transitions[gap], t.transitions[gap], current, incoming, position);
             current = std::move(incoming);
-            EmitHold(current, i);
+            EmitHold(current, i, position);
         }
         std::lock_guard<std::mutex> lock(mutex_);
         planned_ = true;
         changed_.notify_all();
     }
 
-    void EmitHold(const std::shared_ptr<const PackedPicture>& picture, int i)
+    // How much of the picture output frame k shows against the background,
+    // or none when it is outside the fades at the ends.
+    std::optional<MixLevel> LevelAt(std::int64_t k) const
     {
-        if (r_.timing.hold_frames == 0) return;
-        auto shot = std::make_unique<Shot>();
-        shot->first = r_.timing.HoldStart(i);
-        shot->frames = r_.timing.hold_frames;
-        shot->still = picture;
-        Emit(std::move(shot));
+        const SlideshowTiming& t = r_.timing;
+        const std::int64_t from_end = total_frames_ - 1 - k;
+        const bool in = k < t.fade_in, out = from_end < t.fade_out;
+        if (!in && !out) return std::nullopt;
+        MixLevel level{1, 1};
+        if (in) level = {k, t.fade_in};
+        if (out) level = {level.num * from_end, level.den * t.fade_out};
+        return level;
     }
 
-    // A run of output frames that show the same plug-in frame is one shot.
-    void EmitTransition(const TransitionEntry& entry, const std::shared_ptr<const PackedPicture>& from,
-                        const std::shared_ptr<const PackedPicture>& to, std::int64_t start)
+    // Emits `shot` as it is, or split where it enters the fades at the
+    // ends: each of their frames its own shot, at its own level.
+    void EmitTimed(std::unique_ptr<Shot> shot)
     {
-        const std::int64_t n = r_.timing.transition_frames;
+        const std::int64_t end = shot->first + shot->frames;
+        const std::int64_t plain_begin = std::max(shot->first, r_.timing.fade_in);
+        const std::int64_t plain_end = std::min(end, total_frames_ - r_.timing.fade_out);
+        if (plain_begin == shot->first && plain_end == end) {
+            Emit(std::move(shot));
+            return;
+        }
+        for (std::int64_t k = shot->first; k < end;) {
+            auto part = std::make_unique<Shot>(Shot{k, 1, shot->still, shot->transition, shot->frame, shot->fade,
+                                                    shot->from, shot->to, shot->progress, LevelAt(k), shot->top_down,
+                                                    nullptr, false});
+            if (k == plain_begin && plain_end > plain_begin) part->frames = plain_end - plain_begin;
+            k += part->frames;
+            Emit(std::move(part));
+        }
+    }
+
+    void EmitHold(const std::shared_ptr<const PackedPicture>& picture, int i, std::int64_t& position)
+    {
+        const std::int64_t frames = r_.timing.holds[static_cast<std::size_t>(i)];
+        if (frames == 0) return;
+        auto shot = std::make_unique<Shot>();
+        shot->first = position;
+        shot->frames = frames;
+        shot->still = picture;
+        shot->top_down = picture->top_down();
+        position += frames;
+        EmitTimed(std::move(shot));
+    }
+
+    // A run of output frames that show the same plug-in frame is one shot;
+    // every frame of a tool fade is its own.
+    void EmitTransition(const TransitionChoice& choice, std::int64_t n,
+                        const std::shared_ptr<const PackedPicture>& from,
+                        const std::shared_ptr<const PackedPicture>& to, std::int64_t& position)
+    {
         if (n == 0) return;
-        const auto transition = std::make_shared<const Transition>(*r_.plugin, entry, *from, *to);
-        const std::uint32_t limit = static_cast<std::uint32_t>(std::max(1, entry.max_frames));
+        const std::int64_t start = position;
+        position += n;
+        std::shared_ptr<const Transition> transition;
+        if (choice.plugin != nullptr) transition = std::make_shared<const Transition>(*r_.plugin, *choice.plugin, *from, *to);
+        const std::uint32_t limit = choice.max_frames();
         for (std::int64_t k = 0; k < n;) {
-            const PluginFrame frame = TransitionFrame(k, n, limit);
-            std::int64_t end = k + 1;
-            while (end < n && TransitionFrame(end, n, limit) == frame) ++end;
             auto shot = std::make_unique<Shot>();
+            shot->top_down = from->top_down();
+            std::int64_t end = k + 1;
+            if (transition) {
+                const PluginFrame frame = TransitionFrame(k, n, limit);
+                while (end < n && TransitionFrame(end, n, limit) == frame) ++end;
+                shot->transition = transition;
+                shot->frame = frame;
+            } else {
+                shot->fade = choice.fade;
+                shot->from = from;
+                shot->to = to;
+                shot->progress = FadeProgress(k, n);
+            }
             shot->first = start + k;
             shot->frames = end - k;
-            shot->transition = transition;
-            shot->frame = frame;
-            shot->top_down = from->top_down();
-            Emit(std::move(shot));
+            EmitTimed(std::move(shot));
             k = end;
         }
     }
@@ -163,12 +221,18 @@ private:
                 if (stopped_ || next_ >= shots_.size()) return;
                 shot = shots_[next_++].get();
             }
-            if (shot->still) {
+            if (shot->still && !shot->level) {
                 shot->result = converter.Convert(*shot->still);
             } else {
                 if (!canvas || canvas->top_down() != shot->top_down)
                     canvas = std::make_unique<PackedPicture>(r_.width, r_.height, shot->top_down);
-                shot->transition->Paint(shot->frame.a, shot->frame.b, *canvas);
+                if (shot->still)
+                    std::memcpy(canvas->data(), shot->still->data(), canvas->size());
+                else if (shot->transition)
+                    shot->transition->Paint(shot->frame.a, shot->frame.b, *canvas);
+                else
+                    PaintToolFade(shot->fade->fade, *shot->from, *shot->to, shot->progress, *canvas);
+                if (shot->level) MixWithColour(*canvas, r_.background, *shot->level);
                 shot->result = converter.Convert(*canvas);
             }
             std::lock_guard<std::mutex> lock(mutex_);
@@ -200,6 +264,7 @@ private:
     const SlideshowRequest& r_;
     const unsigned threads_;
     const std::size_t window_;
+    const std::int64_t total_frames_;
     ProgressBar progress_;
 
     std::mutex mutex_;

@@ -12,18 +12,21 @@
 
 #include "tools/render/packed_picture.h"
 #include "tools/render/plugin_library.h"
+#include "tools/render/rgb.h"
 #include "tools/render/slideshow/slideshow_timing.h"
+#include "tools/render/slideshow/transition_plan.h"
 #include "tools/render/slideshow/video_sink.h"
 
 namespace morvex::render {
 
 struct SlideshowRequest {
     const PluginLibrary* plugin = nullptr;
-    // Picture i (0 ... timing.pictures - 1) at width x height; called from
-    // a reading thread, once per picture, in order.
+    // Picture i (0 ... timing.pictures() - 1) at width x height; called
+    // from a reading thread, once per picture, in order.
     std::function<PackedPicture(std::size_t)> picture;
-    std::vector<const TransitionEntry*> transitions;  // one per gap
+    std::vector<TransitionChoice> transitions;  // one per gap
     SlideshowTiming timing;
+    Rgb background;  // what the video fades in from and out to
     int width = 0;
     int height = 0;
     VideoSink* sink = nullptr;

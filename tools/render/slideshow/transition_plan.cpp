@@ -41,29 +41,37 @@ std::vector<std::string> SplitList(const std::string& list)
 
 }  // namespace
 
-std::vector<const TransitionEntry*> PlanTransitions(const std::vector<TransitionEntry>& catalogue,
-                                                    const std::string& list, std::size_t gaps, std::uint64_t seed)
+TransitionChoice FindTransition(const std::vector<TransitionEntry>& catalogue, const std::string& item)
+{
+    TransitionChoice choice;
+    choice.fade = FindToolFade(item);
+    if (choice.fade == nullptr) choice.plugin = SelectTransitions(catalogue, {item}).front();
+    return choice;
+}
+
+std::vector<TransitionChoice> PlanTransitions(const std::vector<TransitionEntry>& catalogue, const std::string& list,
+                                              std::size_t gaps, std::uint64_t seed)
 {
     if (catalogue.empty()) throw RenderError("", "the plug-in offers no transitions");
-    std::vector<const TransitionEntry*> plan;
+    std::vector<TransitionChoice> plan;
     if (list == "random") {
         SeededSequence sequence(seed);
         std::size_t previous = catalogue.size();
         for (std::size_t i = 0; i < gaps; ++i) {
             std::size_t pick = sequence.Below(catalogue.size() > 1 && i > 0 ? catalogue.size() - 1 : catalogue.size());
             if (i > 0 && catalogue.size() > 1 && pick >= previous) ++pick;  // skip the one just shown
-            plan.push_back(&catalogue[pick]);
+            plan.push_back({&catalogue[pick], nullptr});
             previous = pick;
         }
         return plan;
     }
-    std::vector<const TransitionEntry*> cycle;
+    std::vector<TransitionChoice> cycle;
     if (list.empty()) {
-        cycle = SelectTransitions(catalogue, {});
+        for (const TransitionEntry* entry : SelectTransitions(catalogue, {})) cycle.push_back({entry, nullptr});
     } else {
         for (const std::string& item : SplitList(list)) {
             if (item.empty()) throw UsageError("--transition " + list, "an empty item in the list");
-            cycle.push_back(SelectTransitions(catalogue, {item}).front());
+            cycle.push_back(FindTransition(catalogue, item));
         }
     }
     for (std::size_t i = 0; i < gaps; ++i) plan.push_back(cycle[i % cycle.size()]);

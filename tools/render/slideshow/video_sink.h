@@ -13,6 +13,7 @@ extern "C" {
 #include <string>
 
 #include "tools/render/slideshow/container_format.h"
+#include "tools/render/slideshow/slideshow_timing.h"
 
 namespace morvex::render {
 
@@ -21,7 +22,7 @@ struct SinkSettings {
     std::string name;       // the output as the user named it, for messages
     int width = 0;
     int height = 0;
-    int fps = 30;
+    FrameRate fps;
     int quality = 0;        // on the container's own scale
     int threads = 0;        // encoder threads; 0: the encoder's choice
     std::int64_t final_frames = 0;  // output frames the last picture lasts

@@ -510,6 +510,11 @@ TEST_F(SlideshowTest, BadInputLeavesNoOutput)
         {Args({"-o", out, "--hold", "0", "--duration", "0"}), 2, "no frames"},
         {Args({"-o", out, "--fps", "0"}), 2, "--fps 0: the frame rate must be 1 to 240"},
         {Args({"-o", out, "--fps", "241"}), 2, "--fps 241: the frame rate must be 1 to 240"},
+        {Args({"-o", out, "--fps", "1/0"}), 2, "--fps 1/0: the frame rate must be 1 to 240"},
+        {Args({"-o", out, "--fps", "29.9.7"}), 2, "--fps 29.9.7: the frame rate must be 1 to 240"},
+        {Args({"-o", out, "--fade-in", "-1"}), 2, "--fade-in -1: must not be negative"},
+        {Args({"-o", out, "--fade-out", "12"}), 2, "--fade-in and --fade-out: longer together than the slideshow"},
+        {Args({"-o", out, "-t", "crossfade,fade-white"}), 2, "--transition fade-white: unknown transition"},
         {Args({"-o", out, "--size", "8194x64"}), 2, "--size 8194x64: too large for H.264"},
         {Args({"-o", out, "--size", "65x64"}), 2, "needs an even width and height"},
         {Args({"-o", (dir_ / "out.webp").string(), "--size", "16384x16"}), 2, "too large for animated WebP"},
@@ -586,9 +591,88 @@ TEST(SlideshowTiming, TransitionFramesFollowTheRule)
             EXPECT_EQ(f.a, c.a.empty() ? static_cast<std::uint32_t>(k) : c.a[static_cast<std::size_t>(k)]);
         }
     }
-    EXPECT_EQ(morvex::render::FramesFor(0.5, 30), 15);
-    EXPECT_EQ(morvex::render::FramesFor(1.0 / 60, 30), 1);   // half a frame rounds up
-    EXPECT_EQ(morvex::render::FramesFor(0.01, 30), 0);
+    EXPECT_EQ(morvex::render::FramesFor(0.5, {30, 1}), 15);
+    EXPECT_EQ(morvex::render::FramesFor(1.0 / 60, {30, 1}), 1);   // half a frame rounds up
+    EXPECT_EQ(morvex::render::FramesFor(0.01, {30, 1}), 0);
+}
+
+
+// --- the tool's own fades ------------------------------------------------
+
+// `a` weighted (den - num) : num with `b`, rounded to nearest.
+Picture Mixed(const Picture& a, const Picture& b, std::int64_t num, std::int64_t den)
+{
+    Picture p = a;
+    for (std::size_t i = 0; i < p.rgb.size(); ++i)
+        p.rgb[i] = static_cast<std::uint8_t>((a.rgb[i] * (den - num) + b.rgb[i] * num + den / 2) / den);
+    return p;
+}
+
+Picture Filled(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    Picture p{kWidth, kHeight, {}};
+    for (int i = 0; i < kWidth * kHeight; ++i) p.rgb.insert(p.rgb.end(), {r, g, b});
+    return p;
+}
+
+// Frame k of an n-frame fade has gone (k + 1) / (n + 1) of the way: a
+// dissolve mixes the two pictures; through black, the first half darkens
+// the first picture and the second brightens the next. A plug-in
+// transition beside them is painted exactly as without them.
+TEST_F(SlideshowTest, ToolFadesMixThePicturesFrameByFrame)
+{
+    const fs::path out = dir_ / "fades.mkv";
+    constexpr std::int64_t kHold = 2, kN = 4;
+    // Three gaps: crossfade, fade-black, circle-in.
+    std::vector<Picture> pictures = pictures_;
+    pictures.push_back(Gradient(3));
+    WritePng(dir_ / "picture-3.png", pictures.back());
+    std::vector<std::string> args = paths_;
+    args.push_back((dir_ / "picture-3.png").string());
+    for (const char* a : {"-o", "", "--fps", "10", "--hold", "0.2", "--duration", "0.4", "-t", "crossfade,FADE-BLACK,4"})
+        args.push_back(a);
+    args[paths_.size() + 2] = out.string();
+    const Result r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Picture black = Filled(0, 0, 0);
+    std::vector<Picture> expected;
+    for (std::int64_t k = 0; k < kHold; ++k) expected.push_back(pictures[0]);
+    for (std::int64_t k = 0; k < kN; ++k) expected.push_back(Mixed(pictures[0], pictures[1], k + 1, kN + 1));
+    for (std::int64_t k = 0; k < kHold; ++k) expected.push_back(pictures[1]);
+    for (std::int64_t k = 0; k < kN; ++k) {
+        const std::int64_t twice = 2 * (k + 1);  // of 2 (n + 1): below n + 1 still darkening
+        expected.push_back(twice < kN + 1 ? Mixed(pictures[1], black, twice, kN + 1)
+                                          : Mixed(black, pictures[2], twice - (kN + 1), kN + 1));
+    }
+    const std::vector<Picture> plugin = ExpectedFrames({pictures[2], pictures[3]}, {4}, kHold, kN);
+    expected.insert(expected.end(), plugin.begin(), plugin.end());
+    const Video v = Decode(out);
+    ASSERT_EQ(v.frames.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(v.frames[k].rgb, expected[k].rgb) << "frame " << k;
+}
+
+// --fade-in starts on the background and reaches the picture after its
+// frames; --fade-out ends on the background; the frames between are
+// untouched. Frame k of a fade-in of f frames shows k / f of the picture.
+TEST_F(SlideshowTest, FadesAtTheEndsRunFromAndToTheBackground)
+{
+    const fs::path out = dir_ / "ends.mkv";
+    const Result r = Run(Args({"-o", out.string(), "--fps", "10", "--hold", "0.5", "--duration", "0.2", "-t", "4",
+                               "--fade-in", "0.3", "--fade-out", "0.7", "--background", "#204080"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Video v = Decode(out);
+    std::vector<Picture> expected = ExpectedFrames(pictures_, {4, 4}, 5, 2);
+    const Picture background = Filled(0x20, 0x40, 0x80);
+    const std::int64_t total = static_cast<std::int64_t>(expected.size());
+    for (std::int64_t k = 0; k < 3; ++k) expected[static_cast<std::size_t>(k)] = Mixed(background, expected[static_cast<std::size_t>(k)], k, 3);
+    for (std::int64_t j = 0; j < 7; ++j) {
+        const std::size_t k = static_cast<std::size_t>(total - 1 - j);
+        expected[k] = Mixed(background, expected[k], j, 7);
+    }
+    ASSERT_EQ(v.frames.size(), expected.size());
+    EXPECT_EQ(v.frames.front().rgb, background.rgb);
+    EXPECT_EQ(v.frames.back().rgb, background.rgb);
+    for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(v.frames[k].rgb, expected[k].rgb) << "frame " << k;
 }
 
 }  // namespace
