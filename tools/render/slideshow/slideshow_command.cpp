@@ -66,12 +66,38 @@ void CheckSize(int width, int height, bool given, const ContainerFormat& format)
     CheckPictureSize(width, height, "--size " + what);
 }
 
-// Checked before anything is written, so that a missing file is reported
-// at once, not after minutes of encoding.
-void CheckReadable(const std::vector<std::string>& pictures)
+// Every picture the inputs stand for, checked readable before anything is
+// written, so that a missing file is reported at once, not after minutes of
+// encoding.
+std::vector<Slide> ListSlides(const SlideshowOptions& o)
 {
-    for (const std::string& path : pictures)
-        if (access(path.c_str(), R_OK) != 0) throw RenderError(path, "cannot open: " + ErrnoText(errno));
+    std::vector<Slide> slides = ExpandInputs(o.inputs, o.listing);
+    if (slides.size() < 2) {
+        const std::string count = std::to_string(slides.size());
+        const std::string reason = "a slideshow needs two or more pictures, " + count + " was given";
+        // Pictures named one by one are a short command line; a folder or
+        // playlist with too few in it is the input's fault.
+        const bool named = o.inputs.size() == slides.size() && !o.inputs[0].playlist &&
+                           slides[0].path == o.inputs[0].path;
+        if (named) throw UsageError("", reason);
+        throw RenderError(o.inputs[0].path, "a slideshow needs two or more pictures, " + count + " found");
+    }
+    return slides;
+}
+
+// The transitions of a playlist's lines, in place of the list's.
+void ApplyListedTransitions(const std::vector<Slide>& slides, const PluginLibrary& plugin,
+                            std::vector<TransitionChoice>& transitions)
+{
+    for (std::size_t i = 0; i + 1 < slides.size(); ++i) {
+        if (!slides[i].transition) continue;
+        try {
+            transitions[i] = FindTransition(plugin.catalogue(), *slides[i].transition);
+        } catch (const RenderError&) {
+            throw RenderError(slides[i].origin, "transition=" + *slides[i].transition +
+                                                    ": unknown transition (see morvex-render --list)");
+        }
+    }
 }
 
 std::size_t BuiltInGaps(const SlideshowOptions& o, const PluginLibrary& plugin)
@@ -100,22 +126,28 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
     }
     const ContainerFormat& format = FormatFor(o);
     const int quality = QualityFor(o, format);
-    CheckReadable(o.pictures);
+    const bool random_order = o.listing.order == SortOrder::kRandom;
+    std::uint64_t seed = 0;
+    if (o.transitions == "random" || random_order) {
+        seed = o.seed ? *o.seed : (std::uint64_t{std::random_device{}()} << 32 | std::random_device{}());
+        if (!o.seed && !o.quiet)
+            std::fprintf(stderr, "morvex-render: random %s, --seed %llu\n",
+                         o.transitions == "random" && random_order ? "transitions and order"
+                         : random_order                            ? "order"
+                                                                   : "transitions",
+                         static_cast<unsigned long long>(seed));
+    }
+    o.listing.seed = seed;
+    const std::vector<Slide> slides = o.built_in ? std::vector<Slide>{} : ListSlides(o);
 
     std::string plugin_path = o.plugin.empty() ? default_plugin : o.plugin;
     // A name given on the command line is a file, not a library to search for.
     if (!o.plugin.empty() && plugin_path.find('/') == std::string::npos) plugin_path = "./" + plugin_path;
     const PluginLibrary plugin(plugin_path);
 
-    const std::size_t count = o.built_in ? BuiltInGaps(o, plugin) + 1 : o.pictures.size();
-    std::uint64_t seed = 0;
-    if (o.transitions == "random") {
-        seed = o.seed ? *o.seed : (std::uint64_t{std::random_device{}()} << 32 | std::random_device{}());
-        if (!o.seed && !o.quiet) std::fprintf(stderr, "morvex-render: random transitions, --seed %llu\n",
-                                             static_cast<unsigned long long>(seed));
-    }
-    const std::vector<TransitionChoice> transitions =
-        PlanTransitions(plugin.catalogue(), o.transitions, count - 1, seed);
+    const std::size_t count = o.built_in ? BuiltInGaps(o, plugin) + 1 : slides.size();
+    std::vector<TransitionChoice> transitions = PlanTransitions(plugin.catalogue(), o.transitions, count - 1, seed);
+    ApplyListedTransitions(slides, plugin, transitions);
 
     // The first picture is read here when its size is the video's.
     std::optional<PackedPicture> first;
@@ -123,7 +155,7 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
     if (!size_given) {
         int width = kDefaultWidth, height = kDefaultHeight;
         if (!o.built_in) {
-            first = ReadPicture(o.pictures[0], o.background);
+            first = ReadPicture(slides[0].path, o.background);
             width = first->width();
             height = first->height();
             if (width > kDefaultMaxWidth || height > kDefaultMaxHeight)
@@ -136,8 +168,13 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
 
     SlideshowTiming timing;
     timing.fps = o.fps;
-    timing.holds.assign(count, FramesFor(o.hold, o.fps));
-    timing.transitions.assign(count - 1, FramesFor(o.duration, o.fps));
+    for (std::size_t i = 0; i < count; ++i) {
+        const Slide* slide = o.built_in ? nullptr : &slides[i];
+        timing.holds.push_back(FramesFor(slide != nullptr && slide->hold ? *slide->hold : o.hold, o.fps));
+        if (i + 1 < count)
+            timing.transitions.push_back(
+                FramesFor(slide != nullptr && slide->duration ? *slide->duration : o.duration, o.fps));
+    }
     if (timing.total_frames() == 0)
         throw UsageError("--hold and --duration", "shorter than one frame at " + o.fps.text() + " fps");
     timing.fade_in = FramesFor(o.fade_in, o.fps);
@@ -174,7 +211,7 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
         else if (i == 0 && first)
             picture = std::move(*first);
         else
-            picture = ReadPicture(o.pictures[i], o.background);
+            picture = ReadPicture(slides[i].path, o.background);
         if (picture.width() == o.width && picture.height() == o.height) return picture;
         return FitPicture(picture, o.width, o.height, o.fit, o.background);
     };

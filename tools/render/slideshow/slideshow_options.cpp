@@ -32,6 +32,8 @@ enum LongOnly {
     kVersion,
     kFadeIn,
     kFadeOut,
+    kSort,
+    kPlaylist,
 };
 
 const option kLongOptions[] = {
@@ -44,6 +46,9 @@ const option kLongOptions[] = {
     {"background", required_argument, nullptr, kBackground},
     {"transition", required_argument, nullptr, 't'},
     {"fade-in", required_argument, nullptr, kFadeIn},
+    {"sort", required_argument, nullptr, kSort},
+    {"recursive", no_argument, nullptr, 'r'},
+    {"playlist", required_argument, nullptr, kPlaylist},
     {"fade-out", required_argument, nullptr, kFadeOut},
     {"seed", required_argument, nullptr, kSeed},
     {"quality", required_argument, nullptr, kQuality},
@@ -78,14 +83,15 @@ std::uint64_t ParseSeed(const std::string& text)
     return value;
 }
 
-// Paths one a line; blank lines and a trailing carriage return are dropped.
-void ReadPictureList(std::FILE* input, std::vector<std::string>& pictures)
+// Paths one a line; blank lines (or of spaces only) and a trailing carriage
+// return are dropped.
+void ReadPictureList(std::FILE* input, std::vector<InputItem>& pictures)
 {
     std::string line;
     int c;
     auto finish = [&] {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) pictures.push_back(line);
+        if (line.find_first_not_of(" \t") != std::string::npos) pictures.push_back({line, false});
         line.clear();
     };
     while ((c = std::fgetc(input)) != EOF) {
@@ -142,16 +148,16 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
     optind = 0;  // a fresh scan (glibc), in case getopt ran before
     opterr = 0;
     int c;
-    while ((c = getopt_long(argc, argv, "-o:s:t:j:qh", kLongOptions, nullptr)) != -1) {
+    while ((c = getopt_long(argc, argv, "-o:s:t:j:qhr", kLongOptions, nullptr)) != -1) {
         const std::string value = optarg != nullptr ? optarg : "";
         switch (c) {
         case 1:  // a picture, in order among the options
             if (value == "-") {
                 if (read_list) throw UsageError("-", "the list of pictures can be read only once");
                 read_list = true;
-                ReadPictureList(list_input, o.pictures);
+                ReadPictureList(list_input, o.inputs);
             } else {
-                o.pictures.push_back(value);
+                o.inputs.push_back({value, false});
             }
             break;
         case 'o':
@@ -161,6 +167,12 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
         case kHold: o.hold = ParseSeconds("--hold", value); break;
         case kDuration: o.duration = ParseSeconds("--duration", value); break;
         case kFps: o.fps = ParseFrameRate(value); break;
+        case kSort: o.listing.order = ParseSortOrder(value); break;
+        case 'r': o.listing.recursive = true; break;
+        case kPlaylist:
+            if (value.empty()) throw UsageError("--playlist", "needs a file name");
+            o.inputs.push_back({value, true});
+            break;
         case kFadeIn: o.fade_in = ParseSeconds("--fade-in", value); break;
         case kFadeOut: o.fade_out = ParseSeconds("--fade-out", value); break;
         case 's': ParseSize("--size", value, o.width, o.height); break;
@@ -192,16 +204,15 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
         }
     }
     // After "--", everything is a picture.
-    for (int i = optind; i < argc; ++i) o.pictures.push_back(argv[i]);
+    for (int i = optind; i < argc; ++i) o.inputs.push_back({argv[i], false});
     if (o.help || o.version) return o;
 
     if (o.output.empty()) throw UsageError("", "no output file: give -o FILE (see --help)");
-    if (o.built_in && !o.pictures.empty()) throw UsageError("--built-in", "takes no pictures of its own");
-    if (!o.built_in && o.pictures.size() < 2)
-        throw UsageError("", "a slideshow needs two or more pictures, " + std::to_string(o.pictures.size()) +
-                                 (o.pictures.size() == 1 ? " was given" : " were given"));
+    if (o.built_in && !o.inputs.empty()) throw UsageError("--built-in", "takes no pictures of its own");
+    if (!o.built_in && o.inputs.empty()) throw UsageError("", "a slideshow needs two or more pictures, 0 were given");
     if (o.hold == 0 && o.duration == 0) throw UsageError("--hold 0 --duration 0", "the slideshow would have no frames");
-    if (o.seed && o.transitions != "random") throw UsageError("--seed", "is for --transition random");
+    if (o.seed && o.transitions != "random" && o.listing.order != SortOrder::kRandom)
+        throw UsageError("--seed", "is for --transition random and --sort random");
     return o;
 }
 
@@ -212,7 +223,9 @@ std::string SlideshowHelpText()
 
 Makes one video of the pictures, in the order given, with the plug-in's
 transitions between them. The video starts and ends on a held picture. A
-PICTURE "-" reads paths from standard input, one a line.
+PICTURE "-" reads paths from standard input, one a line; a PICTURE that is
+a folder stands for the pictures in it (JPEG, PNG, BMP, TIFF, WebP, GIF,
+HEIF, AVIF by their extension), in --sort order.
 
 Output (-o FILE), chosen by its extension
   .mp4   H.264, yuv420p, ready to stream (+faststart): browsers and phones
@@ -246,8 +259,18 @@ Options
       --fade-in SECONDS, --fade-out SECONDS
                        fade from the background at the start, and to it at
                        the end (default 0: none)
-      --seed N         with --transition random: the same seed gives the
-                       same slideshow (default: a new seed each run, printed)
+      --seed N         with --transition random or --sort random: the same
+                       seed gives the same slideshow (default: a new seed
+                       each run, printed)
+      --sort name|date|none|random
+                       the order of a folder's pictures: name (default,
+                       natural: 2 before 10), date (EXIF date taken, else
+                       the file's time), none (as listed), random (--seed)
+  -r, --recursive      folders: their subfolders' pictures too
+      --playlist FILE  the pictures named in FILE, one a line, each with
+                       optional fields: hold=SECONDS transition=NAME (to the
+                       next picture) duration=SECONDS caption="TEXT"; paths
+                       relative to FILE's folder; # starts a comment line
       --quality N      .mp4: CRF 0-51 (default 20); .webm: CRF 0-63 (default
                        31); .webp: 1-100 (default 90); .mkv and .gif: none
       --built-in       the tool's two built-in pictures, alternately, as many

@@ -9,12 +9,16 @@
 
 #include "tools/render/picture_input.h"
 #include "tools/render/rgb.h"
+#include "tools/render/slideshow/slide_list.h"
 #include "tools/render/slideshow/slideshow_timing.h"
 
 namespace morvex::render {
 
 struct SlideshowOptions {
-    std::vector<std::string> pictures;  // in order; "-" already replaced by the paths it read
+    // Files, folders and playlists, in order; "-" already replaced by the
+    // paths it read.
+    std::vector<InputItem> inputs;
+    ListSettings listing;  // listing.seed: see `seed`
     bool built_in = false;              // the two built-in pictures, alternately
     std::string output;
     double hold = 3.0;      // seconds

@@ -1,30 +1,11 @@
 #include "tools/render/slideshow/transition_plan.h"
 
 #include "tools/render/render_error.h"
+#include "tools/render/slideshow/seeded_sequence.h"
 #include "tools/render/transition_selection.h"
 
 namespace morvex::render {
 namespace {
-
-// SplitMix64: a small generator whose sequence is fixed by its definition,
-// unlike the standard library's distributions, so a seed gives the same
-// slideshow on every system.
-class SeededSequence {
-public:
-    explicit SeededSequence(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t Next()
-    {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    // Uniform in 0 ... n-1 (n small: the bias of the remainder is below 2^-58).
-    std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
-
-private:
-    std::uint64_t state_;
-};
 
 std::vector<std::string> SplitList(const std::string& list)
 {

@@ -29,6 +29,7 @@ extern "C" {
 #include <vector>
 
 #include "morvex/npi.h"
+#include "tools/render/slideshow/folder_listing.h"
 #include "tools/render/slideshow/slideshow_timing.h"
 #include "tools/render/tests/png_fixture.h"
 
@@ -673,6 +674,163 @@ TEST_F(SlideshowTest, FadesAtTheEndsRunFromAndToTheBackground)
     EXPECT_EQ(v.frames.front().rgb, background.rgb);
     EXPECT_EQ(v.frames.back().rgb, background.rgb);
     for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(v.frames[k].rgb, expected[k].rgb) << "frame " << k;
+}
+
+
+// --- folders and playlists -----------------------------------------------
+
+TEST(NaturalOrder, NumbersCompareByValue)
+{
+    struct Case {
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"2.jpg", "10.jpg"},       {"img2.jpg", "img10.jpg"}, {"IMG_0009.jpg", "IMG_0010.jpg"},
+        {"a.jpg", "B.jpg"},        {"x1y2.png", "x1y10.png"}, {"photo.jpg", "photo1.jpg"},
+        {"007.jpg", "8.jpg"},      {"a/9.jpg", "a/10.jpg"},   {"2019/12.jpg", "2020/1.jpg"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(morvex::render::NaturalLess(c.before, c.after)) << c.before << " < " << c.after;
+        EXPECT_FALSE(morvex::render::NaturalLess(c.after, c.before)) << c.after << " > " << c.before;
+    }
+}
+
+// A folder of one-colour pictures, each's red value telling which it is.
+class SlideshowListTest : public SlideshowTest {
+protected:
+    // Writes `name` under the test folder in a flat colour of red `tag`.
+    std::string Tagged(const std::string& name, std::uint8_t tag)
+    {
+        const fs::path path = dir_ / name;
+        fs::create_directories(path.parent_path());
+        WritePng(path, Filled(tag, 100, 50));
+        return path.string();
+    }
+
+    // The red values of the pictures held in a video of 1-frame holds and
+    // no transitions, in order.
+    std::vector<int> Order(const std::vector<std::string>& args)
+    {
+        const fs::path out = dir_ / "order.mkv";
+        std::vector<std::string> all = args;
+        for (const char* a : {"--fps", "10", "--hold", "0.1", "--duration", "0", "-o"}) all.push_back(a);
+        all.push_back(out.string());
+        const Result r = Run(all);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<int> tags;
+        for (const Picture& p : Decode(out).frames) tags.push_back(p.rgb[0]);
+        fs::remove(out);
+        return tags;
+    }
+};
+
+// Folder order: natural by name, by date (here the files' times), seeded
+// random; -r adds the subfolders; other files are not pictures.
+TEST_F(SlideshowListTest, FoldersListTheirPicturesInTheOrderAsked)
+{
+    const fs::path folder = dir_ / "photos";
+    Tagged("photos/10.png", 10);
+    Tagged("photos/2.png", 2);
+    Tagged("photos/1.png", 1);
+    Tagged("photos/inner/3.PNG", 3);
+    Tagged("photos/.hidden.png", 99);
+    std::ofstream(folder / "notes.txt") << "not a picture";
+    // Taken: 10 first, then 1, then 2.
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(folder / "10.png", now - std::chrono::hours(3));
+    fs::last_write_time(folder / "1.png", now - std::chrono::hours(2));
+    fs::last_write_time(folder / "2.png", now - std::chrono::hours(1));
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {{folder.string()}, {1, 2, 10}},
+        {{folder.string(), "--sort", "date"}, {10, 1, 2}},
+        {{folder.string(), "-r"}, {1, 2, 10, 3}},
+        {{paths_[0], folder.string(), "--sort", "name"}, {Gradient(0).rgb[0], 1, 2, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(Order(c.args), c.order);
+    }
+    const std::vector<int> shuffled = Order({folder.string(), "-r", "--sort", "random", "--seed", "5"});
+    EXPECT_EQ(Order({folder.string(), "-r", "--sort", "random", "--seed", "5"}), shuffled);
+    std::vector<int> sorted = shuffled;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 10}));
+}
+
+// A playlist line's fields set its picture's hold and the transition to the
+// next picture; paths are relative to the playlist's folder.
+TEST_F(SlideshowListTest, PlaylistLinesTimeTheirPictures)
+{
+    Tagged("list/a.png", 10);
+    Tagged("list/b c.png", 20);
+    Tagged("list/more/d.png", 30);
+    std::ofstream(dir_ / "list" / "show.txt") << "# holiday\n"
+                                                 "a.png hold=0.3 transition=crossfade duration=0.2\n"
+                                                 "\n"
+                                                 "\"b c.png\" caption=\"Day \\\"two\\\"\" transition=4\r\n"
+                                                 "   # indented comment\n"
+                                                 "more/d.png hold=0\n";
+    const fs::path out = dir_ / "listed.mkv";
+    const Result r = Run({"--playlist", (dir_ / "list" / "show.txt").string(), "-o", out.string(), "--fps", "10",
+                          "--hold", "0.1", "--duration", "0.3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<int> tags;
+    for (const Picture& p : Decode(out).frames) tags.push_back(p.rgb[0]);
+    // a held 3, crossfade 2 (1/3 and 2/3 of the way), b held 1, transition
+    // 4 for 3, d not held: the video ends on the transition's last frame.
+    ASSERT_EQ(tags.size(), 3u + 2 + 1 + 3);
+    EXPECT_EQ(std::vector<int>(tags.begin(), tags.begin() + 6), (std::vector<int>{10, 10, 10, 13, 17, 20}));
+}
+
+// Each bad folder or playlist: one line naming it (and the line), status
+// 1, nothing written; a bad --sort is a bad command line.
+TEST_F(SlideshowListTest, BadListsLeaveNoOutput)
+{
+    const std::string out = (dir_ / "out.mkv").string();
+    const fs::path empty = dir_ / "empty";
+    fs::create_directories(empty / "sub");
+    Tagged("empty/sub/only.png", 1);
+    const std::string list = (dir_ / "list.txt").string();
+    struct Case {
+        std::string playlist;  // the list's text; empty: no playlist
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"", {empty.string(), paths_[0]}, 1, empty.string() + ": no pictures in the folder (-r reads"},
+        {"", {empty.string(), "-r"}, 1, empty.string() + ": a slideshow needs two or more pictures, 1 found"},
+        {"", {empty.string(), "--sort", "size"}, 2, "--sort size: unknown order"},
+        {"picture-0.png\npicture-1.png bold=1\n", {}, 1, list + ":2: bold=: unknown field"},
+        {"picture-0.png\n\nnone.png\n", {}, 1, list + ":3: " + (dir_ / "none.png").string() + ": cannot open"},
+        {"picture-0.png hold=-2\npicture-1.png\n", {}, 1, list + ":1: hold=-2: must not be negative"},
+        {"picture-0.png duration=soon\npicture-1.png\n", {}, 1, list + ":1: duration=soon: not a number"},
+        {"picture-0.png caption=\"open\npicture-1.png\n", {}, 1, list + ":1: a quote is not closed"},
+        {"picture-0.png 3\npicture-1.png\n", {}, 1, list + ":1: 3: not a field"},
+        {"picture-0.png hold=1 hold=2\npicture-1.png\n", {}, 1, list + ":1: hold=: given twice"},
+        {"picture-0.png transition=zoom\npicture-1.png\n", {}, 1, list + ":1: transition=zoom: unknown transition"},
+        {"# nothing\n", {}, 1, list + ": the playlist names no pictures"},
+        {"picture-0.png\n", {}, 1, list + ": a slideshow needs two or more pictures, 1 found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.playlist + (c.args.empty() ? "" : c.args[0]));
+        std::vector<std::string> args = c.args;
+        if (!c.playlist.empty()) {
+            std::ofstream(list) << c.playlist;
+            args.insert(args.begin(), {"--playlist", list});
+        }
+        args.insert(args.end(), {"-o", out});
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
 }
 
 }  // namespace
