@@ -9,16 +9,16 @@
 #include <optional>
 #include <random>
 
-#include "tools/render/atomic_output.h"
-#include "tools/render/default_pictures.h"
-#include "tools/render/picture_input.h"
-#include "tools/render/plugin_library.h"
-#include "tools/render/render_error.h"
-#include "tools/render/slideshow/container_format.h"
+#include "tools/render/output/atomic_output.h"
+#include "tools/render/input/default_pictures.h"
+#include "tools/render/input/picture_input.h"
+#include "tools/render/compose/plugin_library.h"
+#include "tools/render/cli/render_error.h"
+#include "tools/render/output/container_format.h"
 #include "tools/render/slideshow/slideshow_options.h"
 #include "tools/render/slideshow/slideshow_pipeline.h"
 #include "tools/render/slideshow/transition_plan.h"
-#include "tools/render/slideshow/video_sink.h"
+#include "tools/render/output/video_sink.h"
 
 #ifndef MORVEX_VERSION
 #define MORVEX_VERSION "unknown"

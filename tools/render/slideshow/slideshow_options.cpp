@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <numeric>
 
-#include "tools/render/option_values.h"
-#include "tools/render/render_error.h"
+#include "tools/render/cli/option_values.h"
+#include "tools/render/cli/render_error.h"
 
 namespace morvex::render {
 namespace {

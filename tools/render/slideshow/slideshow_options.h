@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/render/picture_input.h"
-#include "tools/render/rgb.h"
-#include "tools/render/slideshow/slide_list.h"
+#include "tools/render/input/picture_input.h"
+#include "tools/render/input/rgb.h"
+#include "tools/render/input/slide_list.h"
 #include "tools/render/slideshow/slideshow_timing.h"
 
 namespace morvex::render {

@@ -11,8 +11,8 @@
 #include <optional>
 #include <thread>
 
-#include "tools/render/slideshow/frame_converter.h"
-#include "tools/render/slideshow/progress_bar.h"
+#include "tools/render/output/frame_converter.h"
+#include "tools/render/cli/progress_bar.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>

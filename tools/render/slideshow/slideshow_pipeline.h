@@ -10,12 +10,12 @@
 #include <functional>
 #include <vector>
 
-#include "tools/render/packed_picture.h"
-#include "tools/render/plugin_library.h"
-#include "tools/render/rgb.h"
+#include "tools/render/compose/plugin_library.h"
+#include "tools/render/input/packed_picture.h"
+#include "tools/render/input/rgb.h"
+#include "tools/render/output/video_sink.h"
 #include "tools/render/slideshow/slideshow_timing.h"
 #include "tools/render/slideshow/transition_plan.h"
-#include "tools/render/slideshow/video_sink.h"
 
 namespace morvex::render {
 

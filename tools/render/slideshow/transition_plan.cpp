@@ -1,8 +1,8 @@
 #include "tools/render/slideshow/transition_plan.h"
 
-#include "tools/render/render_error.h"
-#include "tools/render/slideshow/seeded_sequence.h"
-#include "tools/render/transition_selection.h"
+#include "tools/render/cli/render_error.h"
+#include "tools/render/cli/transition_selection.h"
+#include "tools/render/input/seeded_sequence.h"
 
 namespace morvex::render {
 namespace {

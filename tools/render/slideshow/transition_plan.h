@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/render/plugin_library.h"
-#include "tools/render/slideshow/tool_fades.h"
+#include "tools/render/compose/plugin_library.h"
+#include "tools/render/compose/tool_fades.h"
 
 namespace morvex::render {
 

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "tools/render/bmp_reader.h"
-#include "tools/render/picture_input.h"
-#include "tools/render/render_error.h"
+#include "tools/render/input/bmp_reader.h"
+#include "tools/render/input/picture_input.h"
+#include "tools/render/cli/render_error.h"
 
 namespace morvex::render {
 namespace {

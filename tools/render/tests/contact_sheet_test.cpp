@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/render/contact_sheet.h"
+#include "tools/render/compose/contact_sheet.h"
 
 namespace morvex::render {
 namespace {

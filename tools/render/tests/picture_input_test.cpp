@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/render/picture_input.h"
-#include "tools/render/render_error.h"
+#include "tools/render/input/picture_input.h"
+#include "tools/render/cli/render_error.h"
 
 namespace morvex::render {
 namespace {

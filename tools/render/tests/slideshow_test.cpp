@@ -29,7 +29,7 @@ extern "C" {
 #include <vector>
 
 #include "morvex/npi.h"
-#include "tools/render/slideshow/folder_listing.h"
+#include "tools/render/input/folder_listing.h"
 #include "tools/render/slideshow/slideshow_timing.h"
 #include "tools/render/tests/png_fixture.h"
 

@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "tools/render/plugin_library.h"
-#include "tools/render/transition_text.h"
+#include "tools/render/compose/plugin_library.h"
+#include "tools/render/compose/transition_text.h"
 
 namespace morvex::render {
 namespace {

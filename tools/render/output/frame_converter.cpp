@@ -1,0 +1,44 @@
+#include "tools/render/output/frame_converter.h"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include <new>
+
+namespace morvex::render {
+
+FrameConverter::FrameConverter(int width, int height, AVPixelFormat format)
+    : width_(width), height_(height), format_(format)
+{
+    // Same size in and out: only the colour conversion and, for 4:2:0, the
+    // chroma averaging run. Accurate rounding keeps packed RGB exact.
+    context_ = sws_getContext(width, height, AV_PIX_FMT_BGR24, width, height, format,
+                              SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
+    if (context_ == nullptr) throw std::bad_alloc();
+    if (format == AV_PIX_FMT_YUV420P) {
+        // HD coefficients, limited range, as the encoder tags the stream.
+        const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
+        sws_setColorspaceDetails(context_, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
+    }
+}
+
+FrameConverter::~FrameConverter() { sws_freeContext(context_); }
+
+AvFramePtr FrameConverter::Convert(const PackedPicture& picture)
+{
+    AvFramePtr frame(av_frame_alloc());
+    if (!frame) throw std::bad_alloc();
+    frame->width = width_;
+    frame->height = height_;
+    frame->format = format_;
+    if (av_frame_get_buffer(frame.get(), 0) < 0) throw std::bad_alloc();
+    // Picture row 0 and the signed step to the next row: swscale reads
+    // bottom-up rows in place.
+    const std::uint8_t* source[4] = {picture.Row(0), nullptr, nullptr, nullptr};
+    const int source_step[4] = {static_cast<int>(picture.RowStep()), 0, 0, 0};
+    sws_scale(context_, source, source_step, 0, height_, frame->data, frame->linesize);
+    return frame;
+}
+
+}  // namespace morvex::render

@@ -1,0 +1,245 @@
+#include "tools/render/output/libav_video_sink.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+#include <libavutil/mathematics.h>
+#include <libavutil/opt.h>
+}
+
+#include <algorithm>
+#include <thread>
+
+#include "tools/render/cli/render_error.h"
+#include "tools/render/output/gif_palette.h"
+#include "tools/render/output/libav_messages.h"
+
+namespace morvex::render {
+namespace {
+
+// GIF delays count hundredths of a second.
+constexpr AVRational kGifTimeBase{1, 100};
+constexpr unsigned kX264Threads = 8;
+
+class Dictionary {
+public:
+    Dictionary() = default;
+    ~Dictionary() { av_dict_free(&dict_); }
+    Dictionary(const Dictionary&) = delete;
+    Dictionary& operator=(const Dictionary&) = delete;
+    void Set(const char* key, const std::string& value) { av_dict_set(&dict_, key, value.c_str(), 0); }
+    AVDictionary** get() { return &dict_; }
+
+private:
+    AVDictionary* dict_ = nullptr;
+};
+
+class LibavVideoSink final : public VideoSink {
+public:
+    LibavVideoSink(const ContainerFormat& format, const SinkSettings& settings);
+    ~LibavVideoSink() override;
+    LibavVideoSink(const LibavVideoSink&) = delete;
+    LibavVideoSink& operator=(const LibavVideoSink&) = delete;
+
+    AVPixelFormat input_format() const override { return input_format_; }
+    void Write(const AVFrame& frame, std::int64_t first, std::int64_t frames) override;
+    void Finish() override;
+
+private:
+    [[noreturn]] void Fail(const std::string& what, int error) const
+    {
+        throw RenderError(settings_.name, LibavFailure(what, error));
+    }
+    void OpenEncoder(Dictionary& options);
+    void Encode(const AVFrame* frame);
+    std::int64_t Timestamp(std::int64_t output_frame) const;
+
+    const ContainerFormat& format_;
+    const SinkSettings settings_;
+    const bool gif_;
+    AVRational time_base_;
+    AVPixelFormat input_format_ = AV_PIX_FMT_NONE;
+    AVFormatContext* muxer_ = nullptr;
+    AVCodecContext* encoder_ = nullptr;
+    AVStream* stream_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    AVFrame* staged_ = nullptr;
+    std::unique_ptr<GifPalette> palette_;
+};
+
+LibavVideoSink::LibavVideoSink(const ContainerFormat& format, const SinkSettings& settings)
+    : format_(format),
+      settings_(settings),
+      gif_(format.container == Container::kGif),
+      time_base_(gif_ ? kGifTimeBase : AVRational{settings.fps.den, settings.fps.num})
+{
+    CaptureLibavMessages();
+    packet_ = av_packet_alloc();
+    staged_ = av_frame_alloc();
+    if (packet_ == nullptr || staged_ == nullptr) throw std::bad_alloc();
+
+    int error = avformat_alloc_output_context2(&muxer_, nullptr, format.muxer, settings.path.c_str());
+    if (error < 0) Fail(std::string("no ") + format.muxer + " writer in libavformat", error);
+    // No random identifiers, dates or version strings: the same slideshow
+    // gives the same bytes.
+    muxer_->flags |= AVFMT_FLAG_BITEXACT;
+    Dictionary encoder_options;
+    OpenEncoder(encoder_options);
+
+    stream_ = avformat_new_stream(muxer_, nullptr);
+    if (stream_ == nullptr) throw std::bad_alloc();
+    stream_->time_base = time_base_;
+    if (!gif_) stream_->avg_frame_rate = AVRational{settings.fps.num, settings.fps.den};
+    error = avcodec_parameters_from_context(stream_->codecpar, encoder_);
+    if (error < 0) Fail("cannot set up the stream", error);
+
+    error = avio_open(&muxer_->pb, settings.path.c_str(), AVIO_FLAG_WRITE);
+    if (error < 0) Fail("cannot create", error);
+    Dictionary muxer_options;
+    if (format.container == Container::kMp4) muxer_options.Set("movflags", "+faststart");
+    if (gif_) {
+        muxer_options.Set("loop", "0");
+        // The muxer times each frame by the next one's timestamp; the last
+        // has none, so its hold is given here.
+        muxer_options.Set("final_delay", std::to_string(Timestamp(settings.final_frames)));
+    }
+    error = avformat_write_header(muxer_, muxer_options.get());
+    if (error < 0) Fail("cannot write the header", error);
+}
+
+void LibavVideoSink::OpenEncoder(Dictionary& options)
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name(format_.encoder);
+    if (codec == nullptr)
+        throw RenderError(settings_.name, std::string("libavcodec has no ") + format_.encoder + " encoder");
+    encoder_ = avcodec_alloc_context3(codec);
+    if (encoder_ == nullptr) throw std::bad_alloc();
+    encoder_->width = settings_.width;
+    encoder_->height = settings_.height;
+    encoder_->time_base = time_base_;
+    encoder_->framerate = AVRational{settings_.fps.num, settings_.fps.den};
+    encoder_->sample_aspect_ratio = AVRational{1, 1};
+    encoder_->thread_count = settings_.threads;
+    encoder_->flags |= AV_CODEC_FLAG_BITEXACT;
+    switch (format_.container) {
+    case Container::kMp4:
+    case Container::kWebm:
+        input_format_ = AV_PIX_FMT_YUV420P;
+        // The pictures are sRGB; their conversion to Y'CbCr uses the HD
+        // coefficients, and the stream says so.
+        encoder_->colorspace = AVCOL_SPC_BT709;
+        encoder_->color_primaries = AVCOL_PRI_BT709;
+        encoder_->color_trc = AVCOL_TRC_BT709;
+        encoder_->color_range = AVCOL_RANGE_MPEG;
+        options.Set("crf", std::to_string(settings_.quality));
+        // x264 keeps whole frames per thread and its look-ahead besides:
+        // at 1080p about 75 MB a thread. Eight threads keep it busy at full
+        // speed on most machines and its memory near 600 MB.
+        if (format_.container == Container::kMp4 && settings_.threads == 0)
+            encoder_->thread_count = static_cast<int>(std::min(std::max(1u, std::thread::hardware_concurrency()), kX264Threads));
+        if (format_.container == Container::kWebm) {
+            encoder_->bit_rate = 0;  // constant quality, no bit rate cap
+            options.Set("deadline", "good");
+            options.Set("cpu-used", "4");
+            options.Set("row-mt", "1");
+        }
+        break;
+    case Container::kMkv:
+        // Packed RGB with an unused fourth byte: a copy of the painted
+        // bytes that FFV1 stores losslessly.
+        input_format_ = AV_PIX_FMT_BGR0;
+        options.Set("level", "3");
+        options.Set("slicecrc", "1");
+        break;
+    case Container::kGif:
+        input_format_ = GifPalette::kInputFormat;
+        break;
+    case Container::kWebp:
+        throw RenderError(settings_.name, "WebP is not written through libavformat");
+    }
+    encoder_->pix_fmt = gif_ ? AV_PIX_FMT_PAL8 : input_format_;
+    if ((muxer_->oformat->flags & AVFMT_GLOBALHEADER) != 0) encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    const int error = avcodec_open2(encoder_, codec, options.get());
+    if (error < 0) Fail(std::string("cannot start the ") + format_.encoder + " encoder", error);
+    if (gif_) palette_ = std::make_unique<GifPalette>(settings_.width, settings_.height, time_base_, settings_.name);
+}
+
+LibavVideoSink::~LibavVideoSink()
+{
+    if (muxer_ != nullptr) {
+        if (muxer_->pb != nullptr) avio_closep(&muxer_->pb);
+        avformat_free_context(muxer_);
+    }
+    palette_.reset();
+    avcodec_free_context(&encoder_);
+    av_frame_free(&staged_);
+    av_packet_free(&packet_);
+}
+
+std::int64_t LibavVideoSink::Timestamp(std::int64_t output_frame) const
+{
+    return av_rescale_q_rnd(output_frame, AVRational{settings_.fps.den, settings_.fps.num}, time_base_, AV_ROUND_NEAR_INF);
+}
+
+void LibavVideoSink::Write(const AVFrame& frame, std::int64_t first, std::int64_t frames)
+{
+    // Animated pictures take a run of equal frames as one longer frame;
+    // video streams repeat it at the frame rate (the encoders store a
+    // repeat in a few bytes).
+    const std::int64_t copies = format_.merges_repeats ? 1 : frames;
+    for (std::int64_t i = 0; i < copies; ++i) {
+        const int error = av_frame_ref(staged_, &frame);
+        if (error < 0) Fail("cannot pass a frame on", error);
+        staged_->pts = Timestamp(first + i);
+        if (palette_) {
+            palette_->Push(staged_);
+            av_frame_unref(staged_);
+            while (palette_->Pull(staged_)) {
+                Encode(staged_);
+                av_frame_unref(staged_);
+            }
+        } else {
+            Encode(staged_);
+            av_frame_unref(staged_);
+        }
+    }
+}
+
+void LibavVideoSink::Encode(const AVFrame* frame)
+{
+    int error = avcodec_send_frame(encoder_, frame);
+    if (error < 0) Fail("encoding failed", error);
+    while ((error = avcodec_receive_packet(encoder_, packet_)) >= 0) {
+        av_packet_rescale_ts(packet_, time_base_, stream_->time_base);
+        packet_->stream_index = stream_->index;
+        error = av_interleaved_write_frame(muxer_, packet_);
+        if (error < 0) Fail("cannot write", error);
+    }
+    if (error != AVERROR(EAGAIN) && error != AVERROR_EOF) Fail("encoding failed", error);
+}
+
+void LibavVideoSink::Finish()
+{
+    if (palette_) {
+        palette_->Push(nullptr);
+        while (palette_->Pull(staged_)) {
+            Encode(staged_);
+            av_frame_unref(staged_);
+        }
+    }
+    Encode(nullptr);
+    int error = av_write_trailer(muxer_);
+    if (error < 0) Fail("cannot finish", error);
+    error = avio_closep(&muxer_->pb);
+    if (error < 0) Fail("cannot write", error);
+}
+
+}  // namespace
+
+std::unique_ptr<VideoSink> OpenLibavVideoSink(const ContainerFormat& format, const SinkSettings& settings)
+{
+    return std::make_unique<LibavVideoSink>(format, settings);
+}
+
+}  // namespace morvex::render

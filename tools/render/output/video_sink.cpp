@@ -1,0 +1,14 @@
+#include "tools/render/output/video_sink.h"
+
+#include "tools/render/output/libav_video_sink.h"
+#include "tools/render/output/webp_video_sink.h"
+
+namespace morvex::render {
+
+std::unique_ptr<VideoSink> OpenVideoSink(const ContainerFormat& format, const SinkSettings& settings)
+{
+    if (format.container == Container::kWebp) return OpenWebpVideoSink(settings);
+    return OpenLibavVideoSink(format, settings);
+}
+
+}  // namespace morvex::render
