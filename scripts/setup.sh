@@ -17,8 +17,9 @@ packages=(
     # text and a font with Japanese glyphs; libjpeg for the tests' fixtures
     libvips-dev libpng-dev libjpeg62-turbo-dev libwebp-dev libfreetype-dev libfontconfig-dev
     fonts-ipafont-gothic
-    # morvex-render slideshow: video encoding and containers through FFmpeg's libraries
-    libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev
+    # morvex-render slideshow: video encoding and containers through FFmpeg's
+    # libraries, the music resampled by libswresample
+    libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev libswresample-dev
     # the fuzz preset: clang with its fuzzer and sanitizer runtimes
     clang libclang-rt-14-dev
 )

@@ -12,6 +12,7 @@ extern "C" {
 #include <thread>
 
 #include "tools/render/cli/render_error.h"
+#include "tools/render/output/audio_track.h"
 #include "tools/render/output/gif_palette.h"
 #include "tools/render/output/libav_messages.h"
 
@@ -66,6 +67,7 @@ private:
     AVPacket* packet_ = nullptr;
     AVFrame* staged_ = nullptr;
     std::unique_ptr<GifPalette> palette_;
+    std::unique_ptr<AudioTrack> audio_;
 };
 
 LibavVideoSink::LibavVideoSink(const ContainerFormat& format, const SinkSettings& settings)
@@ -93,6 +95,9 @@ LibavVideoSink::LibavVideoSink(const ContainerFormat& format, const SinkSettings
     if (!gif_) stream_->avg_frame_rate = AVRational{settings.fps.num, settings.fps.den};
     error = avcodec_parameters_from_context(stream_->codecpar, encoder_);
     if (error < 0) Fail("cannot set up the stream", error);
+    if (!settings.audio.path.empty())
+        audio_ = std::make_unique<AudioTrack>(settings.audio, format.container,
+                                              SecondsAt(settings.total_frames, settings.fps), muxer_, settings.name);
 
     error = avio_open(&muxer_->pb, settings.path.c_str(), AVIO_FLAG_WRITE);
     if (error < 0) Fail("cannot create", error);
@@ -172,6 +177,7 @@ LibavVideoSink::~LibavVideoSink()
         avformat_free_context(muxer_);
     }
     palette_.reset();
+    audio_.reset();
     avcodec_free_context(&encoder_);
     av_frame_free(&staged_);
     av_packet_free(&packet_);
@@ -204,6 +210,7 @@ void LibavVideoSink::Write(const AVFrame& frame, std::int64_t first, std::int64_
             av_frame_unref(staged_);
         }
     }
+    if (audio_) audio_->WriteUntil(SecondsAt(first + frames, settings_.fps));
 }
 
 void LibavVideoSink::Encode(const AVFrame* frame)
@@ -229,6 +236,7 @@ void LibavVideoSink::Finish()
         }
     }
     Encode(nullptr);
+    if (audio_) audio_->Finish();
     int error = av_write_trailer(muxer_);
     if (error < 0) Fail("cannot finish", error);
     error = avio_closep(&muxer_->pb);

@@ -12,6 +12,7 @@ extern "C" {
 #include <memory>
 #include <string>
 
+#include "tools/render/output/audio_track.h"
 #include "tools/render/output/container_format.h"
 #include "tools/render/slideshow/slideshow_timing.h"
 
@@ -26,6 +27,8 @@ struct SinkSettings {
     int quality = 0;        // on the container's own scale
     int threads = 0;        // encoder threads; 0: the encoder's choice
     std::int64_t final_frames = 0;  // output frames the last picture lasts
+    std::int64_t total_frames = 0;  // output frames in all
+    AudioSettings audio;            // music beside the video (containers that carry sound)
 };
 
 class VideoSink {

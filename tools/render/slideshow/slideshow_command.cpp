@@ -126,6 +126,8 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
     }
     const ContainerFormat& format = FormatFor(o);
     const int quality = QualityFor(o, format);
+    if (!o.audio.empty() && AudioCodecFor(format.container) == nullptr)
+        throw UsageError("--audio", std::string(format.extension) + " carries no sound (.mp4, .webm or .mkv do)");
     const bool random_order = o.listing.order == SortOrder::kRandom;
     std::uint64_t seed = 0;
     if (o.transitions == "random" || random_order) {
@@ -192,6 +194,10 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
     settings.fps = o.fps;
     settings.quality = quality;
     settings.final_frames = timing.FinalFrames(transitions.back().max_frames());
+    settings.total_frames = timing.total_frames();
+    settings.audio.path = o.audio;
+    settings.audio.fade = o.audio_fade.value_or(settings.audio.fade);
+    settings.audio.loop = o.audio_loop;
     const std::unique_ptr<VideoSink> sink = OpenVideoSink(format, settings);
 
     SlideshowRequest request;

@@ -34,6 +34,9 @@ enum LongOnly {
     kFadeOut,
     kSort,
     kPlaylist,
+    kAudio,
+    kAudioFade,
+    kAudioLoop,
 };
 
 const option kLongOptions[] = {
@@ -47,6 +50,9 @@ const option kLongOptions[] = {
     {"transition", required_argument, nullptr, 't'},
     {"fade-in", required_argument, nullptr, kFadeIn},
     {"sort", required_argument, nullptr, kSort},
+    {"audio", required_argument, nullptr, kAudio},
+    {"audio-fade", required_argument, nullptr, kAudioFade},
+    {"audio-loop", no_argument, nullptr, kAudioLoop},
     {"recursive", no_argument, nullptr, 'r'},
     {"playlist", required_argument, nullptr, kPlaylist},
     {"fade-out", required_argument, nullptr, kFadeOut},
@@ -167,6 +173,12 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
         case kHold: o.hold = ParseSeconds("--hold", value); break;
         case kDuration: o.duration = ParseSeconds("--duration", value); break;
         case kFps: o.fps = ParseFrameRate(value); break;
+        case kAudio:
+            if (value.empty()) throw UsageError("--audio", "needs a file name");
+            o.audio = value;
+            break;
+        case kAudioFade: o.audio_fade = ParseSeconds("--audio-fade", value); break;
+        case kAudioLoop: o.audio_loop = true; break;
         case kSort: o.listing.order = ParseSortOrder(value); break;
         case 'r': o.listing.recursive = true; break;
         case kPlaylist:
@@ -211,6 +223,8 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
     if (o.built_in && !o.inputs.empty()) throw UsageError("--built-in", "takes no pictures of its own");
     if (!o.built_in && o.inputs.empty()) throw UsageError("", "a slideshow needs two or more pictures, 0 were given");
     if (o.hold == 0 && o.duration == 0) throw UsageError("--hold 0 --duration 0", "the slideshow would have no frames");
+    if (o.audio.empty() && o.audio_fade) throw UsageError("--audio-fade", "is for --audio");
+    if (o.audio.empty() && o.audio_loop) throw UsageError("--audio-loop", "is for --audio");
     if (o.seed && o.transitions != "random" && o.listing.order != SortOrder::kRandom)
         throw UsageError("--seed", "is for --transition random and --sort random");
     return o;
@@ -273,6 +287,15 @@ Options
                        relative to FILE's folder; # starts a comment line
       --quality N      .mp4: CRF 0-51 (default 20); .webm: CRF 0-63 (default
                        31); .webp: 1-100 (default 90); .mkv and .gif: none
+      --audio FILE     music beside the video (MP3, AAC/M4A, Ogg, Opus, FLAC,
+                       WAV: anything FFmpeg's libraries decode), as long as
+                       the show: AAC in .mp4, Opus in .webm, FLAC in .mkv
+                       (GIF and WebP carry no sound)
+      --audio-fade SECONDS
+                       fade the music out over the show's last seconds
+                       (default 2; 0: none)
+      --audio-loop     play a track shorter than the show again (default:
+                       silence after it)
       --built-in       the tool's two built-in pictures, alternately, as many
                        as the transitions need to show each once
       --plugin PATH    the plug-in library (default: libmorvex.so beside

@@ -26,6 +26,9 @@ struct SlideshowOptions {
     FrameRate fps;
     double fade_in = 0;   // seconds from the background at the start
     double fade_out = 0;  // and to it at the end
+    std::string audio;                 // music; empty: none
+    std::optional<double> audio_fade;  // seconds; default 2
+    bool audio_loop = false;
     int width = 0;  // 0: from the first picture
     int height = 0;
     Fit fit = Fit::kCover;

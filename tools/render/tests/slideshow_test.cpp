@@ -14,7 +14,9 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/pixdesc.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
+#include <libavutil/channel_layout.h>
 }
 
 #include <algorithm>
@@ -830,6 +832,177 @@ TEST_F(SlideshowListTest, BadListsLeaveNoOutput)
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+// --- music ---------------------------------------------------------------
+
+// A mono 16-bit WAV of `seconds` of a 440 Hz tone at half scale.
+std::vector<std::int16_t> WriteTone(const fs::path& path, int rate, double seconds)
+{
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(std::lround(rate * seconds)));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(std::lround(16384 * std::sin(2 * M_PI * 440 * double(i) / rate)));
+    const auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [](std::uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+    const std::uint32_t bytes = static_cast<std::uint32_t>(2 * samples.size());
+    std::ofstream out(path, std::ios::binary);
+    out << "RIFF" << u32(36 + bytes) << "WAVE" << "fmt " << u32(16) << u16(1) << u16(1) << u32(static_cast<std::uint32_t>(rate))
+        << u32(static_cast<std::uint32_t>(2 * rate)) << u16(2) << u16(16) << "data" << u32(bytes);
+    out.write(reinterpret_cast<const char*>(samples.data()), bytes);
+    return samples;
+}
+
+struct Sound {
+    std::string codec;
+    int rate = 0;
+    int channels = 0;
+    std::vector<double> samples;  // the first channel, -1 ... 1
+};
+
+Sound DecodeSound(const fs::path& path)
+{
+    Sound sound;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return sound;
+    avformat_find_stream_info(format, nullptr);
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index < 0) {
+        avformat_close_input(&format);
+        return sound;
+    }
+    const AVCodecParameters* par = format->streams[index]->codecpar;
+    sound.codec = avcodec_get_name(par->codec_id);
+    sound.rate = par->sample_rate;
+    sound.channels = par->ch_layout.nb_channels;
+    AVCodecContext* decoder = avcodec_alloc_context3(avcodec_find_decoder(par->codec_id));
+    avcodec_parameters_to_context(decoder, par);
+    avcodec_open2(decoder, decoder->codec, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    const auto receive = [&] {
+        while (avcodec_receive_frame(decoder, frame) >= 0) {
+            SwrContext* swr = nullptr;
+            AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+            swr_alloc_set_opts2(&swr, &mono, AV_SAMPLE_FMT_DBL, frame->sample_rate, &frame->ch_layout,
+                                static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+            // The first channel alone, not a mix.
+            std::vector<double> matrix(static_cast<std::size_t>(frame->ch_layout.nb_channels), 0.0);
+            matrix[0] = 1;
+            swr_set_matrix(swr, matrix.data(), 1);
+            swr_init(swr);
+            std::vector<double> out(static_cast<std::size_t>(frame->nb_samples) + 64);
+            std::uint8_t* planes[] = {reinterpret_cast<std::uint8_t*>(out.data())};
+            const int n = swr_convert(swr, planes, static_cast<int>(out.size()),
+                                      const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
+            sound.samples.insert(sound.samples.end(), out.begin(), out.begin() + std::max(n, 0));
+            swr_free(&swr);
+        }
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0) receive();
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(decoder, nullptr);
+    receive();
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+    return sound;
+}
+
+double Rms(const std::vector<double>& samples, double from, double to, int rate)
+{
+    const std::size_t a = static_cast<std::size_t>(from * rate), b = std::min(samples.size(), static_cast<std::size_t>(to * rate));
+    double sum = 0;
+    for (std::size_t i = a; i < b; ++i) sum += samples[i] * samples[i];
+    return b > a ? std::sqrt(sum / double(b - a)) : 0;
+}
+
+// A 1 s tone under a 2 s show: in each container's codec, as long as the
+// show, faded out over its last 0.5 s, silent after the tone or playing it
+// again with --audio-loop. FLAC keeps the samples: the tone comes back
+// exactly, and the fade is the tone times the falling gain.
+TEST_F(SlideshowTest, MusicLastsTheShowAndFadesOut)
+{
+    constexpr int kRate = 8000;
+    const std::vector<std::int16_t> tone = WriteTone(dir_ / "tone.wav", kRate, 1.0);
+    struct Case {
+        const char* extension;
+        const char* codec;
+        bool loop;
+    };
+    const Case cases[] = {
+        {".mkv", "flac", false}, {".mkv", "flac", true}, {".mp4", "aac", false}, {".webm", "opus", true},
+    };
+    const double tone_rms = 0.5 / std::sqrt(2.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.extension) + (c.loop ? " looped" : ""));
+        const fs::path out = dir_ / (std::string("music") + c.extension);
+        std::vector<std::string> args = Args({"-o", out.string(), "--fps", "10", "--hold", "0.4", "--duration", "0.4",
+                                              "--audio", (dir_ / "tone.wav").string(), "--audio-fade", "0.5"});
+        if (c.loop) args.push_back("--audio-loop");
+        const Result r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Sound sound = DecodeSound(out);
+        EXPECT_EQ(sound.codec, c.codec);
+        EXPECT_EQ(sound.channels, 1);
+        ASSERT_GT(sound.rate, 0);
+        const double seconds = double(sound.samples.size()) / sound.rate;
+        // AAC and Opus start with their encoder's delay.
+        EXPECT_NEAR(seconds, 2.0, std::string(c.codec) == "flac" ? 0.0001 : 0.05);
+        EXPECT_NEAR(Rms(sound.samples, 0.2, 0.8, sound.rate), tone_rms, 0.02);
+        EXPECT_NEAR(Rms(sound.samples, 1.1, 1.4, sound.rate), c.loop ? tone_rms : 0, 0.02);
+        EXPECT_LT(Rms(sound.samples, 1.95, 2.0, sound.rate), 0.05);
+        if (std::string(c.codec) == "flac") {
+            ASSERT_EQ(sound.rate, kRate);
+            const std::size_t total = 2 * kRate, fade = kRate / 2;
+            int worst = 0;
+            for (std::size_t i = 0; i < total && i < sound.samples.size(); ++i) {
+                double expected = i < tone.size() ? tone[i] : c.loop ? tone[i - tone.size()] : 0;
+                if (i >= total - fade) expected *= double(total - i) / double(fade);
+                worst = std::max(worst, static_cast<int>(std::lround(std::fabs(sound.samples[i] * 32768 - expected))));
+            }
+            EXPECT_LE(worst, 1);
+        }
+        fs::remove(out);
+    }
+}
+
+// Bad music: one line naming the file or option, nothing written.
+TEST_F(SlideshowTest, BadMusicLeavesNoOutput)
+{
+    WriteTone(dir_ / "tone.wav", 8000, 0.5);
+    const std::string tone = (dir_ / "tone.wav").string();
+    // A video without sound, made by the tool itself.
+    const std::string silent = (dir_ / "silent.mkv").string();
+    ASSERT_EQ(Run(Args({"-o", silent, "--fps", "5", "--hold", "0.2", "--duration", "0"})).status, 0);
+    const std::string out = (dir_ / "out.mp4").string();
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {Args({"-o", out, "--audio", (dir_ / "none.mp3").string()}), 1, "none.mp3: cannot open: No such file"},
+        {Args({"-o", out, "--audio", paths_[0]}), 1, paths_[0] + ": has no audio stream"},
+        {Args({"-o", out, "--audio", silent}), 1, silent + ": has no audio stream"},
+        {Args({"-o", out, "--audio", dir_.string()}), 1, dir_.string() + ": is a folder"},
+        {Args({"-o", (dir_ / "out.gif").string(), "--audio", tone}), 2, "--audio: .gif carries no sound"},
+        {Args({"-o", (dir_ / "out.webp").string(), "--audio", tone}), 2, "--audio: .webp carries no sound"},
+        {Args({"-o", out, "--audio", tone, "--audio-fade", "-1"}), 2, "--audio-fade -1: must not be negative"},
+        {Args({"-o", out, "--audio-fade", "1"}), 2, "--audio-fade: is for --audio"},
+        {Args({"-o", out, "--audio-loop"}), 2, "--audio-loop: is for --audio"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(fs::exists(dir_ / "out.gif"));
     }
 }
 
