@@ -20,6 +20,8 @@ packages=(
     # morvex-render slideshow: video encoding and containers through FFmpeg's
     # libraries, the music resampled by libswresample
     libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev libswresample-dev
+    # the slideshow tests: ffprobe reads back what players see
+    ffmpeg
     # the fuzz preset: clang with its fuzzer and sanitizer runtimes
     clang libclang-rt-14-dev
 )

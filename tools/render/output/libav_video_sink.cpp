@@ -9,12 +9,14 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 #include "tools/render/cli/render_error.h"
 #include "tools/render/output/audio_track.h"
 #include "tools/render/output/gif_palette.h"
 #include "tools/render/output/libav_messages.h"
+#include "tools/render/output/video_codec.h"
 
 namespace morvex::render {
 namespace {
@@ -95,6 +97,9 @@ LibavVideoSink::LibavVideoSink(const ContainerFormat& format, const SinkSettings
     if (!gif_) stream_->avg_frame_rate = AVRational{settings.fps.num, settings.fps.den};
     error = avcodec_parameters_from_context(stream_->codecpar, encoder_);
     if (error < 0) Fail("cannot set up the stream", error);
+    // Apple's players take HEVC in MP4 only under the hvc1 tag.
+    if (format.container == Container::kMp4 && std::string(format.encoder) == "libx265")
+        stream_->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
     if (!settings.audio.path.empty())
         audio_ = std::make_unique<AudioTrack>(settings.audio, format.container,
                                               SecondsAt(settings.total_frames, settings.fps), muxer_, settings.name);
@@ -127,7 +132,8 @@ void LibavVideoSink::OpenEncoder(Dictionary& options)
     encoder_->sample_aspect_ratio = AVRational{1, 1};
     encoder_->thread_count = settings_.threads;
     encoder_->flags |= AV_CODEC_FLAG_BITEXACT;
-    switch (format_.container) {
+    const std::string encoder = format_.encoder;
+    switch (IsYuvEncoder(encoder) ? Container::kMp4 : format_.container) {
     case Container::kMp4:
     case Container::kWebm:
         input_format_ = AV_PIX_FMT_YUV420P;
@@ -138,15 +144,19 @@ void LibavVideoSink::OpenEncoder(Dictionary& options)
         encoder_->color_trc = AVCOL_TRC_BT709;
         encoder_->color_range = AVCOL_RANGE_MPEG;
         options.Set("crf", std::to_string(settings_.quality));
+        options.Set(PresetOption(encoder), EncoderPreset(encoder, settings_.preset));
         // x264 keeps whole frames per thread and its look-ahead besides:
         // at 1080p about 75 MB a thread. Eight threads keep it busy at full
         // speed on most machines and its memory near 600 MB.
-        if (format_.container == Container::kMp4 && settings_.threads == 0)
+        if (encoder == "libx264" && settings_.threads == 0)
             encoder_->thread_count = static_cast<int>(std::min(std::max(1u, std::thread::hardware_concurrency()), kX264Threads));
-        if (format_.container == Container::kWebm) {
+        // x265 and SVT-AV1 print their settings on the terminal unless told
+        // to report errors only.
+        if (encoder == "libx265") options.Set("x265-params", "log-level=error");
+        if (encoder == "libsvtav1") setenv("SVT_LOG", "1", 0);
+        if (encoder == "libvpx-vp9") {
             encoder_->bit_rate = 0;  // constant quality, no bit rate cap
             options.Set("deadline", "good");
-            options.Set("cpu-used", "4");
             options.Set("row-mt", "1");
         }
         break;

@@ -15,6 +15,7 @@
 #include "tools/render/compose/plugin_library.h"
 #include "tools/render/cli/render_error.h"
 #include "tools/render/output/container_format.h"
+#include "tools/render/output/video_codec.h"
 #include "tools/render/slideshow/slideshow_options.h"
 #include "tools/render/slideshow/slideshow_pipeline.h"
 #include "tools/render/slideshow/transition_plan.h"
@@ -31,12 +32,14 @@ namespace {
 constexpr int kDefaultMaxWidth = 1920;
 constexpr int kDefaultMaxHeight = 1080;
 
-const ContainerFormat& FormatFor(const SlideshowOptions& o)
+ContainerFormat FormatFor(const SlideshowOptions& o)
 {
     const ContainerFormat* format = ContainerForPath(o.output);
     if (format == nullptr)
         throw UsageError(o.output, "unknown video type: the name must end in " + ContainerExtensions());
-    return *format;
+    ContainerFormat chosen = FormatWithCodec(*format, o.codec);
+    if (!o.preset.empty()) EncoderPreset(chosen.encoder != nullptr ? chosen.encoder : "", o.preset);
+    return chosen;
 }
 
 int QualityFor(const SlideshowOptions& o, const ContainerFormat& format)
@@ -124,7 +127,7 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
         std::printf("morvex-render %s\n", MORVEX_VERSION);
         return 0;
     }
-    const ContainerFormat& format = FormatFor(o);
+    const ContainerFormat format = FormatFor(o);
     const int quality = QualityFor(o, format);
     if (!o.audio.empty() && AudioCodecFor(format.container) == nullptr)
         throw UsageError("--audio", std::string(format.extension) + " carries no sound (.mp4, .webm or .mkv do)");
@@ -193,6 +196,7 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
     settings.height = o.height;
     settings.fps = o.fps;
     settings.quality = quality;
+    settings.preset = o.preset;
     settings.final_frames = timing.FinalFrames(transitions.back().max_frames());
     settings.total_frames = timing.total_frames();
     settings.audio.path = o.audio;

@@ -37,6 +37,8 @@ enum LongOnly {
     kAudio,
     kAudioFade,
     kAudioLoop,
+    kCodec,
+    kPreset,
 };
 
 const option kLongOptions[] = {
@@ -58,6 +60,8 @@ const option kLongOptions[] = {
     {"fade-out", required_argument, nullptr, kFadeOut},
     {"seed", required_argument, nullptr, kSeed},
     {"quality", required_argument, nullptr, kQuality},
+    {"codec", required_argument, nullptr, kCodec},
+    {"preset", required_argument, nullptr, kPreset},
     {"plugin", required_argument, nullptr, kPlugin},
     {"built-in", no_argument, nullptr, kBuiltIn},
     {"jobs", required_argument, nullptr, 'j'},
@@ -111,6 +115,25 @@ void ReadPictureList(std::FILE* input, std::vector<InputItem>& pictures)
 }
 
 }  // namespace
+
+void ParseVideoSize(const std::string& text, int& width, int& height)
+{
+    struct Named {
+        const char* name;
+        int width, height;
+    };
+    constexpr Named kNamed[] = {{"720p", 1280, 720},   {"1080p", 1920, 1080},    {"4k", 3840, 2160},
+                                {"vertical", 1080, 1920}, {"square", 1080, 1080}};
+    for (const Named& n : kNamed)
+        if (text == n.name) {
+            width = n.width;
+            height = n.height;
+            return;
+        }
+    if (text.find_first_not_of("0123456789xX") != std::string::npos)
+        throw UsageError("--size " + text, "not a size: WxH, or 720p, 1080p, 4k, vertical or square");
+    ParseSize("--size", text, width, height);
+}
 
 FrameRate ParseFrameRate(const std::string& text)
 {
@@ -187,7 +210,9 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
             break;
         case kFadeIn: o.fade_in = ParseSeconds("--fade-in", value); break;
         case kFadeOut: o.fade_out = ParseSeconds("--fade-out", value); break;
-        case 's': ParseSize("--size", value, o.width, o.height); break;
+        case 's': ParseVideoSize(value, o.width, o.height); break;
+        case kCodec: o.codec = value; break;
+        case kPreset: o.preset = value; break;
         case kFit:
             if (value == "cover")
                 o.fit = Fit::kCover;
@@ -256,7 +281,9 @@ Options
                        how long each transition lasts (default 1)
       --fps N          frames per second, 1 to 240 (default 30): 25, 12.5,
                        29.97 or 30000/1001 (29.97, 23.976, 59.94: /1001 rates)
-  -s, --size WxH       the video's size (default: the first picture's size
+  -s, --size WxH|NAME  the video's size; 720p (1280x720), 1080p (1920x1080),
+                       4k (3840x2160), vertical (1080x1920), square
+                       (1080x1080) (default: the first picture's size
                        fitted within 1920x1080, even width and height)
       --fit cover|contain
                        cover (default): each picture scaled to cover the
@@ -286,7 +313,14 @@ Options
                        next picture) duration=SECONDS caption="TEXT"; paths
                        relative to FILE's folder; # starts a comment line
       --quality N      .mp4: CRF 0-51 (default 20); .webm: CRF 0-63 (default
-                       31); .webp: 1-100 (default 90); .mkv and .gif: none
+                       31); .webp: 1-100 (default 90); .mkv and .gif: none;
+                       --codec hevc: CRF 0-51 (default 24), av1: 1-63 (32)
+      --codec h264|hevc|av1
+                       the video codec of .mp4 or .mkv (and av1 for .webm):
+                       H.264 (libx264), HEVC (libx265, tagged hvc1 in
+                       .mp4), AV1 (SVT-AV1); all yuv420p
+      --preset NAME    encoder speed: ultrafast, superfast, veryfast, faster,
+                       fast, medium (default), slow, slower, veryslow
       --audio FILE     music beside the video (MP3, AAC/M4A, Ogg, Opus, FLAC,
                        WAV: anything FFmpeg's libraries decode), as long as
                        the show: AAC in .mp4, Opus in .webm, FLAC in .mkv

@@ -36,6 +36,8 @@ struct SlideshowOptions {
     std::string transitions;  // empty: every transition in turn
     std::optional<std::uint64_t> seed;
     std::optional<int> quality;
+    std::string codec;   // --codec; empty: the container's own
+    std::string preset;  // --preset; empty: medium
     std::string plugin;
     unsigned jobs = 0;
     bool quiet = false;
@@ -46,6 +48,10 @@ struct SlideshowOptions {
 // argv[0] is "slideshow". A "-" among the pictures reads paths from
 // `list_input`, one a line. Throws UsageError naming the offending argument.
 SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_input);
+
+// "WxH", or a name: 720p, 1080p, 4k, vertical (1080x1920), square
+// (1080x1080). Throws UsageError naming --size.
+void ParseVideoSize(const std::string& text, int& width, int& height);
 
 // "30", "12.5", "30000/1001"; 23.976, 29.97, 59.94 and 119.88 are the
 // rates of 1001 divisors they stand for. Throws UsageError naming --fps.

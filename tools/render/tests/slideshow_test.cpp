@@ -28,10 +28,12 @@ extern "C" {
 #include <iterator>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "morvex/npi.h"
 #include "tools/render/input/folder_listing.h"
+#include "tools/render/slideshow/slideshow_options.h"
 #include "tools/render/slideshow/slideshow_timing.h"
 #include "tools/render/tests/png_fixture.h"
 
@@ -526,6 +528,13 @@ TEST_F(SlideshowTest, BadInputLeavesNoOutput)
         {Args({"-o", out, "--fit", "stretch"}), 2, "--fit stretch: unknown fit"},
         {Args({"-o", out, "--seed", "3"}), 2, "--seed: is for --transition random"},
         {Args({"-o", out, "--bogus"}), 2, "--bogus: unknown option"},
+        {Args({"-o", out, "--codec", "vp8"}), 2, "--codec vp8: unknown codec"},
+        {Args({"-o", (dir_ / "out.gif").string(), "--codec", "hevc"}), 2, "--codec hevc: not for .gif"},
+        {Args({"-o", (dir_ / "out.webm").string(), "--codec", "h264"}), 2, "--codec h264: not for .webm"},
+        {Args({"-o", out, "--preset", "turbo"}), 2, "--preset turbo: unknown preset"},
+        {Args({"-o", (dir_ / "out.mkv").string(), "--preset", "fast"}), 2, "--preset fast: is for H.264, HEVC"},
+        {Args({"-o", out, "--codec", "av1", "--quality", "0"}), 2, "--quality 0: for .mp4: SVT-AV1 CRF"},
+        {Args({"-o", out, "--size", "8k"}), 2, "--size 8k: not a size"},
         {Args({"-o", (dir_ / "no-such-folder" / "out.mp4").string()}), 1, "out.mp4: cannot create"},
     };
     for (const Case& c : cases) {
@@ -1003,6 +1012,68 @@ TEST_F(SlideshowTest, BadMusicLeavesNoOutput)
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_FALSE(fs::exists(out));
         EXPECT_FALSE(fs::exists(dir_ / "out.gif"));
+    }
+}
+
+// --- sizes, rates and codecs ---------------------------------------------
+
+// What ffprobe says of the video stream: "codec_name=h264|profile=High|...".
+std::string Probe(const fs::path& path)
+{
+    const std::string command = "ffprobe -v error -select_streams v:0 -show_entries "
+                                "stream=codec_name,profile,pix_fmt,codec_tag_string,r_frame_rate,width,height,nb_read_frames "
+                                "-count_frames -of compact=p=0 '" + path.string() + "' 2>&1";
+    std::string text;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+        pclose(pipe);
+    }
+    return text;
+}
+
+// Each codec in each container that takes it, as players need it: the
+// profile, 4:2:0, the tag Apple's players look for, the exact frame rate.
+TEST_F(SlideshowTest, CodecsAndRatesAreWhatPlayersTake)
+{
+    struct Case {
+        std::vector<std::string> options;
+        const char* extension;
+        std::vector<std::string> expected;  // fields ffprobe must print
+    };
+    const std::vector<Case> cases = {
+        {{"--codec", "h264", "--preset", "veryfast"}, ".mkv", {"codec_name=h264", "profile=High", "pix_fmt=yuv420p"}},
+        {{"--codec", "hevc"}, ".mp4", {"codec_name=hevc", "profile=Main|", "codec_tag_string=hvc1", "pix_fmt=yuv420p"}},
+        {{"--codec", "hevc", "--preset", "ultrafast"}, ".mkv", {"codec_name=hevc", "profile=Main|", "pix_fmt=yuv420p"}},
+        {{"--codec", "av1", "--preset", "faster"}, ".mp4", {"codec_name=av1", "profile=Main", "codec_tag_string=av01"}},
+        {{"--codec", "av1"}, ".mkv", {"codec_name=av1", "pix_fmt=yuv420p"}},
+        {{"--codec", "av1"}, ".webm", {"codec_name=av1", "pix_fmt=yuv420p"}},
+        {{"--preset", "slow"}, ".webm", {"codec_name=vp9"}},
+        {{"--fps", "29.97"}, ".mp4", {"codec_name=h264", "codec_tag_string=avc1", "r_frame_rate=30000/1001"}},
+        {{"--fps", "24000/1001"}, ".mkv", {"codec_name=ffv1", "r_frame_rate=24000/1001"}},
+        {{"--fps", "12.5"}, ".mkv", {"r_frame_rate=25/2"}},
+    };
+    for (const Case& c : cases) {
+        const fs::path out = dir_ / (std::string("codec") + c.extension);
+        std::vector<std::string> args = Args({"-o", out.string(), "--hold", "0.2", "--duration", "0.2"});
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        std::string shown = c.extension;
+        for (const std::string& o : c.options) shown += " " + o;
+        SCOPED_TRACE(shown);
+        const Result r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");  // the encoders' own chatter stays off the terminal
+        const std::string probe = Probe(out);
+        for (const std::string& field : c.expected) EXPECT_NE(probe.find(field), std::string::npos) << probe;
+        EXPECT_NE(probe.find("width=96|height=64"), std::string::npos) << probe;
+        fs::remove(out);
+    }
+    int width = 0, height = 0;
+    for (const auto& [name, w, h] : {std::tuple{"720p", 1280, 720}, {"1080p", 1920, 1080}, {"4k", 3840, 2160},
+                                     {"vertical", 1080, 1920}, {"square", 1080, 1080}, {"640x480", 640, 480}}) {
+        morvex::render::ParseVideoSize(name, width, height);
+        EXPECT_EQ(width, w) << name;
+        EXPECT_EQ(height, h) << name;
     }
 }
 
