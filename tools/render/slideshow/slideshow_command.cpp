@@ -10,6 +10,7 @@
 #include <random>
 
 #include "tools/render/output/atomic_output.h"
+#include "tools/render/input/audio_source.h"
 #include "tools/render/input/default_pictures.h"
 #include "tools/render/input/picture_input.h"
 #include "tools/render/compose/plugin_library.h"
@@ -18,6 +19,7 @@
 #include "tools/render/output/video_codec.h"
 #include "tools/render/slideshow/slideshow_options.h"
 #include "tools/render/slideshow/slideshow_pipeline.h"
+#include "tools/render/slideshow/timeline_report.h"
 #include "tools/render/slideshow/transition_plan.h"
 #include "tools/render/output/video_sink.h"
 
@@ -187,6 +189,25 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
     if (timing.fade_in + timing.fade_out > timing.total_frames())
         throw UsageError("--fade-in and --fade-out", "longer together than the slideshow (" +
                                                           std::to_string(timing.total_frames()) + " frames)");
+
+    // The music is opened once here, so that a bad file is reported before
+    // anything is painted (and by a dry run too).
+    if (!o.audio.empty()) AudioSource(o.audio, 0, 0);
+    if (o.dry_run) {
+        TimelinePlan plan;
+        plan.output = o.output;
+        plan.description = format.description;
+        plan.width = o.width;
+        plan.height = o.height;
+        for (std::size_t i = 0; i < count; ++i)
+            plan.pictures.push_back(o.built_in ? (i % 2 == 0 ? "(built-in scene)" : "(built-in pattern)")
+                                               : slides[i].path);
+        plan.transitions = transitions;
+        plan.timing = timing;
+        plan.audio = o.audio;
+        std::fputs(TimelineReport(plan).c_str(), stdout);
+        return 0;
+    }
 
     AtomicFile output(o.output);
     SinkSettings settings;

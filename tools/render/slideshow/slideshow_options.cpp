@@ -39,6 +39,7 @@ enum LongOnly {
     kAudioLoop,
     kCodec,
     kPreset,
+    kDryRun,
 };
 
 const option kLongOptions[] = {
@@ -66,6 +67,7 @@ const option kLongOptions[] = {
     {"built-in", no_argument, nullptr, kBuiltIn},
     {"jobs", required_argument, nullptr, 'j'},
     {"quiet", no_argument, nullptr, 'q'},
+    {"dry-run", no_argument, nullptr, kDryRun},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -231,6 +233,7 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
         case kBuiltIn: o.built_in = true; break;
         case 'j': o.jobs = static_cast<unsigned>(ParseNumber("--jobs", value, 1, 1024, "the thread count must be 1 to 1024")); break;
         case 'q': o.quiet = true; break;
+        case kDryRun: o.dry_run = true; break;
         case 'h': o.help = true; break;
         case kVersion: o.version = true; break;
         case ':': throw UsageError(argv[optind - 1], "needs a value (see --help)");
@@ -336,6 +339,8 @@ Options
                        this program, or in ../lib, or on the library path)
   -j, --jobs N         painting threads (default: one per core)
   -q, --quiet          no progress bar and no summary
+      --dry-run        print the plan (each picture's start, hold and
+                       transition, the size, the totals) and write nothing
   -h, --help           this text
       --version        the tool's version
 

@@ -41,6 +41,7 @@ struct SlideshowOptions {
     std::string plugin;
     unsigned jobs = 0;
     bool quiet = false;
+    bool dry_run = false;
     bool help = false;
     bool version = false;
 };

@@ -1077,4 +1077,36 @@ TEST_F(SlideshowTest, CodecsAndRatesAreWhatPlayersTake)
     }
 }
 
+// --dry-run prints the plan and writes nothing; its totals are what the
+// same command then renders.
+TEST_F(SlideshowTest, DryRunPrintsThePlanAndWritesNothing)
+{
+    const fs::path list = dir_ / "show.txt";
+    std::ofstream(list) << "picture-0.png hold=1.5 transition=crossfade duration=0.5\npicture-1.png\npicture-2.png hold=2\n";
+    const fs::path out = dir_ / "planned.mkv";
+    const std::vector<std::string> args = {"--playlist", list.string(), "-o", out.string(), "--fps", "10",
+                                           "--hold", "1", "--duration", "0.3", "-t", "circle-in"};
+    std::vector<std::string> dry = args;
+    dry.push_back("--dry-run");
+    const std::string command = std::string("'") + MORVEX_RENDER_TOOL + "' slideshow";
+    std::string line = command;
+    for (const std::string& a : dry) line += " '" + a + "'";
+    std::string printed;
+    if (std::FILE* pipe = popen(line.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) printed += buffer;
+        EXPECT_EQ(pclose(pipe), 0);
+    }
+    EXPECT_EQ(Written(), std::vector<std::string>{"show.txt"});
+    // start, hold, the transition after it and its length, the picture.
+    for (const std::string& row : {std::string("0:00.000      1.500  crossfade                 0.500  ") + paths_[0],
+                                   std::string("0:02.000      1.000  circle-in                 0.300  ") + paths_[1],
+                                   std::string("0:03.300      2.000  (end)                            ") + paths_[2]})
+        EXPECT_NE(printed.find(row), std::string::npos) << printed;
+    EXPECT_NE(printed.find("96x64, 10 fps"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("3 pictures, 53 frames, 0:05.300"), std::string::npos) << printed;
+    ASSERT_EQ(Run(args).status, 0);
+    EXPECT_EQ(Decode(out).frames.size(), 53u);
+}
+
 }  // namespace
