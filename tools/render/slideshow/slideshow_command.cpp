@@ -13,6 +13,7 @@
 #include "tools/render/input/audio_source.h"
 #include "tools/render/input/default_pictures.h"
 #include "tools/render/input/picture_input.h"
+#include "tools/render/compose/blurred_fill.h"
 #include "tools/render/compose/plugin_library.h"
 #include "tools/render/cli/render_error.h"
 #include "tools/render/output/container_format.h"
@@ -244,6 +245,7 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
         else
             picture = ReadPicture(slides[i].path, o.background);
         if (picture.width() == o.width && picture.height() == o.height) return picture;
+        if (o.blur_fill) return FitOnBlur(picture, o.width, o.height);
         return FitPicture(picture, o.width, o.height, o.fit, o.background);
     };
     RenderSlideshow(request);

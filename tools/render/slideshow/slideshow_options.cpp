@@ -220,8 +220,11 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
                 o.fit = Fit::kCover;
             else if (value == "contain")
                 o.fit = Fit::kContain;
+            else if (value == "blur")
+                o.fit = Fit::kContain;
             else
-                throw UsageError("--fit " + value, "unknown fit (cover or contain)");
+                throw UsageError("--fit " + value, "unknown fit (cover, contain or blur)");
+            o.blur_fill = value == "blur";
             break;
         case kBackground: o.background = ParseColour(value, "--background"); break;
         case 't': o.transitions = value; break;
@@ -288,10 +291,11 @@ Options
                        4k (3840x2160), vertical (1080x1920), square
                        (1080x1080) (default: the first picture's size
                        fitted within 1920x1080, even width and height)
-      --fit cover|contain
+      --fit cover|contain|blur
                        cover (default): each picture scaled to cover the
                        size, centred, the overflow cropped; contain: scaled
-                       to fit inside, on the background
+                       to fit inside, on the background; blur: contained,
+                       on a blurred, dimmed copy of itself that covers
       --background COLOR
                        around contained pictures and under transparency:
                        black (default), white, grey, #RRGGBB, #RGB, R,G,B

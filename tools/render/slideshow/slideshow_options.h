@@ -32,6 +32,7 @@ struct SlideshowOptions {
     int width = 0;  // 0: from the first picture
     int height = 0;
     Fit fit = Fit::kCover;
+    bool blur_fill = false;  // --fit blur: contained, on a blurred copy of itself
     Rgb background{0, 0, 0};
     std::string transitions;  // empty: every transition in turn
     std::optional<std::uint64_t> seed;

@@ -525,7 +525,7 @@ TEST_F(SlideshowTest, BadInputLeavesNoOutput)
         {Args({"-o", (dir_ / "out.webp").string(), "--size", "16384x16"}), 2, "too large for animated WebP"},
         {Args({"-o", (dir_ / "out.mkv").string(), "--quality", "10"}), 2, ".mkv has no quality setting"},
         {Args({"-o", out, "--quality", "52"}), 2, "--quality 52: for .mp4"},
-        {Args({"-o", out, "--fit", "stretch"}), 2, "--fit stretch: unknown fit"},
+        {Args({"-o", out, "--fit", "stretch"}), 2, "--fit stretch: unknown fit (cover, contain or blur)"},
         {Args({"-o", out, "--seed", "3"}), 2, "--seed: is for --transition random"},
         {Args({"-o", out, "--bogus"}), 2, "--bogus: unknown option"},
         {Args({"-o", out, "--codec", "vp8"}), 2, "--codec vp8: unknown codec"},
@@ -1107,6 +1107,48 @@ TEST_F(SlideshowTest, DryRunPrintsThePlanAndWritesNothing)
     EXPECT_NE(printed.find("3 pictures, 53 frames, 0:05.300"), std::string::npos) << printed;
     ASSERT_EQ(Run(args).status, 0);
     EXPECT_EQ(Decode(out).frames.size(), 53u);
+}
+
+// --fit blur: a portrait picture sits whole in the middle, exactly as
+// contain places it, on a smooth, darker copy of itself where contain
+// shows the background; a picture of the frame's proportions is simply
+// covered.
+TEST_F(SlideshowTest, BlurFitFillsTheSidesWithTheBlurredPicture)
+{
+    // 32 x 64 stripes: sharp detail that a blur must smooth.
+    Picture portrait{32, 64, {}};
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 32; ++x) portrait.rgb.insert(portrait.rgb.end(), {std::uint8_t((x / 2) % 2 ? 240 : 40), 200, 120});
+    WritePng(dir_ / "picture-portrait.png", portrait);
+    const auto frame = [&](const std::string& fit, const std::string& first) {
+        const fs::path out = dir_ / ("fit-" + fit + ".mkv");
+        const Result r = Run({first, paths_[1], "-o", out.string(), "--fps", "10", "--hold", "0.1", "--duration",
+                              "0", "--fit", fit, "--size", "96x64", "--background", "#ff00ff"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::vector<Picture> frames = Decode(out).frames;
+        return frames.empty() ? Picture{} : frames[0];
+    };
+    const std::string portrait_path = (dir_ / "picture-portrait.png").string();
+    const Picture blur = frame("blur", portrait_path), contain = frame("contain", portrait_path);
+    ASSERT_EQ(blur.rgb.size(), contain.rgb.size());
+    ASSERT_FALSE(blur.rgb.empty());
+    double side = 0, middle = 0;
+    int jumps = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const std::size_t i = 3 * static_cast<std::size_t>(y * 96 + x);
+            if (x >= 32 && x < 64) {
+                for (int c = 0; c < 3; ++c) EXPECT_EQ(blur.rgb[i + static_cast<std::size_t>(c)], contain.rgb[i + static_cast<std::size_t>(c)]);
+                middle += blur.rgb[i + 1];
+                continue;
+            }
+            EXPECT_FALSE(blur.rgb[i] == 255 && blur.rgb[i + 1] == 0 && blur.rgb[i + 2] == 255) << x << "," << y;
+            side += blur.rgb[i + 1];
+            if (x > 0 && x != 64 && std::abs(int(blur.rgb[i]) - int(blur.rgb[i - 3])) > 20) ++jumps;
+        }
+    EXPECT_EQ(jumps, 0);  // the stripes are gone
+    EXPECT_LT(side / (64 * 64), 0.7 * middle / (32 * 64));  // and darker
+    EXPECT_EQ(frame("blur", paths_[0]).rgb, frame("cover", paths_[0]).rgb);
 }
 
 }  // namespace
