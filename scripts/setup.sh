@@ -17,6 +17,9 @@ packages=(
     # text and a font with Japanese glyphs; libjpeg for the tests' fixtures
     libvips-dev libpng-dev libjpeg62-turbo-dev libwebp-dev libfreetype-dev libfontconfig-dev
     fonts-ipafont-gothic
+    # slideshow captions and titles, in their fallback order: Noto Sans CJK
+    # (Japanese, Chinese, Korean, Latin), then DejaVu Sans
+    fonts-noto-cjk fonts-dejavu-core
     # morvex-render slideshow: video encoding and containers through FFmpeg's
     # libraries, the music resampled by libswresample
     libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev libswresample-dev

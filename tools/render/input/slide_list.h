@@ -15,7 +15,15 @@ namespace morvex::render {
 
 // One picture of the show and what its playlist line says of it.
 struct Slide {
+    enum class Kind {
+        kFile,     // the picture at `path`
+        kTitle,    // a title card of `text`
+        kScene,    // the built-in pictures
+        kPattern,
+    };
+    Kind kind = Kind::kFile;
     std::string path;
+    std::string text;                        // a title card's
     std::optional<double> hold;              // seconds this picture is held
     std::optional<std::string> transition;   // to the next picture, as typed
     std::optional<double> duration;          // seconds of that transition

@@ -12,8 +12,8 @@
 #include "tools/render/output/atomic_output.h"
 #include "tools/render/input/audio_source.h"
 #include "tools/render/input/default_pictures.h"
+#include "tools/render/slideshow/slide_source.h"
 #include "tools/render/input/picture_input.h"
-#include "tools/render/compose/blurred_fill.h"
 #include "tools/render/compose/plugin_library.h"
 #include "tools/render/cli/render_error.h"
 #include "tools/render/output/container_format.h"
@@ -146,42 +146,48 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
                          static_cast<unsigned long long>(seed));
     }
     o.listing.seed = seed;
-    const std::vector<Slide> slides = o.built_in ? std::vector<Slide>{} : ListSlides(o);
+    std::vector<Slide> slides = o.built_in ? std::vector<Slide>{} : ListSlides(o);
 
     std::string plugin_path = o.plugin.empty() ? default_plugin : o.plugin;
     // A name given on the command line is a file, not a library to search for.
     if (!o.plugin.empty() && plugin_path.find('/') == std::string::npos) plugin_path = "./" + plugin_path;
     const PluginLibrary plugin(plugin_path);
 
-    const std::size_t count = o.built_in ? BuiltInGaps(o, plugin) + 1 : slides.size();
+    if (o.built_in) {
+        slides.resize(BuiltInGaps(o, plugin) + 1);
+        for (std::size_t i = 0; i < slides.size(); ++i)
+            slides[i].kind = i % 2 == 0 ? Slide::Kind::kScene : Slide::Kind::kPattern;
+    }
+    if (!o.title.empty()) {
+        Slide title;
+        title.kind = Slide::Kind::kTitle;
+        title.text = o.title;
+        slides.insert(slides.begin(), title);
+    }
+    const std::size_t count = slides.size();
     std::vector<TransitionChoice> transitions = PlanTransitions(plugin.catalogue(), o.transitions, count - 1, seed);
     ApplyListedTransitions(slides, plugin, transitions);
+    SlideSource source(std::move(slides), SlideLook{o.fit, o.blur_fill, o.background, o.caption, o.date_format});
 
     // The first picture is read here when its size is the video's.
-    std::optional<PackedPicture> first;
     const bool size_given = o.width != 0;
     if (!size_given) {
         int width = kDefaultWidth, height = kDefaultHeight;
-        if (!o.built_in) {
-            first = ReadPicture(slides[0].path, o.background);
-            width = first->width();
-            height = first->height();
-            if (width > kDefaultMaxWidth || height > kDefaultMaxHeight)
-                FitInside(width, height, kDefaultMaxWidth, kDefaultMaxHeight, width, height);
-        }
+        if (source.FirstPictureSize(width, height) &&
+            (width > kDefaultMaxWidth || height > kDefaultMaxHeight))
+            FitInside(width, height, kDefaultMaxWidth, kDefaultMaxHeight, width, height);
         o.width = std::max(2, width & ~1);
         o.height = std::max(2, height & ~1);
     }
     CheckSize(o.width, o.height, size_given, format);
+    source.SetSize(o.width, o.height);
 
     SlideshowTiming timing;
     timing.fps = o.fps;
     for (std::size_t i = 0; i < count; ++i) {
-        const Slide* slide = o.built_in ? nullptr : &slides[i];
-        timing.holds.push_back(FramesFor(slide != nullptr && slide->hold ? *slide->hold : o.hold, o.fps));
-        if (i + 1 < count)
-            timing.transitions.push_back(
-                FramesFor(slide != nullptr && slide->duration ? *slide->duration : o.duration, o.fps));
+        const Slide& slide = source.slide(i);
+        timing.holds.push_back(FramesFor(slide.hold.value_or(o.hold), o.fps));
+        if (i + 1 < count) timing.transitions.push_back(FramesFor(slide.duration.value_or(o.duration), o.fps));
     }
     if (timing.total_frames() == 0)
         throw UsageError("--hold and --duration", "shorter than one frame at " + o.fps.text() + " fps");
@@ -200,9 +206,10 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
         plan.description = format.description;
         plan.width = o.width;
         plan.height = o.height;
-        for (std::size_t i = 0; i < count; ++i)
-            plan.pictures.push_back(o.built_in ? (i % 2 == 0 ? "(built-in scene)" : "(built-in pattern)")
-                                               : slides[i].path);
+        for (std::size_t i = 0; i < count; ++i) {
+            plan.pictures.push_back(source.Name(i));
+            plan.captions.push_back(source.Caption(i));
+        }
         plan.transitions = transitions;
         plan.timing = timing;
         plan.audio = o.audio;
@@ -236,18 +243,7 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
     request.sink = sink.get();
     request.jobs = o.jobs;
     request.progress = !o.quiet;
-    request.picture = [&](std::size_t i) -> PackedPicture {
-        PackedPicture picture;
-        if (o.built_in)
-            picture = i % 2 == 0 ? DefaultScene() : DefaultPattern();
-        else if (i == 0 && first)
-            picture = std::move(*first);
-        else
-            picture = ReadPicture(slides[i].path, o.background);
-        if (picture.width() == o.width && picture.height() == o.height) return picture;
-        if (o.blur_fill) return FitOnBlur(picture, o.width, o.height);
-        return FitPicture(picture, o.width, o.height, o.fit, o.background);
-    };
+    request.picture = [&](std::size_t i) { return source.Picture(i); };
     RenderSlideshow(request);
     output.Commit();
 

@@ -9,6 +9,7 @@
 #include <numeric>
 
 #include "tools/render/cli/option_values.h"
+#include "tools/render/compose/caption_template.h"
 #include "tools/render/cli/render_error.h"
 
 namespace morvex::render {
@@ -40,6 +41,9 @@ enum LongOnly {
     kCodec,
     kPreset,
     kDryRun,
+    kCaption,
+    kDateFormat,
+    kTitle,
 };
 
 const option kLongOptions[] = {
@@ -68,6 +72,9 @@ const option kLongOptions[] = {
     {"jobs", required_argument, nullptr, 'j'},
     {"quiet", no_argument, nullptr, 'q'},
     {"dry-run", no_argument, nullptr, kDryRun},
+    {"caption", required_argument, nullptr, kCaption},
+    {"date-format", required_argument, nullptr, kDateFormat},
+    {"title", required_argument, nullptr, kTitle},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -237,6 +244,22 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
         case 'j': o.jobs = static_cast<unsigned>(ParseNumber("--jobs", value, 1, 1024, "the thread count must be 1 to 1024")); break;
         case 'q': o.quiet = true; break;
         case kDryRun: o.dry_run = true; break;
+        case kCaption:
+            try {
+                CaptionTemplate check(value);
+            } catch (const RenderError& e) {
+                throw UsageError("--caption " + value, e.what());
+            }
+            o.caption = value;
+            break;
+        case kDateFormat:
+            if (value.empty()) throw UsageError("--date-format", "needs a format, as %Y-%m-%d");
+            o.date_format = value;
+            break;
+        case kTitle:
+            if (value.empty()) throw UsageError("--title", "needs a text");
+            o.title = value;
+            break;
         case 'h': o.help = true; break;
         case kVersion: o.version = true; break;
         case ':': throw UsageError(argv[optind - 1], "needs a value (see --help)");
@@ -343,6 +366,15 @@ Options
                        this program, or in ../lib, or on the library path)
   -j, --jobs N         painting threads (default: one per core)
   -q, --quiet          no progress bar and no summary
+      --caption TEMPLATE
+                       a caption on every picture (a playlist's caption=
+                       wins): text with {name} (file name without its
+                       extension), {date} (EXIF date taken, else the file's
+                       time), {index}, {count}; {{ and }} for braces
+      --date-format FORMAT
+                       {date} as strftime writes it (default %Y-%m-%d)
+      --title TEXT     an opening card: TEXT on the background colour, held
+                       and followed by a transition like a picture
       --dry-run        print the plan (each picture's start, hold and
                        transition, the size, the totals) and write nothing
   -h, --help           this text

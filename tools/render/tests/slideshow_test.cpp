@@ -32,6 +32,8 @@ extern "C" {
 #include <vector>
 
 #include "morvex/npi.h"
+#include "tools/render/cli/render_error.h"
+#include "tools/render/compose/caption_template.h"
 #include "tools/render/input/folder_listing.h"
 #include "tools/render/slideshow/slideshow_options.h"
 #include "tools/render/slideshow/slideshow_timing.h"
@@ -1149,6 +1151,103 @@ TEST_F(SlideshowTest, BlurFitFillsTheSidesWithTheBlurredPicture)
     EXPECT_EQ(jumps, 0);  // the stripes are gone
     EXPECT_LT(side / (64 * 64), 0.7 * middle / (32 * 64));  // and darker
     EXPECT_EQ(frame("blur", paths_[0]).rgb, frame("cover", paths_[0]).rgb);
+}
+
+// --- captions and the title ----------------------------------------------
+
+TEST(CaptionTemplate, FillsTheFieldsOfEachPicture)
+{
+    struct Case {
+        const char* text;
+        const char* filled;
+    };
+    const Case cases[] = {
+        {"{name}", "IMG_0042"},
+        {"{index} of {count}: {name}", "3 of 12: IMG_0042"},
+        {"{{name}} {date}", "{name} 2024-05-01"},
+        {"東京 {index}", "東京 3"},
+        {"plain", "plain"},
+    };
+    morvex::render::CaptionFields fields;
+    fields.path = "/photos/trip/IMG_0042.jpeg";
+    fields.index = 3;
+    fields.count = 12;
+    fields.date = [] { return std::string("2024-05-01"); };
+    for (const Case& c : cases) EXPECT_EQ(morvex::render::CaptionTemplate(c.text).Fill(fields), c.filled) << c.text;
+    EXPECT_FALSE(morvex::render::CaptionTemplate("{name}").uses_date());
+    for (const char* bad : {"{nmae}", "{name", "name}", "{}"})
+        EXPECT_THROW(morvex::render::CaptionTemplate{bad}, morvex::render::RenderError) << bad;
+}
+
+// A caption changes only the bottom of its picture, in white letters with a
+// dark outline; a title card is the background with letters in its middle,
+// Japanese included; bad templates are refused.
+TEST_F(SlideshowTest, CaptionsAndTitleAreDrawnWhereTheyBelong)
+{
+    const auto first_frames = [&](std::vector<std::string> options, std::size_t n) {
+        const fs::path out = dir_ / "captioned.mkv";
+        std::vector<std::string> args = Args({"-o", out.string(), "--fps", "10", "--hold", "0.1", "--duration", "0",
+                                              "--size", "192x128", "--background", "#204060"});
+        args.insert(args.end(), options.begin(), options.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<Picture> frames = Decode(out).frames;
+        frames.resize(std::min(frames.size(), n));
+        fs::remove(out);
+        return frames;
+    };
+    const std::vector<Picture> plain = first_frames({}, 1), captioned = first_frames({"--caption", "{index} Tokyo {name}"}, 1);
+    ASSERT_FALSE(plain.empty());
+    ASSERT_FALSE(captioned.empty());
+    int changed = 0, white = 0, changed_above = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 192; ++x) {
+            const std::size_t i = 3 * static_cast<std::size_t>(y * 192 + x);
+            const bool differs = !std::equal(&plain[0].rgb[i], &plain[0].rgb[i] + 3, &captioned[0].rgb[i]);
+            changed += differs;
+            changed_above += differs && y < 128 * 2 / 3;
+            white += captioned[0].rgb[i] == 255 && captioned[0].rgb[i + 1] == 255 && captioned[0].rgb[i + 2] == 255;
+        }
+    EXPECT_GT(changed, 200);
+    EXPECT_GT(white, 50);
+    EXPECT_EQ(changed_above, 0);
+
+    const std::vector<Picture> titled = first_frames({"--title", "東京の夏"}, 2);
+    ASSERT_EQ(titled.size(), 2u);
+    int letters = 0, off_background_outside = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 192; ++x) {
+            const std::uint8_t* p = &titled[0].rgb[3 * static_cast<std::size_t>(y * 192 + x)];
+            const bool background = p[0] == 0x20 && p[1] == 0x40 && p[2] == 0x60;
+            letters += p[0] == 255 && p[1] == 255 && p[2] == 255;
+            off_background_outside += !background && (y < 128 / 4 || y > 128 * 3 / 4);
+        }
+    EXPECT_GT(letters, 50);
+    EXPECT_EQ(off_background_outside, 0);
+    EXPECT_EQ(titled[1].rgb, plain[0].rgb);  // the pictures follow the card
+
+    const fs::path list = dir_ / "list.txt";
+    std::ofstream(list) << "picture-0.png caption=\"{when}\"\npicture-1.png\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const std::string out = (dir_ / "out.mkv").string();
+    const std::vector<Case> cases = {
+        {Args({"-o", out, "--caption", "{index} {nmae}"}), 2, "--caption {index} {nmae}: {nmae}: unknown field"},
+        {Args({"-o", out, "--caption", "{name"}), 2, "--caption {name: a { without its }"},
+        {{"--playlist", list.string(), "-o", out}, 1, list.string() + ":1: caption={when}: {when}: unknown field"},
+        {Args({"-o", out, "--title", ""}), 2, "--title: needs a text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
 }
 
 }  // namespace
