@@ -25,6 +25,9 @@ packages=(
     libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev libswresample-dev
     # the slideshow tests: ffprobe reads back what players see
     ffmpeg
+    # morvex-render's tests: ImageMagick's scaling as the reference on a real
+    # photo from a wallpaper package
+    imagemagick lomiri-wallpapers
     # the fuzz preset: clang with its fuzzer and sanitizer runtimes
     clang libclang-rt-14-dev
 )

@@ -19,6 +19,7 @@
 #include "tools/render/cli/render_error.h"
 #include "tools/render/preview/render_pipeline.h"
 #include "tools/render/slideshow/slideshow_command.h"
+#include "tools/render/cli/terminal_status.h"
 #include "tools/render/cli/transition_selection.h"
 #include "tools/render/compose/text_renderer.h"
 #include "tools/render/compose/tool_fades.h"
@@ -176,6 +177,7 @@ int Run(int argc, const char* const* argv, std::vector<std::string>& written)
     to = ToPaintSize(std::move(to), width, height, o.background);
     const fs::path out_dir = o.out_dir;
     PrepareOutputFolder(out_dir);
+    ClearStaleTemporaries(out_dir);
 
     RenderRequest request;
     request.plugin = &plugin;
@@ -212,7 +214,7 @@ void PrintWritten(std::vector<std::string>& written)
 
 int main(int argc, char** argv)
 {
-    InstallInterruptCleanup("morvex-render");
+    InstallInterruptCleanup("morvex-render", SilenceStatusLine);
     // Outputs complete before a failure are listed too: they stay.
     std::vector<std::string> written;
     try {

@@ -247,7 +247,7 @@ Pictures
                        (default 1920). TO is scaled to cover that size,
                        centred, and cropped
       --background COLOUR
-                       behind transparent parts: white (default), black,
+                       behind transparent parts: black (default), white,
                        grey, #RRGGBB, #RGB or R,G,B
 
 Transitions

@@ -33,7 +33,7 @@ struct Options {
     int loop = 0;                // animation repeats; 0: forever
     int width = 0, height = 0;   // --size; 0: from --max-size
     int max_size = kDefaultMaxSize;  // 0: the from-picture's own size
-    Rgb background = kWhite;
+    Rgb background = kDefaultBackground;
     std::uint64_t memory = 0;  // 0: half the available memory
     std::string plugin;        // empty: the library beside the tool
     std::string font;          // empty: search

@@ -1,5 +1,6 @@
-// A progress bar with the time left, for long runs on a terminal (see
-// terminal_status.h).
+// The progress bar of both modes, for long runs on a terminal (see
+// terminal_status.h): a bar, the share done, the count and the time, with
+// the time left.
 #ifndef MORVEX_RENDER_PROGRESS_BAR_H
 #define MORVEX_RENDER_PROGRESS_BAR_H
 
@@ -11,6 +12,11 @@
 
 namespace morvex::render {
 
+// The line for `done` of `total` `unit` after `seconds`, at most `room`
+// characters: shortened, as room runs out, by dropping the program's name,
+// then the count, then the clock, then the bar.
+std::string ProgressLine(std::int64_t done, std::int64_t total, const std::string& unit, double seconds, int room);
+
 class ProgressBar {
 public:
     // `total` units of work, counted as `unit` ("frames").
@@ -19,9 +25,6 @@ public:
     void Advance(std::int64_t done) { done_.fetch_add(done, std::memory_order_relaxed); }
 
 private:
-    // The bar after `seconds`, `columns` wide.
-    std::string Line(double seconds, int columns) const;
-
     const std::int64_t total_;
     const std::string unit_;
     std::atomic<std::int64_t> done_{0};

@@ -31,6 +31,7 @@ std::vector<const TransitionEntry*> SelectTransitions(const std::vector<Transiti
         return chosen;
     }
     for (const std::string& selector : selectors) {
+        if (selector.empty()) throw UsageError("--transition ''", "names no transition");
         const std::string wanted = Lower(selector);
         const TransitionEntry* found = nullptr;
         for (const TransitionEntry& e : catalogue) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 
@@ -162,6 +163,47 @@ VImage ToSrgb(VImage image, Rgb background)
     return image;
 }
 
+// The bytes a format's files end with, where the format has such a
+// trailer and its decoder needs none of its pixels from it: JPEG's end
+// marker, PNG's IEND chunk. Empty for other formats.
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Trailer(const std::string& format)
+{
+    if (format == "JPEG") return {0xFF, 0xD9};
+    if (format == "PNG") return {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    return {};
+}
+
+bool HasTrailer(const Bytes& bytes, const Bytes& trailer)
+{
+    // PNG: the IEND chunk anywhere after the signature (some writers pad
+    // after it); JPEG: the last two bytes (data after the end marker, such
+    // as a phone's motion video, decodes without complaint anyway).
+    if (trailer.size() > 2)
+        return std::search(bytes.begin(), bytes.end(), trailer.begin(), trailer.end()) != bytes.end();
+    return bytes.size() >= trailer.size() && std::equal(trailer.rbegin(), trailer.rend(), bytes.rbegin());
+}
+
+// Decodes `bytes` strictly: libjpeg's warnings about corrupt data (a bad
+// Huffman code, a segment cut short: the rest of the picture painted grey)
+// fail the decode, as do errors lost in libvips's worker threads. Throws
+// VError.
+PackedPicture DecodeStrictly(const std::vector<std::uint8_t>& bytes, const std::string& name, Rgb background)
+{
+    VImage image = VImage::new_from_buffer(bytes.data(), bytes.size(), "",
+                                           VImage::option()->set("fail_on", VIPS_FAIL_ON_WARNING));
+    const bool swaps = vips_image_get_orientation_swap(image.get_image()) != 0;
+    CheckPictureSize(swaps ? image.height() : image.width(), swaps ? image.width() : image.height(), name);
+    tile_failed = false;
+    PackedPicture picture = Materialise(ToSrgb(image, background), true);
+    if (tile_failed) {
+        const std::string lost = vips_error_buffer();
+        throw VError(lost.empty() ? "part of the picture could not be decoded" : lost);
+    }
+    return picture;
+}
+
 PackedPicture Decode(const std::vector<std::uint8_t>& bytes, const std::string& name, Rgb background)
 {
     StartPictureLibrary();
@@ -172,21 +214,32 @@ PackedPicture Decode(const std::vector<std::uint8_t>& bytes, const std::string& 
     if (loader == nullptr)
         throw RenderError(name, "unsupported file format (not JPEG, PNG, BMP, TIFF, WebP, GIF, HEIF or AVIF)");
     const std::string format = FormatName(loader);
+    const Bytes trailer = Trailer(format);
+    const bool whole = trailer.empty() || HasTrailer(bytes, trailer);
+    const auto warn_missing_trailer = [&] {
+        std::fprintf(stderr, "morvex-render: %s: warning: the %s file ends without its %s; every pixel was decoded\n",
+                     name.c_str(), format.c_str(), format == "PNG" ? "IEND chunk" : "end marker");
+    };
     try {
-        VImage image = VImage::new_from_buffer(bytes.data(), bytes.size(), "",
-                                               VImage::option()->set("fail_on", VIPS_FAIL_ON_ERROR));
-        const bool swaps = vips_image_get_orientation_swap(image.get_image()) != 0;
-        CheckPictureSize(swaps ? image.height() : image.width(), swaps ? image.width() : image.height(), name);
-        tile_failed = false;
-        PackedPicture picture = Materialise(ToSrgb(image, background), true);
-        if (tile_failed) {
-            const std::string lost = vips_error_buffer();
-            throw VError(lost.empty() ? "part of the picture could not be decoded" : lost);
-        }
+        PackedPicture picture = DecodeStrictly(bytes, name, background);
+        if (!whole) warn_missing_trailer();
         return picture;
     } catch (const VError& e) {
-        const std::string reason = LibraryMessage(e.what());
+        std::string reason = LibraryMessage(e.what());
         vips_error_clear();
+        if (!whole) {
+            // Only the trailer missing: with it put back, every pixel must
+            // decode strictly, or the file is refused for its first fault.
+            std::vector<std::uint8_t> mended = bytes;
+            mended.insert(mended.end(), trailer.begin(), trailer.end());
+            try {
+                PackedPicture picture = DecodeStrictly(mended, name, background);
+                warn_missing_trailer();
+                return picture;
+            } catch (const VError&) {
+                vips_error_clear();
+            }
+        }
         if (reason.find("operation is blocked") != std::string::npos)
             throw RenderError(name, "unsupported file format (" + std::string(loader) + " is not trusted for input)");
         if (reason.find("out of memory") != std::string::npos || reason.find("unable to allocate") != std::string::npos)
@@ -195,15 +248,70 @@ PackedPicture Decode(const std::vector<std::uint8_t>& bytes, const std::string& 
     }
 }
 
+// The whole file, or all of standard input for "-", refusing what is not
+// a file of pictures.
+std::vector<std::uint8_t> ReadPictureBytes(const std::string& path, const std::string& name)
+{
+    std::error_code error;
+    if (path != "-" && std::filesystem::is_directory(path, error))
+        throw RenderError(name, "is a folder, not a picture");
+    std::vector<std::uint8_t> bytes = ReadInput(path, name);
+    if (bytes.empty()) throw RenderError(name, "empty file");
+    return bytes;
+}
+
+bool IsBmp(const std::vector<std::uint8_t>& bytes) { return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M'; }
+
 }  // namespace
 
 PackedPicture ReadPicture(const std::string& path, Rgb background)
 {
     const std::string name = path == "-" ? "standard input" : path;
-    const std::vector<std::uint8_t> bytes = ReadInput(path, name);
-    if (bytes.empty()) throw RenderError(name, "empty file");
-    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return ReadBmp(bytes, name);
+    const std::vector<std::uint8_t> bytes = ReadPictureBytes(path, name);
+    if (IsBmp(bytes)) return ReadBmp(bytes, name);
     return Decode(bytes, name, background);
+}
+
+PictureHeader ReadPictureHeader(const std::string& path)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) throw RenderError(path, "is a folder, not a picture");
+    {
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+        if (!file) throw RenderError(path, "cannot open: " + ErrnoText(errno));
+        std::uint8_t start[2] = {0, 0};
+        const std::size_t got = std::fread(start, 1, 2, file.get());
+        if (got == 0 && std::ferror(file.get())) throw RenderError(path, "cannot read: " + ErrnoText(errno));
+        if (got == 0) throw RenderError(path, "empty file");
+        if (got == 2 && start[0] == 'B' && start[1] == 'M') {
+            // The tool's own reader checks a BMP as a whole, pixels too:
+            // BMPs are quick to read.
+            const PackedPicture picture = ReadBmp(ReadInput(path, path), path);
+            return {picture.width(), picture.height()};
+        }
+    }
+    StartPictureLibrary();
+    const std::unique_lock<std::mutex> lock = LockPictureLibrary();
+    vips_error_clear();
+    const char* loader = vips_foreign_find_load(path.c_str());
+    vips_error_clear();
+    if (loader == nullptr)
+        throw RenderError(path, "unsupported file format (not JPEG, PNG, BMP, TIFF, WebP, GIF, HEIF or AVIF)");
+    try {
+        // Opening reads the header only; the pixels are decoded later.
+        const VImage image =
+            VImage::new_from_file(path.c_str(), VImage::option()->set("fail_on", VIPS_FAIL_ON_WARNING));
+        const bool swaps = vips_image_get_orientation_swap(image.get_image()) != 0;
+        const PictureHeader header{swaps ? image.height() : image.width(), swaps ? image.width() : image.height()};
+        CheckPictureSize(header.width, header.height, path);
+        return header;
+    } catch (const VError& e) {
+        const std::string reason = LibraryMessage(e.what());
+        vips_error_clear();
+        if (reason.find("operation is blocked") != std::string::npos)
+            throw RenderError(path, "unsupported file format (" + std::string(loader) + " is not trusted for input)");
+        throw RenderError(path, "broken or truncated " + FormatName(loader) + " file: " + reason);
+    }
 }
 
 std::vector<std::uint8_t> RgbPixels(const PackedPicture& picture)
@@ -246,8 +354,22 @@ PackedPicture FitPicture(const PackedPicture& picture, int width, int height, Fi
                 return static_cast<int>(cover ? std::max<long>(scaled, target) : std::clamp<long>(scaled, 1, target));
             };
             const int sw = side(w, width), sh = side(h, height);
-            image = image.resize(static_cast<double>(sw) / w,
-                                 VImage::option()->set("vscale", static_cast<double>(sh) / h)->set("kernel", VIPS_KERNEL_LANCZOS3));
+            const double hscale = static_cast<double>(sw) / w, vscale = static_cast<double>(sh) / h;
+            if (hscale > 1 && vscale > 1) {
+                // Enlarging: libvips 8.14's resize puts the result half an
+                // output pixel right and down. The same map with pixel
+                // centres aligned, (x + 1/2) x scale - 1/2, through the
+                // bicubic interpolator resize uses to enlarge.
+                image = image.affine({hscale, 0, 0, vscale},
+                                     VImage::option()
+                                         ->set("interpolate", vips::VInterpolate::new_from_name("bicubic"))
+                                         ->set("odx", (hscale - 1) / 2)
+                                         ->set("ody", (vscale - 1) / 2)
+                                         ->set("oarea", std::vector<int>{0, 0, sw, sh})
+                                         ->set("extend", VIPS_EXTEND_COPY));
+            } else {
+                image = image.resize(hscale, VImage::option()->set("vscale", vscale)->set("kernel", VIPS_KERNEL_LANCZOS3));
+            }
             // The library rounds its output size itself: settle any pixel
             // of difference by repeating the edge or trimming it.
             if (image.width() != sw || image.height() != sh) {

@@ -29,7 +29,21 @@ namespace morvex::render {
 // truncated files are refused, never painted from what could be decoded.
 // Throws RenderError naming the file and the reason in one line
 // (std::bad_alloc when memory runs out).
+// A file whose every pixel decoded but whose trailer (JPEG's end marker,
+// PNG's IEND chunk) is missing is taken, with a one-line warning.
 PackedPicture ReadPicture(const std::string& path, Rgb background = kWhite);
+
+// A picture's size, upright (orientation applied).
+struct PictureHeader {
+    int width = 0;
+    int height = 0;
+};
+
+// Reads `path`'s header only: that it is a file, of a format the tool
+// reads, with a readable header and a size the tool takes. Quick, so that
+// a long list of pictures is checked before the first frame; the pixels
+// are checked when ReadPicture decodes them. Throws RenderError.
+PictureHeader ReadPictureHeader(const std::string& path);
 
 // How a picture is brought to another size.
 enum class Fit {

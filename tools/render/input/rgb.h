@@ -13,6 +13,9 @@ struct Rgb {
 };
 
 constexpr Rgb kWhite{255, 255, 255};
+// What both modes show under transparency and around a contained picture
+// unless told otherwise: black, as a video player shows around a picture.
+constexpr Rgb kDefaultBackground{0, 0, 0};
 
 // "white", "black", "grey"/"gray", "#RRGGBB", "#RGB" or "R,G,B" (0-255 each).
 // Throws UsageError naming `option` when the text is none of these.

@@ -3,7 +3,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -80,18 +82,18 @@ fs::path TemporaryPath(const fs::path& path)
     return path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string(getpid()));
 }
 
-void InstallInterruptCleanup(const char* program)
+void InstallInterruptCleanup(const char* program, void (*before_exit)())
 {
     const sigset_t set = CleanupSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    std::thread([set, program] {
+    std::thread([set, program, before_exit] {
         int signal = 0;
         while (sigwait(&set, &signal) != 0) {
         }
         TemporaryRegistry& registry = TemporaryRegistry::Get();
         registry.mutex().lock();  // held until exit: no temporary is made after this
         registry.RemoveAll();
-        if (isatty(STDERR_FILENO) != 0) std::fputs("\r\033[K", stderr);  // over the progress line
+        before_exit();
         std::fprintf(stderr, "%s: interrupted by %s: unfinished outputs removed\n", program, SignalName(signal));
         std::fflush(stderr);
         _exit(128 + signal);
@@ -218,6 +220,41 @@ void PrepareOutputFolder(const fs::path& folder)
     if (!fs::is_directory(folder, error)) throw RenderError(folder.string(), "the output folder is not a folder");
     if (access(folder.c_str(), W_OK | X_OK) != 0)
         throw RenderError(folder.string(), "cannot write to the output folder: " + ErrnoText(errno));
+}
+
+}  // namespace morvex::render
+
+namespace morvex::render {
+
+void ClearStaleTemporaries(const fs::path& folder)
+{
+    std::error_code error;
+    fs::directory_iterator entries(folder.empty() ? fs::path(".") : folder, error);
+    if (error) return;  // an unreadable folder fails later, with its reason
+    std::vector<std::pair<fs::path, long>> stale;
+    for (const fs::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        const std::size_t mark = name.rfind(".tmp-");
+        if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2 || mark + 5 == name.size())
+            continue;
+        const std::string digits = name.substr(mark + 5);
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const long pid = std::stol(digits);
+        // A process that exists, or exists under another user, keeps its
+        // temporaries.
+        if (pid <= 0 || pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        stale.emplace_back(folder.empty() ? entry.path().filename() : entry.path(), pid);
+    }
+    std::sort(stale.begin(), stale.end());
+    for (const auto& [path, pid] : stale) {
+        fs::remove_all(path, error);
+        if (error)
+            std::fprintf(stderr, "morvex-render: %s: cannot remove this temporary of an ended run: %s\n",
+                         path.c_str(), error.message().c_str());
+        else
+            std::fprintf(stderr, "morvex-render: removed %s, a temporary left by an ended run (process %ld)\n",
+                         path.c_str(), pid);
+    }
 }
 
 }  // namespace morvex::render

@@ -23,7 +23,8 @@ std::filesystem::path TemporaryPath(const std::filesystem::path& path);
 // one line on standard error, and exits with 128 + the signal. Call it
 // first thing in main, before any thread is started. `program` prefixes
 // the line.
-void InstallInterruptCleanup(const char* program);
+// `before_exit` runs first (it erases the progress line).
+void InstallInterruptCleanup(const char* program, void (*before_exit)());
 
 class AtomicFile {
 public:
@@ -76,6 +77,12 @@ private:
     bool (*is_ours_)(const std::string&);
     bool committed_ = false;
 };
+
+// Removes from `folder` the temporaries (".NAME.tmp-PID", files or
+// folders) of processes that no longer exist, killed before they could
+// clean up, and says so in a line each on standard error. Temporaries of
+// running processes are left alone.
+void ClearStaleTemporaries(const std::filesystem::path& folder);
 
 // Creates `folder` (and its parents) if needed and checks that files can be
 // created in it. Throws RenderError naming the folder.

@@ -11,8 +11,8 @@ namespace {
 // highest level; a WebP canvas 16383. GIF stores sides in 16 bits; FFV1 has
 // no limit of its own below the tool's.
 constexpr ContainerFormat kFormats[] = {
-    {Container::kMp4, ".mp4", "mp4", "libx264", "H.264, yuv420p", 8192, 139264L * 256, true, false, true, 0, 51, 20,
-     "x264 CRF, 0 (lossless) to 51 (worst)"},
+    {Container::kMp4, ".mp4", "mp4", "libx264", "H.264, yuv420p", 8192, 139264L * 256, true, false, true, 1, 51, 20,
+     "x264 CRF, 1 (best) to 51 (worst)"},
     {Container::kWebm, ".webm", "webm", "libvpx-vp9", "VP9, yuv420p", 16384, 0, true, false, true, 0, 63, 31,
      "VP9 CRF, 0 (best) to 63 (worst)"},
     {Container::kMkv, ".mkv", "matroska", "ffv1", "FFV1, lossless RGB", 32768, 0, false, false, false, 0, 0, 0,

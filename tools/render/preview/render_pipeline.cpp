@@ -15,7 +15,7 @@
 #include "tools/render/compose/frame_pool.h"
 #include "tools/render/output/jpeg_writer.h"
 #include "tools/render/output/png_codec.h"
-#include "tools/render/cli/progress.h"
+#include "tools/render/cli/progress_bar.h"
 #include "tools/render/cli/render_error.h"
 #include "tools/render/compose/transition_text.h"
 
@@ -82,7 +82,7 @@ public:
         : r_(r),
           work_(r.transitions.size()),
           pool_(r.from->width(), r.from->height(), r.from->top_down(), PoolCapacity(r)),
-          progress_(r.transitions.size() * r.frames, r.transitions.size(), r.progress)
+          progress_(static_cast<std::int64_t>(r.transitions.size() * r.frames), "frames", r.progress)
     {
         if (r.sheet)
             sheet_ = std::make_unique<ContactSheet>(r.from->width(), r.from->height(), r.frames, SheetLabels(r.transitions),
@@ -189,7 +189,6 @@ private:
         });
         w.handle->Paint(a, r_.frames, frame);
         if (w.painted.fetch_add(1) + 1 == r_.frames) w.handle.reset();
-        progress_.FramePainted();
 
         const int column = sheet_ ? sheet_->ColumnOf(a) : -1;
         if (column > 0) sheet_->Place(w.row, column, frame);
@@ -225,6 +224,7 @@ private:
             const std::uint32_t n = w.next_to_encode;
             lock.unlock();
             Encode(w, n, *next);
+            progress_.Advance(1);
             pool_.Release(std::move(next));
             lock.lock();
             ++w.next_to_encode;
@@ -236,7 +236,6 @@ private:
     void Encode(TransitionWork& w, std::uint32_t a, const PackedPicture& frame)
     {
         if (r_.animation.format == AnimationFormat::kNone) {
-            if (a + 1 == r_.frames) progress_.TransitionDone();
             return;
         }
         const fs::path path = r_.out_dir / (w.stem + AnimationExtension(r_.animation.format));
@@ -253,14 +252,13 @@ private:
                     (loop == 0 ? std::string("loops forever") : "plays " + Count(static_cast<std::size_t>(loop), "time")) +
                     ")");
             w.animation.reset();
-            progress_.TransitionDone();
         }
     }
 
     const RenderRequest& r_;
     std::vector<TransitionWork> work_;
     FramePool pool_;
-    Progress progress_;
+    ProgressBar progress_;
     std::unique_ptr<ContactSheet> sheet_;
     std::atomic<std::size_t> next_job_{0};
     std::atomic<bool> cancelled_{false};

@@ -22,6 +22,7 @@
 #include "tools/render/slideshow/slideshow_pipeline.h"
 #include "tools/render/slideshow/timeline_report.h"
 #include "tools/render/slideshow/transition_plan.h"
+#include "tools/render/slideshow/video_size.h"
 #include "tools/render/output/video_sink.h"
 
 #ifndef MORVEX_VERSION
@@ -30,10 +31,6 @@
 
 namespace morvex::render {
 namespace {
-
-// The default size: the first picture's, shrunk to fit within full HD.
-constexpr int kDefaultMaxWidth = 1920;
-constexpr int kDefaultMaxHeight = 1080;
 
 ContainerFormat FormatFor(const SlideshowOptions& o)
 {
@@ -51,6 +48,11 @@ int QualityFor(const SlideshowOptions& o, const ContainerFormat& format)
     if (!format.has_quality)
         throw UsageError("--quality", std::string(format.extension) + " has no quality setting (" +
                                           format.quality_meaning + ")");
+    // CRF 0 makes lossless H.264 (High 4:4:4 Predictive), which browsers
+    // and phones do not play: .mp4 is the format for them.
+    if (format.container == Container::kMp4 && std::string(format.encoder) == "libx264" && *o.quality == 0)
+        throw UsageError("--quality 0", "lossless H.264 plays in few browsers and phones; write .mkv for a lossless "
+                                        "video, or take .mp4 at 1 to 51");
     if (*o.quality < format.quality_min || *o.quality > format.quality_max)
         throw UsageError("--quality " + std::to_string(*o.quality),
                          std::string("for ") + format.extension + ": " + format.quality_meaning);
@@ -106,6 +108,33 @@ void ApplyListedTransitions(const std::vector<Slide>& slides, const PluginLibrar
     }
 }
 
+// Every picture's header, read before anything is painted or written, so
+// that a missing, unsupported or truncated file is reported at once, not
+// after minutes of encoding.
+std::vector<PictureHeader> ReadHeaders(const std::vector<std::string>& pictures)
+{
+    std::vector<PictureHeader> headers;
+    headers.reserve(pictures.size());
+    for (const std::string& path : pictures) headers.push_back(ReadPictureHeader(path));
+    return headers;
+}
+
+// One line for each picture the video's size fits badly, the first few.
+void NoteBadFits(const SlideshowOptions& o, const std::vector<std::string>& files,
+                 const std::vector<PictureHeader>& headers)
+{
+    constexpr std::size_t kShown = 5;
+    std::size_t noted = 0;
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        const std::string note = FitNote(headers[i], o.width, o.height, o.fit == Fit::kContain);
+        if (note.empty()) continue;
+        if (++noted <= kShown)
+            std::fprintf(stderr, "morvex-render: note: %s (%dx%d in %dx%d): %s\n", files[i].c_str(),
+                         headers[i].width, headers[i].height, o.width, o.height, note.c_str());
+    }
+    if (noted > kShown) std::fprintf(stderr, "morvex-render: note: %zu more pictures like these\n", noted - kShown);
+}
+
 std::size_t BuiltInGaps(const SlideshowOptions& o, const PluginLibrary& plugin)
 {
     if (o.transitions.empty() || o.transitions == "random") return plugin.catalogue().size();
@@ -147,6 +176,11 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
     }
     o.listing.seed = seed;
     std::vector<Slide> slides = o.built_in ? std::vector<Slide>{} : ListSlides(o);
+    // Every picture file's header, read before anything is painted or
+    // written.
+    std::vector<std::string> files;
+    for (const Slide& slide : slides) files.push_back(slide.path);
+    const std::vector<PictureHeader> headers = ReadHeaders(files);
 
     std::string plugin_path = o.plugin.empty() ? default_plugin : o.plugin;
     // A name given on the command line is a file, not a library to search for.
@@ -169,17 +203,20 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
     ApplyListedTransitions(slides, plugin, transitions);
     SlideSource source(std::move(slides), SlideLook{o.fit, o.blur_fill, o.background, o.caption, o.date_format});
 
-    // The first picture is read here when its size is the video's.
+    // The built-in pictures (and a title alone) keep their own size.
     const bool size_given = o.width != 0;
-    if (!size_given) {
-        int width = kDefaultWidth, height = kDefaultHeight;
-        if (source.FirstPictureSize(width, height) &&
-            (width > kDefaultMaxWidth || height > kDefaultMaxHeight))
-            FitInside(width, height, kDefaultMaxWidth, kDefaultMaxHeight, width, height);
-        o.width = std::max(2, width & ~1);
-        o.height = std::max(2, height & ~1);
+    std::string size_reason;  // why the size is what it is, when the pictures chose it
+    if (!size_given && headers.empty()) {
+        o.width = kDefaultWidth;
+        o.height = kDefaultHeight;
+    } else if (!size_given) {
+        const VideoSize size = DefaultVideoSize(headers);
+        o.width = size.width;
+        o.height = size.height;
+        size_reason = std::string("most pictures are ") + size.orientation;
     }
     CheckSize(o.width, o.height, size_given, format);
+    if (!o.quiet && !o.dry_run) NoteBadFits(o, files, headers);
     source.SetSize(o.width, o.height);
 
     SlideshowTiming timing;
@@ -217,6 +254,7 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
         return 0;
     }
 
+    ClearStaleTemporaries(std::filesystem::path(o.output).parent_path());
     AtomicFile output(o.output);
     SinkSettings settings;
     settings.path = TemporaryPath(output.path()).string();
@@ -248,9 +286,11 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
     output.Commit();
 
     if (!o.quiet)
-        std::printf("wrote %s  (%s, %dx%d, %zu pictures, %lld frames at %s fps, %.2f s)\n", o.output.c_str(),
-                    format.description, o.width, o.height, count, static_cast<long long>(timing.total_frames()),
-                    o.fps.text().c_str(), SecondsAt(timing.total_frames(), o.fps));
+        std::printf("wrote %s  (%s, %dx%d%s, %zu pictures, %lld frames at %s fps, %.2f s)\n", o.output.c_str(),
+                    format.description, o.width, o.height,
+                    size_reason.empty() ? "" : (" as " + size_reason).c_str(), count,
+                    static_cast<long long>(timing.total_frames()), o.fps.text().c_str(),
+                    SecondsAt(timing.total_frames(), o.fps));
     return 0;
 }
 

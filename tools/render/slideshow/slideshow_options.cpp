@@ -102,8 +102,8 @@ std::uint64_t ParseSeed(const std::string& text)
     return value;
 }
 
-// Paths one a line; blank lines (or of spaces only) and a trailing carriage
-// return are dropped.
+// Paths one a line; lines of nothing but spaces and tabs, and a trailing
+// carriage return, are dropped.
 void ReadPictureList(std::FILE* input, std::vector<InputItem>& pictures)
 {
     std::string line;
@@ -183,6 +183,7 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
 {
     SlideshowOptions o;
     bool read_list = false;
+    bool background_given = false;
     optind = 0;  // a fresh scan (glibc), in case getopt ran before
     opterr = 0;
     int c;
@@ -233,15 +234,21 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
                 throw UsageError("--fit " + value, "unknown fit (cover, contain or blur)");
             o.blur_fill = value == "blur";
             break;
-        case kBackground: o.background = ParseColour(value, "--background"); break;
-        case 't': o.transitions = value; break;
+        case kBackground:
+            o.background = ParseColour(value, "--background");
+            background_given = true;
+            break;
+        case 't':
+            if (value.empty()) throw UsageError("--transition ''", "names no transition");
+            o.transitions = value;
+            break;
         case kSeed: o.seed = ParseSeed(value); break;
         case kQuality:
             o.quality = static_cast<int>(ParseNumber("--quality", value, 0, 100, "the quality must be a whole number"));
             break;
         case kPlugin: o.plugin = value; break;
         case kBuiltIn: o.built_in = true; break;
-        case 'j': o.jobs = static_cast<unsigned>(ParseNumber("--jobs", value, 1, 1024, "the thread count must be 1 to 1024")); break;
+        case 'j': o.jobs = static_cast<unsigned>(ParseNumber("--jobs", value, 0, 1024, "the thread count must be 0 (automatic) to 1024")); break;
         case 'q': o.quiet = true; break;
         case kDryRun: o.dry_run = true; break;
         case kCaption:
@@ -275,6 +282,10 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
 
     if (o.output.empty()) throw UsageError("", "no output file: give -o FILE (see --help)");
     if (o.built_in && !o.inputs.empty()) throw UsageError("--built-in", "takes no pictures of its own");
+    // The built-in pictures have no transparency and fill the video unless
+    // contained: a background would change nothing, as in the previews.
+    if (o.built_in && background_given && o.fit != Fit::kContain && o.title.empty())
+        throw UsageError("--background", "only applies to given pictures with transparency, or with --fit contain");
     if (!o.built_in && o.inputs.empty()) throw UsageError("", "a slideshow needs two or more pictures, 0 were given");
     if (o.hold == 0 && o.duration == 0) throw UsageError("--hold 0 --duration 0", "the slideshow would have no frames");
     if (o.audio.empty() && o.audio_fade) throw UsageError("--audio-fade", "is for --audio");
@@ -342,7 +353,7 @@ Options
                        optional fields: hold=SECONDS transition=NAME (to the
                        next picture) duration=SECONDS caption="TEXT"; paths
                        relative to FILE's folder; # starts a comment line
-      --quality N      .mp4: CRF 0-51 (default 20); .webm: CRF 0-63 (default
+      --quality N      .mp4: CRF 1-51 (default 20); .webm: CRF 0-63 (default
                        31); .webp: 1-100 (default 90); .mkv and .gif: none;
                        --codec hevc: CRF 0-51 (default 24), av1: 1-63 (32)
       --codec h264|hevc|av1
@@ -364,7 +375,7 @@ Options
                        as the transitions need to show each once
       --plugin PATH    the plug-in library (default: libmorvex.so beside
                        this program, or in ../lib, or on the library path)
-  -j, --jobs N         painting threads (default: one per core)
+  -j, --jobs N         painting threads; 0: one per core (default)
   -q, --quiet          no progress bar and no summary
       --caption TEMPLATE
                        a caption on every picture (a playlist's caption=

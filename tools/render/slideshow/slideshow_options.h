@@ -33,7 +33,7 @@ struct SlideshowOptions {
     int height = 0;
     Fit fit = Fit::kCover;
     bool blur_fill = false;  // --fit blur: contained, on a blurred copy of itself
-    Rgb background{0, 0, 0};
+    Rgb background = kDefaultBackground;
     std::string transitions;  // empty: every transition in turn
     std::optional<std::uint64_t> seed;
     std::optional<int> quality;

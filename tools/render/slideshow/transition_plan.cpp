@@ -52,6 +52,8 @@ std::vector<TransitionChoice> PlanTransitions(const std::vector<TransitionEntry>
     } else {
         for (const std::string& item : SplitList(list)) {
             if (item.empty()) throw UsageError("--transition " + list, "an empty item in the list");
+            if (item == "random")
+                throw UsageError("--transition " + list, "random stands alone: it cannot be mixed with named transitions");
             cycle.push_back(FindTransition(catalogue, item));
         }
     }

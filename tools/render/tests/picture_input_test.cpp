@@ -4,7 +4,10 @@
 #include <unistd.h>
 #include <vips/vips8>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +15,7 @@
 
 #include "tools/render/input/picture_input.h"
 #include "tools/render/cli/render_error.h"
+#include "tools/render/tests/scratch_folder.h"
 
 namespace morvex::render {
 namespace {
@@ -41,20 +45,9 @@ testing::AssertionResult Near(Pixel got, Pixel want, int tolerance)
 class PictureFiles : public testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_EQ(VIPS_INIT("picture_input_test"), 0); }
-    void SetUp() override
-    {
-        dir_ = fs::path(testing::TempDir()) /
-               ("morvex-picture-input-" + std::to_string(getpid()) + "-" +
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override
-    {
-        if (!HasFailure()) fs::remove_all(dir_);
-    }
-    std::string File(const std::string& name) const { return (dir_ / name).string(); }
-    fs::path dir_;
+    std::string File(const std::string& name) const { return (scratch_.path() / name).string(); }
+    fixtures::ScratchFolder scratch_{"morvex-picture-input"};
+    const fs::path& dir_ = scratch_.path();
 };
 
 // A picture of `bands` bands filled with `values`, in `format`.
@@ -181,24 +174,82 @@ TEST_F(PictureFiles, BrokenFilesAreRefused)
         bytes.resize(static_cast<std::size_t>(static_cast<double>(bytes.size()) * keep));
         std::ofstream(File(to), std::ios::binary) << bytes;
     };
+    noise.write_to_file(File("full.webp").c_str());
     cut("full.png", "half.png", 0.5);
     cut("full.png", "first-rows.png", 0.01);  // cut inside the first rows
     cut("full.jpg", "half.jpg", 0.5);
+    cut("full.jpg", "header-only.jpg", 0.02);
+    cut("full.webp", "half.webp", 0.5);
+    {
+        // An end marker in the middle of the coded data, the length kept:
+        // the decoder paints the rest grey and says only a warning.
+        std::ifstream in(File("full.jpg"), std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        bytes[bytes.size() / 2] = '\xFF';
+        bytes[bytes.size() / 2 + 1] = '\xD9';
+        std::ofstream(File("marker-inside.jpg"), std::ios::binary) << bytes;
+    }
     std::ofstream(File("empty.png")).close();
     std::ofstream(File("notes.txt")) << "not a picture\n";
-    const std::pair<const char*, const char*> cases[] = {
-        {"half.png", "truncated PNG"}, {"first-rows.png", "truncated PNG"}, {"half.jpg", "truncated JPEG"},
-        {"empty.png", "empty file"},   {"notes.txt", "unsupported file format"}, {"missing.png", "cannot open"}};
-    for (const auto& [name, reason] : cases) {
+    fs::create_directory(File("a-folder.jpg"));
+    struct Case {
+        const char* name;
+        const char* reason;
+        bool header_reads;  // the damage lies past the header
+    };
+    const Case cases[] = {
+        {"half.png", "truncated PNG", true},
+        {"first-rows.png", "truncated PNG", true},
+        {"half.jpg", "truncated JPEG", true},
+        {"marker-inside.jpg", "broken or truncated JPEG file: Corrupt JPEG data", true},
+        {"half.webp", "truncated WebP", false},  // libwebp checks the length first
+        {"header-only.jpg", "truncated JPEG", true},
+        {"empty.png", "empty file", false},
+        {"notes.txt", "unsupported file format", false},
+        {"missing.png", "cannot open", false},
+        {"a-folder.jpg", "is a folder, not a picture", false},
+    };
+    const auto expect_refusal = [&](const Case& c, const auto& read) {
         try {
-            ReadPicture(File(name));
-            ADD_FAILURE() << name << " was accepted";
+            read();
+            return false;
         } catch (const RenderError& e) {
             const std::string message = e.what();
-            EXPECT_EQ(message.rfind(File(name) + ": ", 0), 0u) << message;
-            EXPECT_NE(message.find(reason), std::string::npos) << message;
+            EXPECT_EQ(message.rfind(File(c.name) + ": ", 0), 0u) << message;
+            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
             EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+            return true;
         }
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(expect_refusal(c, [&] { ReadPicture(File(c.name)); })) << c.name << " was decoded";
+        EXPECT_NE(expect_refusal(c, [&] { ReadPictureHeader(File(c.name)); }), c.header_reads)
+            << c.name << (c.header_reads ? ": its header was refused" : ": its header was accepted");
+    }
+}
+
+// A file whose pixels all decode but whose trailer is missing is taken as
+// it is, pixel for pixel, with one line of warning naming it.
+TEST_F(PictureFiles, MissingTrailerIsAcceptedWithAWarning)
+{
+    const VImage noise = VImage::gaussnoise(320, 240).cast(VIPS_FORMAT_UCHAR).bandjoin_const({90, 40});
+    const std::pair<const char*, std::size_t> cases[] = {{"jpg", 2}, {"png", 12}};  // FF D9; the IEND chunk
+    for (const auto& [extension, trailer] : cases) {
+        const std::string whole = File(std::string("whole.") + extension), cut = File(std::string("cut.") + extension);
+        noise.write_to_file(whole.c_str());
+        std::ifstream in(whole, std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        bytes.resize(bytes.size() - trailer);
+        std::ofstream(cut, std::ios::binary) << bytes;
+
+        const PackedPicture expected = ReadPicture(whole);
+        testing::internal::CaptureStderr();
+        const PackedPicture got = ReadPicture(cut);
+        const std::string warning = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(got.size(), expected.size()) << extension;
+        EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size()), 0) << extension;
+        EXPECT_EQ(warning.rfind("morvex-render: " + cut + ": warning: ", 0), 0u) << warning;
+        EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
     }
 }
 
@@ -285,6 +336,69 @@ TEST(FitPicture, ScalesToCoverOrToContain)
     EXPECT_TRUE(Near(At(contain, 45, 89), {0, 255, 0}, 0));  // bar below
     EXPECT_TRUE(Near(At(contain, 45, 45), {255, 0, 0}, 2));  // the centre third
     EXPECT_TRUE(Near(At(contain, 5, 45), {0, 0, 255}, 2));   // the left third
+}
+
+// Resampling keeps pixel centres aligned: a square centred in the picture
+// stays centred, its centre of brightness where the scale puts it,
+// enlarging and shrinking alike.
+TEST(FitPicture, ResamplingKeepsTheCentre)
+{
+    struct Case {
+        int size, square;  // the picture and the white square in its middle
+        int to;            // the fitted size
+    };
+    const Case cases[] = {{100, 20, 300}, {300, 60, 100}, {64, 8, 192}, {192, 24, 64}};
+    for (const Case& c : cases) {
+        PackedPicture p(c.size, c.size, true);
+        const int start = (c.size - c.square) / 2;
+        for (int y = 0; y < c.size; ++y)
+            for (int x = 0; x < c.size; ++x) {
+                const bool inside = x >= start && x < start + c.square && y >= start && y < start + c.square;
+                std::memset(p.Row(y) + 3 * x, inside ? 255 : 0, 3);
+            }
+        const PackedPicture f = FitPicture(p, c.to, c.to, Fit::kCover);
+        double sum = 0, sx = 0, sy = 0;
+        for (int y = 0; y < c.to; ++y)
+            for (int x = 0; x < c.to; ++x) {
+                const double v = f.Row(y)[3 * x];
+                sum += v, sx += v * x, sy += v * y;
+            }
+        const double centre = (c.to - 1) / 2.0;
+        EXPECT_NEAR(sx / sum, centre, 0.02) << c.size << " -> " << c.to;
+        EXPECT_NEAR(sy / sum, centre, 0.02) << c.size << " -> " << c.to;
+    }
+}
+
+// On a photo, enlarged and reduced to cover a size, the fitted picture is
+// ImageMagick's (Lanczos, centred crop) within the kernels' difference.
+TEST_F(PictureFiles, FitsAPhotoAsImageMagickDoes)
+{
+    const std::string photo = "/usr/share/backgrounds/Bridge_by_Sander_Klootwijk.jpg";  // lomiri-wallpapers
+    if (!fs::exists(photo) || !fs::exists("/usr/bin/convert")) GTEST_SKIP() << "no photo or no ImageMagick";
+    struct Case {
+        const char* source;  // the photo brought to this size first
+        int width, height;   // covered
+    };
+    const Case cases[] = {{"1680x1050", 1728, 1080}, {"1200x675", 400, 224}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " to " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        const std::string command = "/usr/bin/convert '" + photo + "' -resize '" + c.source + "!' '" + File("in.png") +
+                                    "' && /usr/bin/convert '" + File("in.png") + "' -filter Lanczos -resize '" + size +
+                                    "^' -gravity center -extent " + size + " '" + File("reference.png") + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const PackedPicture ours = FitPicture(ReadPicture(File("in.png")), c.width, c.height, Fit::kCover);
+        const PackedPicture reference = ReadPicture(File("reference.png"));
+        ASSERT_EQ(ours.size(), reference.size());
+        double squares = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < 3 * c.width; ++x) {
+                const double d = double(ours.Row(y)[x]) - double(reference.Row(y)[x]);
+                squares += d * d;
+            }
+        const double psnr = 10 * std::log10(255.0 * 255.0 * 3 * c.width * c.height / std::max(squares, 1e-9));
+        EXPECT_GE(psnr, 45) << "dB";  // 36.6 dB when enlarging was half a pixel off
+    }
 }
 
 TEST(FitPicture, EnlargesOnePixelTallPictures)

@@ -28,6 +28,7 @@
 
 #include "morvex/npi.h"
 #include "tools/render/tests/png_fixture.h"
+#include "tools/render/tests/scratch_folder.h"
 
 namespace {
 
@@ -293,19 +294,6 @@ struct Result {
 
 class RenderTool : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        // The process id keeps runs in other build trees out of the way.
-        dir_ = fs::path(testing::TempDir()) / (std::string("morvex-render-") + std::to_string(getpid()) + "-" +
-                                               test->test_suite_name() + "-" + test->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override
-    {
-        if (!HasFailure()) fs::remove_all(dir_);
-    }
 
     // How the tool is started: quietly unless told otherwise; `shell` runs
     // before it in the same shell (limits, traps); `input` is its standard
@@ -364,7 +352,8 @@ protected:
         return names;
     }
 
-    fs::path dir_;
+    morvex::render::fixtures::ScratchFolder scratch_{"morvex-render"};
+    const fs::path& dir_ = scratch_.path();
 };
 
 Rgb Gradient(int w, int h, int seed)
@@ -754,6 +743,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NotAPicture", {"@notes.txt", "@good.png", "-o", "@out"}, {"@notes.txt: unsupported file format"}},
         BadInput{"UnknownTransitionIndex", {"@good.png", "@good.png", "-t", "21", "-o", "@out"}, {"--transition 21: unknown transition"}},
         BadInput{"UnknownTransitionName", {"-t", "fade", "-o", "@out"}, {"--transition fade: unknown transition"}},
+        BadInput{"EmptyTransition", {"-t", "", "-o", "@out"}, {"--transition '': names no transition"}},
+        BadInput{"FolderAsPicture", {"@taken", "@good.png", "-o", "@out"}, {"@taken: is a folder, not a picture"}},
         BadInput{"NoFrames", {"-b", "0", "-o", "@out"}, {"--frames 0: ", "1 to 31"}},
         BadInput{"TooManyFrames", {"-b", "32", "-o", "@out"}, {"--frames 32: ", "1 to 31"}},
         BadInput{"OutputUnderAFile", {"-o", "@a-file/out"}, {"@a-file/out: cannot create the output folder"}},

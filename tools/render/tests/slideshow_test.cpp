@@ -3,9 +3,12 @@
 // this FFmpeg cannot decode, with libwebp) and every frame is compared with
 // the frames the plug-in paints for the same pictures when called directly.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <png.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <webp/demux.h>
@@ -32,12 +35,15 @@ extern "C" {
 #include <vector>
 
 #include "morvex/npi.h"
+#include "tools/render/cli/progress_bar.h"
 #include "tools/render/cli/render_error.h"
 #include "tools/render/compose/caption_template.h"
 #include "tools/render/input/folder_listing.h"
 #include "tools/render/slideshow/slideshow_options.h"
 #include "tools/render/slideshow/slideshow_timing.h"
+#include "tools/render/slideshow/video_size.h"
 #include "tools/render/tests/png_fixture.h"
+#include "tools/render/tests/scratch_folder.h"
 
 extern char** environ;
 
@@ -326,22 +332,11 @@ protected:
 
     void SetUp() override
     {
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        // The process id keeps runs of the suite from different trees on one
-        // machine apart.
-        dir_ = fs::path(testing::TempDir()) /
-               ("morvex-slideshow-" + std::to_string(getpid()) + "-" + test->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         for (int i = 0; i < 3; ++i) {
             pictures_.push_back(Gradient(i));
             paths_.push_back((dir_ / ("picture-" + std::to_string(i) + ".png")).string());
             WritePng(paths_.back(), pictures_.back());
         }
-    }
-    void TearDown() override
-    {
-        if (!HasFailure()) fs::remove_all(dir_);
     }
 
     std::vector<std::string> Args(std::vector<std::string> options) const
@@ -380,7 +375,8 @@ protected:
         return names;
     }
 
-    fs::path dir_;
+    morvex::render::fixtures::ScratchFolder scratch_{"morvex-slideshow"};
+    const fs::path& dir_ = scratch_.path();
     std::vector<Picture> pictures_;
     std::vector<std::string> paths_;
 };
@@ -420,7 +416,8 @@ TEST_F(SlideshowTest, EveryContainerHoldsThePluginFramesAsTimed)
             const std::vector<Picture>& expected = long_transitions ? expected_long : expected_short;
             const fs::path out = dir_ / (std::string("show") + c.extension);
             const Result r = Run(Args({"-o", out.string(), "--fps", std::to_string(kFps), "--hold", "0.2",
-                                       "--duration", long_transitions ? "3.5" : "0.5", "-t", "circle-in,7"}));
+                                       "--duration", long_transitions ? "3.5" : "0.5", "-t", "circle-in,7", "--size",
+                                       std::to_string(kWidth) + "x" + std::to_string(kHeight)}));
             ASSERT_EQ(r.status, 0) << r.err;
             const Video v = Decode(out);
             EXPECT_EQ(v.codec, c.codec);
@@ -450,8 +447,8 @@ TEST_F(SlideshowTest, EveryContainerHoldsThePluginFramesAsTimed)
 }
 
 // Pictures of other sizes are fitted before they reach the plug-in: the
-// default size is the first picture's, even; contain letterboxes on the
-// background. The list comes from standard input.
+// contain letterboxes on the background. The list comes from standard
+// input, where blank lines and lines of spaces are no pictures.
 TEST_F(SlideshowTest, FitsPicturesReadFromAListToOneSize)
 {
     Picture odd{75, 51, {}};
@@ -460,8 +457,8 @@ TEST_F(SlideshowTest, FitsPicturesReadFromAListToOneSize)
     WritePng(odd_path, odd);
     const fs::path out = dir_ / "fitted.mkv";
     const Result r = Run({"-", "-o", out.string(), "--fps", "5", "--hold", "0.2", "--duration", "0.2", "--fit",
-                          "contain", "--background", "#ff0000"},
-                         odd_path.string() + "\n" + paths_[0] + "\n\n" + paths_[1] + "\n");
+                          "contain", "--background", "#ff0000", "--size", "74x50", "-j", "0"},
+                         odd_path.string() + "\n" + paths_[0] + "\n\n \t \n" + paths_[1] + "\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Video v = Decode(out);
     EXPECT_EQ(v.width, 74);
@@ -498,11 +495,19 @@ TEST_F(SlideshowTest, BadInputLeavesNoOutput)
     const std::string out = (dir_ / "out.mp4").string();
     const std::string broken = (dir_ / "picture-broken.png").string();
     const std::string missing = (dir_ / "picture-missing.png").string();
+    const std::string truncated = (dir_ / "picture-truncated.png").string();
+    {
+        const std::vector<std::uint8_t> whole = FileBytes(paths_[2]);
+        std::ofstream(truncated, std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), 40);
+    }
     struct Case {
         std::vector<std::string> args;
         int status;
         std::string message;
     };
+    // A folder is read for its pictures; one without any is refused.
+    const fs::path empty_folder = dir_ / "picture-empty-folder";
+    fs::create_directories(empty_folder);
     const std::vector<Case> cases = {
         {{paths_[0], "-o", out}, 2, "a slideshow needs two or more pictures, 1 was given"},
         {{"-o", out}, 2, "a slideshow needs two or more pictures, 0 were given"},
@@ -538,6 +543,15 @@ TEST_F(SlideshowTest, BadInputLeavesNoOutput)
         {Args({"-o", out, "--codec", "av1", "--quality", "0"}), 2, "--quality 0: for .mp4: SVT-AV1 CRF"},
         {Args({"-o", out, "--size", "8k"}), 2, "--size 8k: not a size"},
         {Args({"-o", (dir_ / "no-such-folder" / "out.mp4").string()}), 1, "out.mp4: cannot create"},
+        // Every header is read before the first frame: a broken last
+        // picture ends a show of a day's holds at once.
+        {{paths_[0], paths_[1], truncated, "-o", out, "--hold", "86400", "--fps", "240"}, 1,
+         truncated + ": broken or truncated PNG file"},
+        {{empty_folder.string(), "-o", out}, 1, empty_folder.string() + ": no pictures in the folder"},
+        {Args({"-o", out, "-t", ""}), 2, "--transition '': names no transition"},
+        {Args({"-o", out, "-t", "random,4"}), 2, "random stands alone"},
+        {Args({"-o", out, "--quality", "0"}), 2, "--quality 0: lossless H.264 plays in few browsers and phones; write .mkv"},
+        {{"--built-in", "--background", "white", "-o", out}, 2, "--background: only applies to given pictures"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -548,6 +562,198 @@ TEST_F(SlideshowTest, BadInputLeavesNoOutput)
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(Written(), std::vector<std::string>{}) << r.err;
+    }
+}
+
+// A run removes the temporaries of its kind that processes no longer
+// running left in its output folder (SIGKILL leaves them), says so, and
+// leaves everything else alone: in both modes.
+TEST_F(SlideshowTest, ClearsTemporariesOfEndedRuns)
+{
+    pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) _exit(0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const std::string dead = std::to_string(ended), alive = std::to_string(getpid());
+    struct Case {
+        std::string name;
+        bool folder;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {".show.mp4.tmp-" + dead, false, true},
+        {".04-circle-in.tmp-" + dead, true, true},  // a frame folder being filled
+        {".show.mp4.tmp-" + alive, false, false},
+        {"show.mp4.tmp-" + dead, false, false},     // not hidden: not the tool's
+        {".notes.tmp-" + dead + "x", false, false},
+        {".notes.txt", false, false},
+    };
+    const std::string tool = MORVEX_RENDER_TOOL;
+    const fs::path out = dir_ / "out";
+    for (const std::string& command :
+         {"'" + tool + "' slideshow --quiet --built-in -t 4 --hold 0.1 --duration 0.1 -o '" + (out / "show.mp4").string() + "'",
+          "'" + tool + "' --quiet -t 4 -b 2 --no-sheet --animation none --format bmp -o '" + out.string() + "'"}) {
+        SCOPED_TRACE(command);
+        fs::create_directories(out);
+        for (const Case& c : cases) {
+            if (c.folder) {
+                fs::create_directories(out / c.name);
+                std::ofstream(out / c.name / "frame-00.png") << "x";
+            } else {
+                std::ofstream(out / c.name) << "x";
+            }
+        }
+        ASSERT_EQ(std::system((command + " 2>'" + (dir_ / "stderr").string() + "'").c_str()), 0);
+        const std::vector<std::uint8_t> bytes = FileBytes(dir_ / "stderr");
+        const std::string err(bytes.begin(), bytes.end());
+        for (const Case& c : cases) {
+            EXPECT_EQ(fs::exists(out / c.name), !c.removed) << c.name;
+            EXPECT_EQ(err.find("removed " + (out / c.name).string() + ", a temporary left by an ended run (process " +
+                               dead + ")\n") != std::string::npos,
+                      c.removed)
+                << c.name << ": " << err;
+        }
+        fs::remove_all(out);
+    }
+}
+
+// The progress line's shape at every width: never longer than its room,
+// shortened in order (the program's name, the count, the clock, the bar).
+TEST(ProgressLine, FitsItsRoomAtEveryWidth)
+{
+    for (int room = 0; room <= 200; ++room)
+        for (const auto& [done, seconds] : {std::pair<std::int64_t, double>{0, 0}, {1185, 12}, {2370, 3725}}) {
+            const std::string line = morvex::render::ProgressLine(done, 2370, "frames", seconds, room);
+            EXPECT_LE(line.size(), static_cast<std::size_t>(room)) << line;
+            if (room >= 4) {
+                EXPECT_NE(line.find('%'), std::string::npos) << room << ": " << line;
+            }
+        }
+    struct Case {
+        int room;
+        const char* starts;
+        const char* ends;
+    };
+    const Case cases[] = {
+        {80, "morvex-render: [#", "] 50% 1185/2370 frames 0:12, 0:12 left"},
+        {60, "[#", "] 50% 1185/2370 frames 0:12, 0:12 left"},
+        {40, "[#", "] 50% 0:12, 0:12 left"},
+        {20, "[#####", "] 50%"},
+        {16, "[###", "] 50%"},
+        {15, "50%", ""},
+        {2, "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string line = morvex::render::ProgressLine(1185, 2370, "frames", 12, c.room);
+        EXPECT_EQ(line.rfind(c.starts, 0), 0u) << c.room << ": " << line;
+        EXPECT_GE(line.size(), std::string(c.ends).size()) << c.room << ": " << line;
+        EXPECT_EQ(line.substr(line.size() - std::min(line.size(), std::string(c.ends).size())), c.ends) << c.room;
+        if (*c.starts == '[' || *c.starts == 'm') {
+            EXPECT_EQ(line.size(), static_cast<std::size_t>(c.room)) << "the bar takes the room left";
+        }
+    }
+}
+
+// What a terminal shows after `output`: a model of the cursor (carriage
+// return, erase to the end of the line, line feed, wrap at the last
+// column) that keeps every line. The terminal is `columns` wide, and from
+// byte `resized_at` on `narrower` wide, cutting the lines it had.
+std::vector<std::string> Screen(const std::string& output, std::size_t columns, std::size_t resized_at = std::string::npos,
+                                std::size_t narrower = 0)
+{
+    std::vector<std::string> lines(1);
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < output.size(); ++i) {
+        if (i == resized_at) {
+            columns = narrower;
+            for (std::string& line : lines) line.resize(std::min(line.size(), columns));
+            column = std::min(column, columns);
+        }
+        const char c = output[i];
+        if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            lines.emplace_back();
+            column = 0;
+        } else if (c == '\033' && output.compare(i, 3, "\033[K") == 0) {
+            lines.back().resize(std::min(lines.back().size(), column));
+            i += 2;
+        } else {
+            if (column == columns) {
+                lines.emplace_back();
+                column = 0;
+            }
+            if (lines.back().size() <= column) lines.back().resize(column + 1, ' ');
+            lines.back()[column++] = c;
+        }
+    }
+    return lines;
+}
+
+// On a real terminal (a pseudo-terminal 50 columns wide, then 30): the
+// progress line fits, follows the resize, and Ctrl-C, echoed as "^C" by the
+// terminal, leaves one line saying what happened and nothing else.
+TEST_F(SlideshowTest, ProgressLineFitsTheTerminalAndCtrlCLeavesNoTrace)
+{
+    const std::string tool = MORVEX_RENDER_TOOL;
+    const std::vector<std::vector<std::string>> commands = {
+        {tool, "slideshow", "--built-in", "--hold", "600", "-o", (dir_ / "long.mkv").string()},
+        {tool, "--size", "1920x1080", "--animation", "gif", "-o", (dir_ / "out").string()},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[1]);
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = 50;
+        int master = -1;
+        const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::vector<char*> argv;
+            for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        std::string output;
+        const auto read_for = [&](std::chrono::milliseconds span) {
+            const auto end = std::chrono::steady_clock::now() + span;
+            while (std::chrono::steady_clock::now() < end) {
+                pollfd ready{master, POLLIN, 0};
+                if (poll(&ready, 1, 20) <= 0) continue;
+                char buffer[4096];
+                const ssize_t n = read(master, buffer, sizeof buffer);
+                if (n <= 0) return;
+                output.append(buffer, static_cast<std::size_t>(n));
+            }
+        };
+        read_for(std::chrono::milliseconds(1800));
+        const std::size_t wide = output.size();
+        size.ws_col = 30;
+        ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);  // the kernel sends SIGWINCH
+        read_for(std::chrono::milliseconds(700));
+        ASSERT_EQ(write(master, "\x03", 1), 1);  // Ctrl-C, as typed
+        read_for(std::chrono::milliseconds(1500));
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        close(master);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) << status;
+
+        ASSERT_NE(output.find('['), std::string::npos) << "no progress line: " << output;
+        for (const std::string& line : Screen(output.substr(0, wide), 50)) EXPECT_LE(line.size(), 47u) << line;
+        const std::string narrow = output.substr(wide);
+        const std::size_t last_draw = narrow.rfind("\r\033[K[");
+        ASSERT_NE(last_draw, std::string::npos) << "not redrawn after the resize: " << narrow;
+        // The terminal's line discipline writes "\r\n" for "\n".
+        std::vector<std::string> screen = Screen(output, 50, wide, 30);
+        screen.erase(std::remove_if(screen.begin(), screen.end(), [](const std::string& l) {
+                         return l.find_first_not_of(' ') == std::string::npos;
+                     }),
+                     screen.end());
+        std::string shown;  // the lines as one, wrapped on 30 columns
+        for (const std::string& line : screen) shown += line;
+        EXPECT_EQ(shown, "morvex-render: interrupted by SIGINT: unfinished outputs removed") << output;
+        fs::remove_all(dir_ / "out");
     }
 }
 
@@ -643,7 +849,8 @@ TEST_F(SlideshowTest, ToolFadesMixThePicturesFrameByFrame)
     WritePng(dir_ / "picture-3.png", pictures.back());
     std::vector<std::string> args = paths_;
     args.push_back((dir_ / "picture-3.png").string());
-    for (const char* a : {"-o", "", "--fps", "10", "--hold", "0.2", "--duration", "0.4", "-t", "crossfade,FADE-BLACK,4"})
+    for (const char* a : {"-o", "", "--fps", "10", "--hold", "0.2", "--duration", "0.4", "-t", "crossfade,FADE-BLACK,4",
+                          "--size", "96x64"})
         args.push_back(a);
     args[paths_.size() + 2] = out.string();
     const Result r = Run(args);
@@ -672,7 +879,7 @@ TEST_F(SlideshowTest, FadesAtTheEndsRunFromAndToTheBackground)
 {
     const fs::path out = dir_ / "ends.mkv";
     const Result r = Run(Args({"-o", out.string(), "--fps", "10", "--hold", "0.5", "--duration", "0.2", "-t", "4",
-                               "--fade-in", "0.3", "--fade-out", "0.7", "--background", "#204080"}));
+                               "--fade-in", "0.3", "--fade-out", "0.7", "--background", "#204080", "--size", "96x64"}));
     ASSERT_EQ(r.status, 0) << r.err;
     const Video v = Decode(out);
     std::vector<Picture> expected = ExpectedFrames(pictures_, {4, 4}, 5, 2);
@@ -1057,7 +1264,7 @@ TEST_F(SlideshowTest, CodecsAndRatesAreWhatPlayersTake)
     };
     for (const Case& c : cases) {
         const fs::path out = dir_ / (std::string("codec") + c.extension);
-        std::vector<std::string> args = Args({"-o", out.string(), "--hold", "0.2", "--duration", "0.2"});
+        std::vector<std::string> args = Args({"-o", out.string(), "--hold", "0.2", "--duration", "0.2", "--size", "96x64"});
         args.insert(args.end(), c.options.begin(), c.options.end());
         std::string shown = c.extension;
         for (const std::string& o : c.options) shown += " " + o;
@@ -1087,7 +1294,7 @@ TEST_F(SlideshowTest, DryRunPrintsThePlanAndWritesNothing)
     std::ofstream(list) << "picture-0.png hold=1.5 transition=crossfade duration=0.5\npicture-1.png\npicture-2.png hold=2\n";
     const fs::path out = dir_ / "planned.mkv";
     const std::vector<std::string> args = {"--playlist", list.string(), "-o", out.string(), "--fps", "10",
-                                           "--hold", "1", "--duration", "0.3", "-t", "circle-in"};
+                                           "--hold", "1", "--duration", "0.3", "-t", "circle-in", "--size", "96x64"};
     std::vector<std::string> dry = args;
     dry.push_back("--dry-run");
     const std::string command = std::string("'") + MORVEX_RENDER_TOOL + "' slideshow";
@@ -1247,6 +1454,53 @@ TEST_F(SlideshowTest, CaptionsAndTitleAreDrawnWhereTheyBelong)
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+// Without --size: full HD in the orientation most pictures have, smaller
+// only when every picture is; pictures that fit badly are named.
+TEST(VideoSize, FollowsMostPicturesAndNotesThoseFarOff)
+{
+    using morvex::render::PictureHeader;
+    struct Case {
+        std::vector<PictureHeader> pictures;
+        int width, height;
+    };
+    const Case cases[] = {
+        {{{1080, 1920}, {4000, 3000}, {6000, 4000}}, 1920, 1080},  // a portrait first does not decide
+        {{{3000, 4000}, {1080, 1920}, {6000, 4000}}, 1080, 1920},
+        {{{2000, 2000}, {2048, 2000}, {1920, 1080}}, 1080, 1080},  // within a tenth of square
+        {{{1, 1}, {4000, 3000}, {1920, 18}}, 1920, 1080},          // a 1x1 or a panorama first neither
+        {{{4000, 3000}, {3000, 4000}}, 1920, 1080},                // a tie: landscape
+        {{{640, 480}, {800, 450}}, 852, 480},                      // all smaller: the largest just fits
+        {{{1, 1}}, 2, 2},
+    };
+    for (const Case& c : cases) {
+        const morvex::render::VideoSize size = morvex::render::DefaultVideoSize(c.pictures);
+        EXPECT_EQ(size.width, c.width) << c.pictures[0].width << "x" << c.pictures[0].height;
+        EXPECT_EQ(size.height, c.height) << c.pictures[0].width << "x" << c.pictures[0].height;
+    }
+    struct Note {
+        PictureHeader picture;
+        bool contain;
+        const char* words;  // "" when it fits well
+    };
+    const Note notes[] = {
+        {{4000, 3000}, false, ""},
+        {{1080, 1920}, false, "cropped to a strip"},
+        {{1080, 1920}, true, "shown small"},
+        {{8000, 500}, false, "cropped to a strip"},
+        {{1, 1}, false, "enlarged 1920 times"},
+        {{480, 270}, false, "enlarged 4 times"},
+        {{640, 360}, false, ""},
+    };
+    for (const Note& n : notes) {
+        const std::string note = morvex::render::FitNote(n.picture, 1920, 1080, n.contain);
+        SCOPED_TRACE(std::to_string(n.picture.width) + "x" + std::to_string(n.picture.height));
+        if (*n.words == '\0')
+            EXPECT_EQ(note, "");
+        else
+            EXPECT_NE(note.find(n.words), std::string::npos) << note;
     }
 }
 
