@@ -1,8 +1,11 @@
 #include "tools/render/slideshow/slide_source.h"
 
+#include <algorithm>
+
 #include "tools/render/cli/render_error.h"
 #include "tools/render/compose/blurred_fill.h"
 #include "tools/render/compose/caption_painter.h"
+#include "tools/render/compose/pan_zoom.h"
 #include "tools/render/input/default_pictures.h"
 #include "tools/render/input/picture_date.h"
 
@@ -57,23 +60,11 @@ std::string SlideSource::Caption(std::size_t i) const
     return captions_[i]->Fill(fields);
 }
 
-bool SlideSource::FirstPictureSize(int& width, int& height)
-{
-    for (std::size_t i = 0; i < slides_.size(); ++i) {
-        if (slides_[i].kind != Slide::Kind::kFile) continue;
-        first_ = ReadPicture(slides_[i].path, look_.background);
-        first_index_ = i;
-        width = first_->width();
-        height = first_->height();
-        return true;
-    }
-    return false;
-}
-
 void SlideSource::SetSize(int width, int height)
 {
     width_ = width;
     height_ = height;
+    if (look_.moving) MotionSourceSize(width, height, width_, height_);
 }
 
 PackedPicture SlideSource::Picture(std::size_t i)
@@ -85,13 +76,18 @@ PackedPicture SlideSource::Picture(std::size_t i)
         picture = DefaultScene();
     else if (s.kind == Slide::Kind::kPattern)
         picture = DefaultPattern();
-    else if (first_index_ == i && first_)
-        picture = std::move(*first_), first_.reset();
     else
         picture = ReadPicture(s.path, look_.background);
     if (picture.width() != width_ || picture.height() != height_) {
         picture = look_.blur_fill ? FitOnBlur(picture, width_, height_)
                                   : FitPicture(picture, width_, height_, look_.fit, look_.background);
+    }
+    if (look_.moving && !picture.top_down()) {
+        // The motion reads rows top-down.
+        PackedPicture flipped(width_, height_, true);
+        for (int y = 0; y < height_; ++y)
+            std::copy(picture.Row(y), picture.Row(y) + 3 * static_cast<std::size_t>(width_), flipped.Row(y));
+        picture = std::move(flipped);
     }
     const std::string caption = Caption(i);
     if (!caption.empty()) painter_->DrawCaption(picture, caption);

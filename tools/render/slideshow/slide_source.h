@@ -25,6 +25,7 @@ struct SlideLook {
     Rgb background;
     std::string caption;      // the template for every picture; empty: none
     std::string date_format;  // for {date}
+    bool moving = false;      // --pan-zoom: pictures fitted larger, to move in (pan_zoom.h)
 };
 
 class SlideSource {
@@ -43,12 +44,10 @@ public:
     // Slide i's caption, filled in; empty: none.
     std::string Caption(std::size_t i) const;
 
-    // The size of the first picture file, read now and kept for Picture();
-    // false when the show has none.
-    bool FirstPictureSize(int& width, int& height);
-    // The frame size every picture is fitted to, before Picture().
+    // The video's size, before Picture().
     void SetSize(int width, int height);
-    // Slide i, width x height, ready to paint. Throws RenderError.
+    // Slide i, ready to paint: at the video's size, or when moving at the
+    // size its motion is cut from (top-down). Throws RenderError.
     PackedPicture Picture(std::size_t i);
 
 private:
@@ -58,8 +57,6 @@ private:
     int pictures_ = 0;              // file and built-in slides, for {count}
     std::vector<int> index_;        // each slide's {index}
     std::unique_ptr<CaptionPainter> painter_;
-    std::optional<std::size_t> first_index_;
-    std::optional<PackedPicture> first_;
     int width_ = 0;
     int height_ = 0;
 };

@@ -14,6 +14,7 @@
 #include "tools/render/input/default_pictures.h"
 #include "tools/render/slideshow/slide_source.h"
 #include "tools/render/input/picture_input.h"
+#include "tools/render/compose/pan_zoom.h"
 #include "tools/render/compose/plugin_library.h"
 #include "tools/render/cli/render_error.h"
 #include "tools/render/output/container_format.h"
@@ -165,13 +166,14 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
         throw UsageError("--audio", std::string(format.extension) + " carries no sound (.mp4, .webm or .mkv do)");
     const bool random_order = o.listing.order == SortOrder::kRandom;
     std::uint64_t seed = 0;
-    if (o.transitions == "random" || random_order) {
+    if (o.transitions == "random" || random_order || o.pan_zoom) {
         seed = o.seed ? *o.seed : (std::uint64_t{std::random_device{}()} << 32 | std::random_device{}());
+        std::string what;
+        for (const auto& [used, name] : {std::pair{o.transitions == "random", "transitions"},
+                                         std::pair{random_order, "order"}, std::pair{o.pan_zoom, "motion"}})
+            if (used) what += (what.empty() ? "" : ", ") + std::string(name);
         if (!o.seed && !o.quiet)
-            std::fprintf(stderr, "morvex-render: random %s, --seed %llu\n",
-                         o.transitions == "random" && random_order ? "transitions and order"
-                         : random_order                            ? "order"
-                                                                   : "transitions",
+            std::fprintf(stderr, "morvex-render: random %s, --seed %llu\n", what.c_str(),
                          static_cast<unsigned long long>(seed));
     }
     o.listing.seed = seed;
@@ -201,7 +203,7 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
     const std::size_t count = slides.size();
     std::vector<TransitionChoice> transitions = PlanTransitions(plugin.catalogue(), o.transitions, count - 1, seed);
     ApplyListedTransitions(slides, plugin, transitions);
-    SlideSource source(std::move(slides), SlideLook{o.fit, o.blur_fill, o.background, o.caption, o.date_format});
+    SlideSource source(std::move(slides), SlideLook{o.fit, o.blur_fill, o.background, o.caption, o.date_format, o.pan_zoom});
 
     // The built-in pictures (and a title alone) keep their own size.
     const bool size_given = o.width != 0;
@@ -276,6 +278,12 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
     request.transitions = transitions;
     request.timing = timing;
     request.background = o.background;
+    if (o.pan_zoom) {
+        int source_width = 0, source_height = 0;
+        MotionSourceSize(o.width, o.height, source_width, source_height);
+        for (std::size_t i = 0; i < count; ++i)
+            request.motions.push_back(MotionFor(seed, i, source_width, source_height));
+    }
     request.width = o.width;
     request.height = o.height;
     request.sink = sink.get();

@@ -44,6 +44,7 @@ enum LongOnly {
     kCaption,
     kDateFormat,
     kTitle,
+    kPanZoom,
 };
 
 const option kLongOptions[] = {
@@ -75,6 +76,7 @@ const option kLongOptions[] = {
     {"caption", required_argument, nullptr, kCaption},
     {"date-format", required_argument, nullptr, kDateFormat},
     {"title", required_argument, nullptr, kTitle},
+    {"pan-zoom", no_argument, nullptr, kPanZoom},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -251,6 +253,7 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
         case 'j': o.jobs = static_cast<unsigned>(ParseNumber("--jobs", value, 0, 1024, "the thread count must be 0 (automatic) to 1024")); break;
         case 'q': o.quiet = true; break;
         case kDryRun: o.dry_run = true; break;
+        case kPanZoom: o.pan_zoom = true; break;
         case kCaption:
             try {
                 CaptionTemplate check(value);
@@ -290,8 +293,8 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
     if (o.hold == 0 && o.duration == 0) throw UsageError("--hold 0 --duration 0", "the slideshow would have no frames");
     if (o.audio.empty() && o.audio_fade) throw UsageError("--audio-fade", "is for --audio");
     if (o.audio.empty() && o.audio_loop) throw UsageError("--audio-loop", "is for --audio");
-    if (o.seed && o.transitions != "random" && o.listing.order != SortOrder::kRandom)
-        throw UsageError("--seed", "is for --transition random and --sort random");
+    if (o.seed && o.transitions != "random" && o.listing.order != SortOrder::kRandom && !o.pan_zoom)
+        throw UsageError("--seed", "is for --transition random, --sort random and --pan-zoom");
     return o;
 }
 
@@ -341,9 +344,11 @@ Options
       --fade-in SECONDS, --fade-out SECONDS
                        fade from the background at the start, and to it at
                        the end (default 0: none)
-      --seed N         with --transition random or --sort random: the same
-                       seed gives the same slideshow (default: a new seed
-                       each run, printed)
+      --seed N         with --transition random, --sort random or
+                       --pan-zoom: the same seed gives the same slideshow
+                       (default: a new seed each run, printed)
+      --pan-zoom       each picture drifts slowly, a 6 % zoom and a pan of
+                       its own, through its transitions too
       --sort name|date|none|random
                        the order of a folder's pictures: name (default,
                        natural: 2 before 10), date (EXIF date taken, else

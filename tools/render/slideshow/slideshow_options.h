@@ -43,6 +43,7 @@ struct SlideshowOptions {
     unsigned jobs = 0;
     bool quiet = false;
     bool dry_run = false;
+    bool pan_zoom = false;
     std::string caption;                    // a caption template for every picture; empty: none
     std::string date_format = "%Y-%m-%d";  // {date}
     std::string title;                      // an opening card; empty: none

@@ -36,6 +36,12 @@ struct Shot {
     std::shared_ptr<const PackedPicture> from, to;  // a tool fade's pictures
     MixLevel progress;                              // and how far it has gone
     std::optional<MixLevel> level;
+    // Moving pictures: the plug-in's transition is set up for each frame
+    // from the two pictures as they are at that frame.
+    const TransitionEntry* entry = nullptr;
+    const Motion* motion_from = nullptr;  // of `still` or `from`
+    const Motion* motion_to = nullptr;
+    double at_from = 0, at_to = 0;  // how far through their motions
     bool top_down = true;  // the from-picture's storage order, which transition frames take
     AvFramePtr result;
     bool done = false;
@@ -117,7 +123,7 @@ private:
             std::shared_ptr<const PackedPicture> incoming = next.get();
             if (i + 1 < t.pictures()) next = std::async(std::launch::async, read, static_cast<std::size_t>(i + 1));
             const std::size_t gap = static_cast<std::size_t>(i - 1);
-            EmitTransition(r_.transitions[gap], t.transitions[gap], current, incoming, position);
+            EmitTransition(r_.transitions[gap], t.transitions[gap], current, incoming, position, i - 1);
             current = std::move(incoming);
             EmitHold(current, i, position);
         }
@@ -152,19 +158,59 @@ private:
             return;
         }
         for (std::int64_t k = shot->first; k < end;) {
-            auto part = std::make_unique<Shot>(Shot{k, 1, shot->still, shot->transition, shot->frame, shot->fade,
-                                                    shot->from, shot->to, shot->progress, LevelAt(k), shot->top_down,
-                                                    nullptr, false});
+            auto part = std::make_unique<Shot>();
+            part->first = k;
+            part->frames = 1;
+            part->still = shot->still;
+            part->transition = shot->transition;
+            part->frame = shot->frame;
+            part->fade = shot->fade;
+            part->from = shot->from;
+            part->to = shot->to;
+            part->progress = shot->progress;
+            part->level = LevelAt(k);
+            part->entry = shot->entry;
+            part->motion_from = shot->motion_from;
+            part->motion_to = shot->motion_to;
+            part->at_from = shot->at_from;
+            part->at_to = shot->at_to;
+            part->top_down = shot->top_down;
             if (k == plain_begin && plain_end > plain_begin) part->frames = plain_end - plain_begin;
             k += part->frames;
             Emit(std::move(part));
         }
     }
 
+    // How far output frame k is through picture i's motion: from the start
+    // of the transition that brings it in to the end of the one that takes
+    // it away (the video's ends for the first and last), at frame centres.
+    double MotionAt(int i, std::int64_t k) const
+    {
+        const SlideshowTiming& t = r_.timing;
+        const std::size_t n = static_cast<std::size_t>(i);
+        const std::int64_t start = t.HoldStart(i) - (i > 0 ? t.transitions[n - 1] : 0);
+        const std::int64_t end = t.HoldStart(i) + t.holds[n] + (i + 1 < t.pictures() ? t.transitions[n] : 0);
+        return (static_cast<double>(k - start) + 0.5) / static_cast<double>(std::max<std::int64_t>(1, end - start));
+    }
+
     void EmitHold(const std::shared_ptr<const PackedPicture>& picture, int i, std::int64_t& position)
     {
         const std::int64_t frames = r_.timing.holds[static_cast<std::size_t>(i)];
         if (frames == 0) return;
+        if (!r_.motions.empty()) {
+            // Every frame of a moving picture is its own.
+            for (std::int64_t k = position; k < position + frames; ++k) {
+                auto shot = std::make_unique<Shot>();
+                shot->first = k;
+                shot->frames = 1;
+                shot->still = picture;
+                shot->motion_from = &r_.motions[static_cast<std::size_t>(i)];
+                shot->at_from = MotionAt(i, k);
+                EmitTimed(std::move(shot));
+            }
+            position += frames;
+            return;
+        }
         auto shot = std::make_unique<Shot>();
         shot->first = position;
         shot->frames = frames;
@@ -178,11 +224,30 @@ private:
     // every frame of a tool fade is its own.
     void EmitTransition(const TransitionChoice& choice, std::int64_t n,
                         const std::shared_ptr<const PackedPicture>& from,
-                        const std::shared_ptr<const PackedPicture>& to, std::int64_t& position)
+                        const std::shared_ptr<const PackedPicture>& to, std::int64_t& position, int i)
     {
         if (n == 0) return;
         const std::int64_t start = position;
         position += n;
+        if (!r_.motions.empty()) {
+            for (std::int64_t k = 0; k < n; ++k) {
+                auto shot = std::make_unique<Shot>();
+                shot->first = start + k;
+                shot->frames = 1;
+                shot->entry = choice.plugin;
+                shot->fade = choice.fade;
+                shot->frame = TransitionFrame(k, n, choice.max_frames());
+                shot->progress = FadeProgress(k, n);
+                shot->from = from;
+                shot->to = to;
+                shot->motion_from = &r_.motions[static_cast<std::size_t>(i)];
+                shot->motion_to = &r_.motions[static_cast<std::size_t>(i + 1)];
+                shot->at_from = MotionAt(i, start + k);
+                shot->at_to = MotionAt(i + 1, start + k);
+                EmitTimed(std::move(shot));
+            }
+            return;
+        }
         std::shared_ptr<const Transition> transition;
         if (choice.plugin != nullptr) transition = std::make_shared<const Transition>(*r_.plugin, *choice.plugin, *from, *to);
         const std::uint32_t limit = choice.max_frames();
@@ -209,10 +274,30 @@ private:
     }
 
     // A painting thread: takes the oldest shot nobody has taken.
+    // A frame of moving pictures into `canvas` (top-down, the video's size).
+    void PaintMovingShot(const Shot& shot, PackedPicture& canvas, PackedPicture& from, PackedPicture& to) const
+    {
+        if (shot.still) {
+            PaintMoving(*shot.still, *shot.motion_from, shot.at_from, canvas);
+            return;
+        }
+        PaintMoving(*shot.from, *shot.motion_from, shot.at_from, from);
+        PaintMoving(*shot.to, *shot.motion_to, shot.at_to, to);
+        if (shot.entry != nullptr)
+            Transition(*r_.plugin, *shot.entry, from, to).Paint(shot.frame.a, shot.frame.b, canvas);
+        else
+            PaintToolFade(shot.fade->fade, from, to, shot.progress, canvas);
+    }
+
     void Paint()
     {
         FrameConverter converter(r_.width, r_.height, r_.sink->input_format());
         std::unique_ptr<PackedPicture> canvas;
+        std::unique_ptr<PackedPicture> moving_from, moving_to;
+        if (!r_.motions.empty()) {
+            moving_from = std::make_unique<PackedPicture>(r_.width, r_.height, true);
+            moving_to = std::make_unique<PackedPicture>(r_.width, r_.height, true);
+        }
         while (true) {
             Shot* shot = nullptr;
             {
@@ -221,7 +306,12 @@ private:
                 if (stopped_ || next_ >= shots_.size()) return;
                 shot = shots_[next_++].get();
             }
-            if (shot->still && !shot->level) {
+            if (shot->motion_from != nullptr) {
+                if (!canvas || !canvas->top_down()) canvas = std::make_unique<PackedPicture>(r_.width, r_.height, true);
+                PaintMovingShot(*shot, *canvas, *moving_from, *moving_to);
+                if (shot->level) MixWithColour(*canvas, r_.background, *shot->level);
+                shot->result = converter.Convert(*canvas);
+            } else if (shot->still && !shot->level) {
                 shot->result = converter.Convert(*shot->still);
             } else {
                 if (!canvas || canvas->top_down() != shot->top_down)

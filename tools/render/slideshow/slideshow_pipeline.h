@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "tools/render/compose/pan_zoom.h"
 #include "tools/render/compose/plugin_library.h"
 #include "tools/render/input/packed_picture.h"
 #include "tools/render/input/rgb.h"
@@ -27,6 +28,9 @@ struct SlideshowRequest {
     std::vector<TransitionChoice> transitions;  // one per gap
     SlideshowTiming timing;
     Rgb background;  // what the video fades in from and out to
+    // --pan-zoom: one motion per picture (pictures then come at the size
+    // the motion is cut from); empty: still pictures.
+    std::vector<Motion> motions;
     int width = 0;
     int height = 0;
     VideoSink* sink = nullptr;

@@ -533,7 +533,7 @@ TEST_F(SlideshowTest, BadInputLeavesNoOutput)
         {Args({"-o", (dir_ / "out.mkv").string(), "--quality", "10"}), 2, ".mkv has no quality setting"},
         {Args({"-o", out, "--quality", "52"}), 2, "--quality 52: for .mp4"},
         {Args({"-o", out, "--fit", "stretch"}), 2, "--fit stretch: unknown fit (cover, contain or blur)"},
-        {Args({"-o", out, "--seed", "3"}), 2, "--seed: is for --transition random"},
+        {Args({"-o", out, "--seed", "3"}), 2, "--seed: is for --transition random, --sort random and --pan-zoom"},
         {Args({"-o", out, "--bogus"}), 2, "--bogus: unknown option"},
         {Args({"-o", out, "--codec", "vp8"}), 2, "--codec vp8: unknown codec"},
         {Args({"-o", (dir_ / "out.gif").string(), "--codec", "hevc"}), 2, "--codec hevc: not for .gif"},
@@ -1502,6 +1502,69 @@ TEST(VideoSize, FollowsMostPicturesAndNotesThoseFarOff)
         else
             EXPECT_NE(note.find(n.words), std::string::npos) << note;
     }
+}
+
+// --- pan and zoom --------------------------------------------------------
+
+double MeanDifference(const Picture& a, const Picture& b, int x0, int x1)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = x0; x < x1; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const std::size_t i = 3 * static_cast<std::size_t>(y * a.width + x) + static_cast<std::size_t>(c);
+                sum += std::abs(int(a.rgb[i]) - int(b.rgb[i]));
+                ++n;
+            }
+    return n > 0 ? sum / n : 0;
+}
+
+// --pan-zoom: every held frame moves a little (smoothly: neighbours stay
+// close), the part of a wipe still showing the first picture keeps moving
+// during the transition, and the seed repeats the motion exactly. Without
+// it the same wipe leaves that part still (the plug-in's frames as before).
+TEST_F(SlideshowTest, PanAndZoomMoveThroughHoldsAndTransitions)
+{
+    // Fine detail, so that motion shows: a checker of 4-pixel squares
+    // over the gradient.
+    for (std::size_t p = 0; p < pictures_.size(); ++p) {
+        Picture& picture = pictures_[p];
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if ((x / 4 + y / 4) % 2 == 0) picture.rgb[3 * static_cast<std::size_t>(y * kWidth + x)] = 255;
+        WritePng(paths_[p], picture);
+    }
+    const auto render = [&](const std::string& name, std::vector<std::string> extra) {
+        const fs::path out = dir_ / name;
+        std::vector<std::string> args = Args({"-o", out.string(), "--fps", "10", "--hold", "0.5", "--duration",
+                                              "0.5", "-t", "wipe-right", "--size", "96x64"});
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return Decode(out).frames;
+    };
+    const std::vector<Picture> moving = render("moving.mkv", {"--pan-zoom", "--seed", "11"});
+    const std::vector<Picture> still = render("still.mkv", {});
+    ASSERT_EQ(moving.size(), 25u);
+    ASSERT_EQ(still.size(), 25u);
+    for (std::size_t k = 1; k < 5; ++k) {
+        SCOPED_TRACE("held frame " + std::to_string(k));
+        const double step = MeanDifference(moving[k - 1], moving[k], 0, kWidth);
+        EXPECT_GT(step, 0.3);
+        EXPECT_LT(step, 20);
+        EXPECT_EQ(still[k].rgb, still[k - 1].rgb);
+    }
+    // Frames 5 and 6 are the wipe's first two: its right half still shows
+    // the first picture.
+    EXPECT_GT(MeanDifference(moving[5], moving[6], kWidth * 3 / 4, kWidth), 0.3);
+    EXPECT_EQ(MeanDifference(still[5], still[6], kWidth * 3 / 4, kWidth), 0);
+    const std::vector<Picture> again = render("again.mkv", {"--pan-zoom", "--seed", "11"});
+    const std::vector<Picture> other = render("other.mkv", {"--pan-zoom", "--seed", "12"});
+    ASSERT_EQ(again.size(), moving.size());
+    ASSERT_EQ(other.size(), moving.size());
+    for (std::size_t k = 0; k < moving.size(); ++k) EXPECT_EQ(again[k].rgb, moving[k].rgb) << k;
+    EXPECT_NE(other[3].rgb, moving[3].rgb);
 }
 
 }  // namespace
