@@ -12,6 +12,8 @@
 #include "tools/render/output/atomic_output.h"
 #include "tools/render/input/audio_source.h"
 #include "tools/render/input/default_pictures.h"
+#include "tools/render/input/music_onsets.h"
+#include "tools/render/slideshow/beat_sync.h"
 #include "tools/render/slideshow/slide_source.h"
 #include "tools/render/input/picture_input.h"
 #include "tools/render/compose/pan_zoom.h"
@@ -228,6 +230,9 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
         timing.holds.push_back(FramesFor(slide.hold.value_or(o.hold), o.fps));
         if (i + 1 < count) timing.transitions.push_back(FramesFor(slide.duration.value_or(o.duration), o.fps));
     }
+    std::vector<double> beats;
+    if (o.beat_sync)
+        beats = SyncToBeats(timing, FindOnsets(o.audio, 0), FramesFor(o.min_hold.value_or(1.0), o.fps));
     if (timing.total_frames() == 0)
         throw UsageError("--hold and --duration", "shorter than one frame at " + o.fps.text() + " fps");
     timing.fade_in = FramesFor(o.fade_in, o.fps);
@@ -252,6 +257,7 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
         plan.transitions = transitions;
         plan.timing = timing;
         plan.audio = o.audio;
+        plan.beats = beats;
         std::fputs(TimelineReport(plan).c_str(), stdout);
         return 0;
     }

@@ -45,6 +45,8 @@ enum LongOnly {
     kDateFormat,
     kTitle,
     kPanZoom,
+    kBeatSync,
+    kMinHold,
 };
 
 const option kLongOptions[] = {
@@ -77,6 +79,8 @@ const option kLongOptions[] = {
     {"date-format", required_argument, nullptr, kDateFormat},
     {"title", required_argument, nullptr, kTitle},
     {"pan-zoom", no_argument, nullptr, kPanZoom},
+    {"beat-sync", no_argument, nullptr, kBeatSync},
+    {"min-hold", required_argument, nullptr, kMinHold},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -254,6 +258,8 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
         case 'q': o.quiet = true; break;
         case kDryRun: o.dry_run = true; break;
         case kPanZoom: o.pan_zoom = true; break;
+        case kBeatSync: o.beat_sync = true; break;
+        case kMinHold: o.min_hold = ParseSeconds("--min-hold", value); break;
         case kCaption:
             try {
                 CaptionTemplate check(value);
@@ -293,6 +299,8 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
     if (o.hold == 0 && o.duration == 0) throw UsageError("--hold 0 --duration 0", "the slideshow would have no frames");
     if (o.audio.empty() && o.audio_fade) throw UsageError("--audio-fade", "is for --audio");
     if (o.audio.empty() && o.audio_loop) throw UsageError("--audio-loop", "is for --audio");
+    if (o.audio.empty() && o.beat_sync) throw UsageError("--beat-sync", "needs the music: give --audio FILE");
+    if (!o.beat_sync && o.min_hold) throw UsageError("--min-hold", "is for --beat-sync");
     if (o.seed && o.transitions != "random" && o.listing.order != SortOrder::kRandom && !o.pan_zoom)
         throw UsageError("--seed", "is for --transition random, --sort random and --pan-zoom");
     return o;
@@ -376,6 +384,10 @@ Options
                        (default 2; 0: none)
       --audio-loop     play a track shorter than the show again (default:
                        silence after it)
+      --beat-sync      with --audio: each transition starts on the music's
+                       onset nearest to where it would start (libaubio)
+      --min-hold SECONDS
+                       with --beat-sync: the shortest hold (default 1)
       --built-in       the tool's two built-in pictures, alternately, as many
                        as the transitions need to show each once
       --plugin PATH    the plug-in library (default: libmorvex.so beside

@@ -44,6 +44,8 @@ struct SlideshowOptions {
     bool quiet = false;
     bool dry_run = false;
     bool pan_zoom = false;
+    bool beat_sync = false;
+    std::optional<double> min_hold;  // seconds; default 1
     std::string caption;                    // a caption template for every picture; empty: none
     std::string date_format = "%Y-%m-%d";  // {date}
     std::string title;                      // an opening card; empty: none

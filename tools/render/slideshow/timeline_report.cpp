@@ -49,7 +49,7 @@ std::string TimelineReport(const TimelinePlan& plan)
     if (t.fade_in > 0 || t.fade_out > 0)
         text += "fade in " + Seconds(t.fade_in, t.fps) + " s, fade out " + Seconds(t.fade_out, t.fps) + " s\n";
     if (!plan.beats.empty()) {
-        text += "beats (" + std::to_string(plan.beats.size()) + " found, s):";
+        text += "transitions on the beats at (s):";
         for (const double b : plan.beats) {
             std::snprintf(line, sizeof line, " %.3f", b);
             text += line;

@@ -21,7 +21,7 @@ struct TimelinePlan {
     std::vector<std::string> captions;  // one per picture, or none
     std::vector<TransitionChoice> transitions;
     SlideshowTiming timing;
-    std::vector<double> beats;  // the onsets found (seconds); empty: not synced
+    std::vector<double> beats;  // the onsets the transitions start on (seconds); empty: not synced
     std::string audio;          // the music, if any
 };
 

@@ -39,6 +39,7 @@ extern "C" {
 #include "tools/render/cli/render_error.h"
 #include "tools/render/compose/caption_template.h"
 #include "tools/render/input/folder_listing.h"
+#include "tools/render/slideshow/beat_sync.h"
 #include "tools/render/slideshow/slideshow_options.h"
 #include "tools/render/slideshow/slideshow_timing.h"
 #include "tools/render/slideshow/video_size.h"
@@ -1565,6 +1566,116 @@ TEST_F(SlideshowTest, PanAndZoomMoveThroughHoldsAndTransitions)
     ASSERT_EQ(other.size(), moving.size());
     for (std::size_t k = 0; k < moving.size(); ++k) EXPECT_EQ(again[k].rgb, moving[k].rgb) << k;
     EXPECT_NE(other[3].rgb, moving[3].rgb);
+}
+
+// --- transitions on the beat ----------------------------------------------
+
+// Gap by gap: the onset nearest to where the transition would start, among
+// those that leave the hold at least min_hold frames; the earlier of two as
+// near; nothing moves when no onset is left.
+TEST(BeatSync, TransitionsStartOnTheNearestOnset)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::int64_t> holds;  // frames at 10 fps; transitions 5 frames each
+        std::vector<double> onsets;       // seconds
+        std::int64_t min_hold;
+        std::vector<std::int64_t> synced;
+        std::vector<double> used;
+    };
+    const std::vector<Case> cases = {
+        {"nearest", {30, 30, 30}, {2.6, 3.2, 6.0, 7.0}, 10, {32, 33, 30}, {3.2, 7.0}},
+        {"a tie later on", {30, 30, 30}, {3.2, 6.0, 7.4}, 10, {32, 23, 30}, {3.2, 6.0}},
+        {"a tie goes to the earlier", {30, 30}, {2.5, 3.5}, 10, {25, 30}, {2.5}},
+        {"too short a hold is not taken", {30, 30}, {0.5, 4.5}, 10, {45, 30}, {4.5}},
+        {"none left: as planned", {30, 30, 30}, {3.0}, 10, {30, 30, 30}, {3.0}},
+        {"none at all", {30, 30}, {}, 10, {30, 30}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        morvex::render::SlideshowTiming timing;
+        timing.fps = {10, 1};
+        timing.holds = c.holds;
+        timing.transitions.assign(c.holds.size() - 1, 5);
+        const std::vector<double> used = morvex::render::SyncToBeats(timing, c.onsets, c.min_hold);
+        EXPECT_EQ(timing.holds, c.synced);
+        ASSERT_EQ(used.size(), c.used.size());
+        for (std::size_t i = 0; i < used.size(); ++i) EXPECT_NEAR(used[i], c.used[i], 1e-9);
+    }
+}
+
+// A click track: libaubio finds its clicks and the transitions start on
+// them (within a frame); the video is as long as the dry run says.
+TEST_F(SlideshowTest, BeatSyncPutsTransitionsOnTheClicks)
+{
+    constexpr int kRate = 22050;
+    const std::vector<double> clicks = {1.3, 2.9, 4.6, 6.2};
+    // Clicks over a faint hiss, as a recording has (libaubio finds nothing
+    // in exact digital silence: its adaptive threshold needs a floor).
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(8 * kRate), 0);
+    std::uint64_t noise = 12345;
+    for (std::int16_t& v : samples) {
+        noise = noise * 6364136223846793005ULL + 1442695040888963407ULL;
+        v = static_cast<std::int16_t>(static_cast<std::int64_t>(noise >> 58) - 32);
+    }
+    for (const double t : clicks)
+        for (int i = 0; i < kRate / 50; ++i) {
+            noise = noise * 6364136223846793005ULL + 1442695040888963407ULL;
+            samples[static_cast<std::size_t>(t * kRate) + static_cast<std::size_t>(i)] =
+                static_cast<std::int16_t>(static_cast<std::int64_t>(noise >> 48) - 32768) / 2;
+        }
+    const fs::path wav = dir_ / "clicks.wav";
+    {
+        const auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+        const auto u16 = [](std::uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+        const std::uint32_t bytes = static_cast<std::uint32_t>(2 * samples.size());
+        std::ofstream out(wav, std::ios::binary);
+        out << "RIFF" << u32(36 + bytes) << "WAVE" << "fmt " << u32(16) << u16(1) << u16(1) << u32(kRate)
+            << u32(2 * kRate) << u16(2) << u16(16) << "data" << u32(bytes);
+        out.write(reinterpret_cast<const char*>(samples.data()), bytes);
+    }
+    const fs::path out = dir_ / "beats.mkv";
+    const std::vector<std::string> args = Args({"-o", out.string(), "--fps", "10", "--hold", "1.5", "--duration",
+                                                "0.3", "--audio", wav.string(), "--beat-sync", "--size", "96x64"});
+    std::string line = std::string("'") + MORVEX_RENDER_TOOL + "' slideshow --dry-run";
+    for (const std::string& a : args) line += " '" + a + "'";
+    std::string printed;
+    if (std::FILE* pipe = popen(line.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) printed += buffer;
+        EXPECT_EQ(pclose(pipe), 0);
+    }
+    // Picture 1 would hand over at 1.5 s, nearest click 1.3; picture 2 at
+    // 1.6 + 1.5 = 3.1, nearest 2.9.
+    const std::size_t at = printed.find("transitions on the beats at (s): ");
+    ASSERT_NE(at, std::string::npos) << printed;
+    double first = 0, second = 0;
+    ASSERT_EQ(std::sscanf(printed.c_str() + at + 33, "%lf %lf", &first, &second), 2) << printed;
+    EXPECT_NEAR(first, 1.3, 0.1);
+    EXPECT_NEAR(second, 2.9, 0.1);
+    const std::size_t total_at = printed.find(" frames, ");
+    ASSERT_NE(total_at, std::string::npos);
+    const std::size_t start = printed.rfind(", ", total_at) + 2;
+    const long frames = std::stol(printed.substr(start, total_at - start));
+    ASSERT_EQ(Run(args).status, 0);
+    EXPECT_EQ(static_cast<long>(Decode(out).frames.size()), frames);
+    fs::remove(wav);
+
+    const std::string mp4 = (dir_ / "out.mp4").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {Args({"-o", mp4, "--beat-sync"}), "--beat-sync: needs the music"},
+             {Args({"-o", mp4, "--audio", wav.string(), "--beat-sync", "--min-hold", "-1"}), "--min-hold -1: must not be negative"},
+             {Args({"-o", mp4, "--audio", wav.string(), "--min-hold", "2"}), "--min-hold: is for --beat-sync"},
+         }) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(mp4));
+    }
 }
 
 }  // namespace
