@@ -23,11 +23,12 @@ struct ImageFree {
 };
 using Image = std::unique_ptr<pixman_image_t, ImageFree>;
 
-// A packed picture's rows as a pixman image: the DIB's blue, green, red
-// bytes are pixman's little-endian r8g8b8, its rows padded to 4 bytes.
-Image Wrap(const PackedPicture& picture)
+// A top-down packed picture's rows as a pixman image: the DIB's blue,
+// green, red bytes are pixman's little-endian r8g8b8, its rows padded to 4
+// bytes.
+Image Wrap(PackedPicture& picture)
 {
-    auto* bits = reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(picture.Row(0)));
+    auto* bits = reinterpret_cast<std::uint32_t*>(picture.Row(0));
     Image image(pixman_image_create_bits(PIXMAN_r8g8b8, picture.width(), picture.height(), bits,
                                          static_cast<int>(picture.stride())));
     if (!image) throw std::bad_alloc();
@@ -35,6 +36,19 @@ Image Wrap(const PackedPicture& picture)
 }
 
 }  // namespace
+
+MotionSource::MotionSource(const PackedPicture& picture)
+    : width_(picture.width()),
+      height_(picture.height()),
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_))
+{
+    for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* row = picture.Row(y);
+        std::uint32_t* out = pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+        for (int x = 0; x < width_; ++x, row += 3)
+            out[x] = 0xFF000000u | std::uint32_t{row[2]} << 16 | std::uint32_t{row[1]} << 8 | row[0];
+    }
+}
 
 void MotionSourceSize(int width, int height, int& source_width, int& source_height)
 {
@@ -60,7 +74,7 @@ Motion MotionFor(std::uint64_t seed, std::size_t index, int source_width, int so
     return m;
 }
 
-void PaintMoving(const PackedPicture& source, const Motion& motion, double progress, PackedPicture& frame)
+void PaintMoving(const MotionSource& source, const Motion& motion, double progress, PackedPicture& frame)
 {
     const double zoom = motion.zoom_from + (motion.zoom_to - motion.zoom_from) * progress;
     const double along = 2 * progress - 1;
@@ -70,7 +84,9 @@ void PaintMoving(const PackedPicture& source, const Motion& motion, double progr
     const double left = source.width() / 2.0 + along * motion.pan_x - crop_width / 2;
     const double top = source.height() / 2.0 + along * motion.pan_y - scale * frame.height() / 2;
 
-    const Image from = Wrap(source);
+    Image from(pixman_image_create_bits(PIXMAN_x8r8g8b8, source.width(), source.height(),
+                                        const_cast<std::uint32_t*>(source.pixels()), 4 * source.width()));
+    if (!from) throw std::bad_alloc();
     const Image to = Wrap(frame);
     pixman_f_transform forward;
     pixman_f_transform_init_scale(&forward, scale, scale);
@@ -82,7 +98,7 @@ void PaintMoving(const PackedPicture& source, const Motion& motion, double progr
     int count = 0;
     const pixman_fixed_t fixed_scale = pixman_double_to_fixed(scale);
     pixman_fixed_t* params = pixman_filter_create_separable_convolution(
-        &count, fixed_scale, fixed_scale, PIXMAN_KERNEL_CUBIC, PIXMAN_KERNEL_CUBIC, PIXMAN_KERNEL_BOX,
+        &count, fixed_scale, fixed_scale, PIXMAN_KERNEL_LINEAR, PIXMAN_KERNEL_LINEAR, PIXMAN_KERNEL_BOX,
         PIXMAN_KERNEL_BOX, kPhaseBits, kPhaseBits);
     if (params == nullptr) throw std::bad_alloc();
     pixman_image_set_filter(from.get(), PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, count);

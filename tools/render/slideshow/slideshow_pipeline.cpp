@@ -41,6 +41,7 @@ struct Shot {
     const TransitionEntry* entry = nullptr;
     const Motion* motion_from = nullptr;  // of `still` or `from`
     const Motion* motion_to = nullptr;
+    std::shared_ptr<const MotionSource> moving_from, moving_to;
     double at_from = 0, at_to = 0;  // how far through their motions
     bool top_down = true;  // the from-picture's storage order, which transition frames take
     AvFramePtr result;
@@ -172,6 +173,8 @@ private:
             part->entry = shot->entry;
             part->motion_from = shot->motion_from;
             part->motion_to = shot->motion_to;
+            part->moving_from = shot->moving_from;
+            part->moving_to = shot->moving_to;
             part->at_from = shot->at_from;
             part->at_to = shot->at_to;
             part->top_down = shot->top_down;
@@ -179,6 +182,17 @@ private:
             k += part->frames;
             Emit(std::move(part));
         }
+    }
+
+    // The 32-bit copy a moving picture is resampled from, made once: the
+    // last one made is kept for the next frames, and the next picture's.
+    std::shared_ptr<const MotionSource> Moving(const std::shared_ptr<const PackedPicture>& picture)
+    {
+        for (auto& [key, source] : moving_)
+            if (key == picture.get()) return source;
+        moving_[0] = moving_[1];
+        moving_[1] = {picture.get(), std::make_shared<const MotionSource>(*picture)};
+        return moving_[1].second;
     }
 
     // How far output frame k is through picture i's motion: from the start
@@ -203,7 +217,7 @@ private:
                 auto shot = std::make_unique<Shot>();
                 shot->first = k;
                 shot->frames = 1;
-                shot->still = picture;
+                shot->moving_from = Moving(picture);
                 shot->motion_from = &r_.motions[static_cast<std::size_t>(i)];
                 shot->at_from = MotionAt(i, k);
                 EmitTimed(std::move(shot));
@@ -238,8 +252,8 @@ private:
                 shot->fade = choice.fade;
                 shot->frame = TransitionFrame(k, n, choice.max_frames());
                 shot->progress = FadeProgress(k, n);
-                shot->from = from;
-                shot->to = to;
+                shot->moving_from = Moving(from);
+                shot->moving_to = Moving(to);
                 shot->motion_from = &r_.motions[static_cast<std::size_t>(i)];
                 shot->motion_to = &r_.motions[static_cast<std::size_t>(i + 1)];
                 shot->at_from = MotionAt(i, start + k);
@@ -277,12 +291,12 @@ private:
     // A frame of moving pictures into `canvas` (top-down, the video's size).
     void PaintMovingShot(const Shot& shot, PackedPicture& canvas, PackedPicture& from, PackedPicture& to) const
     {
-        if (shot.still) {
-            PaintMoving(*shot.still, *shot.motion_from, shot.at_from, canvas);
+        if (!shot.moving_to) {
+            PaintMoving(*shot.moving_from, *shot.motion_from, shot.at_from, canvas);
             return;
         }
-        PaintMoving(*shot.from, *shot.motion_from, shot.at_from, from);
-        PaintMoving(*shot.to, *shot.motion_to, shot.at_to, to);
+        PaintMoving(*shot.moving_from, *shot.motion_from, shot.at_from, from);
+        PaintMoving(*shot.moving_to, *shot.motion_to, shot.at_to, to);
         if (shot.entry != nullptr)
             Transition(*r_.plugin, *shot.entry, from, to).Paint(shot.frame.a, shot.frame.b, canvas);
         else
@@ -360,6 +374,8 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::unique_ptr<Shot>> shots_;  // in video order
+    // The planner's last two moving pictures (their 32-bit copies).
+    std::pair<const PackedPicture*, std::shared_ptr<const MotionSource>> moving_[2];
     std::size_t next_ = 0;                     // shots_[next_] is the oldest not yet taken
     bool planned_ = false;
     bool stopped_ = false;
