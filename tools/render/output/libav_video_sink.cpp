@@ -14,15 +14,12 @@ extern "C" {
 
 #include "tools/render/cli/render_error.h"
 #include "tools/render/output/audio_track.h"
-#include "tools/render/output/gif_palette.h"
 #include "tools/render/output/libav_messages.h"
 #include "tools/render/output/video_codec.h"
 
 namespace morvex::render {
 namespace {
 
-// GIF delays count hundredths of a second.
-constexpr AVRational kGifTimeBase{1, 100};
 constexpr unsigned kX264Threads = 8;
 
 class Dictionary {
@@ -60,7 +57,6 @@ private:
 
     const ContainerFormat& format_;
     const SinkSettings settings_;
-    const bool gif_;
     AVRational time_base_;
     AVPixelFormat input_format_ = AV_PIX_FMT_NONE;
     AVFormatContext* muxer_ = nullptr;
@@ -68,15 +64,13 @@ private:
     AVStream* stream_ = nullptr;
     AVPacket* packet_ = nullptr;
     AVFrame* staged_ = nullptr;
-    std::unique_ptr<GifPalette> palette_;
     std::unique_ptr<AudioTrack> audio_;
 };
 
 LibavVideoSink::LibavVideoSink(const ContainerFormat& format, const SinkSettings& settings)
     : format_(format),
       settings_(settings),
-      gif_(format.container == Container::kGif),
-      time_base_(gif_ ? kGifTimeBase : AVRational{settings.fps.den, settings.fps.num})
+      time_base_(AVRational{settings.fps.den, settings.fps.num})
 {
     CaptureLibavMessages();
     packet_ = av_packet_alloc();
@@ -94,7 +88,7 @@ LibavVideoSink::LibavVideoSink(const ContainerFormat& format, const SinkSettings
     stream_ = avformat_new_stream(muxer_, nullptr);
     if (stream_ == nullptr) throw std::bad_alloc();
     stream_->time_base = time_base_;
-    if (!gif_) stream_->avg_frame_rate = AVRational{settings.fps.num, settings.fps.den};
+    stream_->avg_frame_rate = AVRational{settings.fps.num, settings.fps.den};
     error = avcodec_parameters_from_context(stream_->codecpar, encoder_);
     if (error < 0) Fail("cannot set up the stream", error);
     // Apple's players take HEVC in MP4 only under the hvc1 tag.
@@ -108,12 +102,6 @@ LibavVideoSink::LibavVideoSink(const ContainerFormat& format, const SinkSettings
     if (error < 0) Fail("cannot create", error);
     Dictionary muxer_options;
     if (format.container == Container::kMp4) muxer_options.Set("movflags", "+faststart");
-    if (gif_) {
-        muxer_options.Set("loop", "0");
-        // The muxer times each frame by the next one's timestamp; the last
-        // has none, so its hold is given here.
-        muxer_options.Set("final_delay", std::to_string(Timestamp(settings.final_frames)));
-    }
     error = avformat_write_header(muxer_, muxer_options.get());
     if (error < 0) Fail("cannot write the header", error);
 }
@@ -168,16 +156,13 @@ void LibavVideoSink::OpenEncoder(Dictionary& options)
         options.Set("slicecrc", "1");
         break;
     case Container::kGif:
-        input_format_ = GifPalette::kInputFormat;
-        break;
     case Container::kWebp:
-        throw RenderError(settings_.name, "WebP is not written through libavformat");
+        throw RenderError(settings_.name, std::string(format_.extension) + " is not written through libavformat");
     }
-    encoder_->pix_fmt = gif_ ? AV_PIX_FMT_PAL8 : input_format_;
+    encoder_->pix_fmt = input_format_;
     if ((muxer_->oformat->flags & AVFMT_GLOBALHEADER) != 0) encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     const int error = avcodec_open2(encoder_, codec, options.get());
     if (error < 0) Fail(std::string("cannot start the ") + format_.encoder + " encoder", error);
-    if (gif_) palette_ = std::make_unique<GifPalette>(settings_.width, settings_.height, time_base_, settings_.name);
 }
 
 LibavVideoSink::~LibavVideoSink()
@@ -186,7 +171,6 @@ LibavVideoSink::~LibavVideoSink()
         if (muxer_->pb != nullptr) avio_closep(&muxer_->pb);
         avformat_free_context(muxer_);
     }
-    palette_.reset();
     audio_.reset();
     avcodec_free_context(&encoder_);
     av_frame_free(&staged_);
@@ -200,25 +184,14 @@ std::int64_t LibavVideoSink::Timestamp(std::int64_t output_frame) const
 
 void LibavVideoSink::Write(const AVFrame& frame, std::int64_t first, std::int64_t frames)
 {
-    // Animated pictures take a run of equal frames as one longer frame;
-    // video streams repeat it at the frame rate (the encoders store a
-    // repeat in a few bytes).
-    const std::int64_t copies = format_.merges_repeats ? 1 : frames;
-    for (std::int64_t i = 0; i < copies; ++i) {
+    // Video streams repeat a picture at the frame rate (the encoders store
+    // a repeat in a few bytes).
+    for (std::int64_t i = 0; i < frames; ++i) {
         const int error = av_frame_ref(staged_, &frame);
         if (error < 0) Fail("cannot pass a frame on", error);
         staged_->pts = Timestamp(first + i);
-        if (palette_) {
-            palette_->Push(staged_);
-            av_frame_unref(staged_);
-            while (palette_->Pull(staged_)) {
-                Encode(staged_);
-                av_frame_unref(staged_);
-            }
-        } else {
-            Encode(staged_);
-            av_frame_unref(staged_);
-        }
+        Encode(staged_);
+        av_frame_unref(staged_);
     }
     if (audio_) audio_->WriteUntil(SecondsAt(first + frames, settings_.fps));
 }
@@ -238,13 +211,6 @@ void LibavVideoSink::Encode(const AVFrame* frame)
 
 void LibavVideoSink::Finish()
 {
-    if (palette_) {
-        palette_->Push(nullptr);
-        while (palette_->Pull(staged_)) {
-            Encode(staged_);
-            av_frame_unref(staged_);
-        }
-    }
     Encode(nullptr);
     if (audio_) audio_->Finish();
     int error = av_write_trailer(muxer_);

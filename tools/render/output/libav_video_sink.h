@@ -1,5 +1,5 @@
 // A slideshow written through FFmpeg's libraries: libavcodec encodes,
-// libavformat writes the container (.mp4, .webm, .mkv, .gif).
+// libavformat writes the container (.mp4, .webm, .mkv).
 #ifndef MORVEX_RENDER_LIBAV_VIDEO_SINK_H
 #define MORVEX_RENDER_LIBAV_VIDEO_SINK_H
 

@@ -1,5 +1,6 @@
 #include "tools/render/output/video_sink.h"
 
+#include "tools/render/output/gif_video_sink.h"
 #include "tools/render/output/libav_video_sink.h"
 #include "tools/render/output/webp_video_sink.h"
 
@@ -8,6 +9,7 @@ namespace morvex::render {
 std::unique_ptr<VideoSink> OpenVideoSink(const ContainerFormat& format, const SinkSettings& settings)
 {
     if (format.container == Container::kWebp) return OpenWebpVideoSink(settings);
+    if (format.container == Container::kGif) return OpenGifVideoSink(settings);
     return OpenLibavVideoSink(format, settings);
 }
 

@@ -27,7 +27,7 @@ struct SinkSettings {
     int quality = 0;        // on the container's own scale
     std::string preset;     // encoder speed (video_codec.h); empty: medium
     int threads = 0;        // encoder threads; 0: the encoder's choice
-    std::int64_t final_frames = 0;  // output frames the last picture lasts
+    int loop = 0;           // animated pictures: times played; 0: forever
     std::int64_t total_frames = 0;  // output frames in all
     AudioSettings audio;            // music beside the video (containers that carry sound)
 };

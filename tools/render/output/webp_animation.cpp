@@ -29,13 +29,6 @@ WebpAnimation::WebpAnimation(int width, int height, int loop, int quality, const
 
 WebpAnimation::~WebpAnimation() { WebPAnimEncoderDelete(encoder_); }
 
-void WebpAnimation::Add(const PackedPicture& picture, int duration_ms)
-{
-    if (picture.width() != width_ || picture.height() != height_)
-        throw RenderError(name_, "animation frame of the wrong size");
-    AddRows(picture.Row(0), picture.RowStep(), duration_ms);
-}
-
 void WebpAnimation::AddRows(const std::uint8_t* top, std::ptrdiff_t step, int duration_ms)
 {
     WebPConfig config;

@@ -12,30 +12,26 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/render/output/animation_writer.h"
+#include "tools/render/input/packed_picture.h"
 
 struct WebPAnimEncoder;
 
 namespace morvex::render {
 
-// WebP's limit per side.
-constexpr int kWebpMaxSide = 16383;
-
-class WebpAnimation : public AnimationWriter {
+class WebpAnimation {
 public:
     // A width x height animation played `loop` times (0: forever), lossless
     // when `quality` is 0. Throws RenderError naming `name`.
     WebpAnimation(int width, int height, int loop, int quality, const std::string& name);
-    ~WebpAnimation() override;
+    ~WebpAnimation();
     WebpAnimation(const WebpAnimation&) = delete;
     WebpAnimation& operator=(const WebpAnimation&) = delete;
 
-    void Add(const PackedPicture& picture, int duration_ms) override;
-    // The same for width x height rows of blue, green, red bytes: picture
+    // Appends width x height rows of blue, green, red bytes: picture
     // row 0 at `top`, each next row `step` bytes on (negative: bottom-up).
     void AddRows(const std::uint8_t* top, std::ptrdiff_t step, int duration_ms);
-    void Write(const std::filesystem::path& path) override;
-    int frame_count() const override { return frames_; }
+    void Write(const std::filesystem::path& path);
+    int frame_count() const { return frames_; }
 
 private:
     WebPAnimEncoder* encoder_ = nullptr;

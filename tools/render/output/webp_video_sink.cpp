@@ -11,7 +11,7 @@ namespace {
 class WebpVideoSink final : public VideoSink {
 public:
     explicit WebpVideoSink(const SinkSettings& settings)
-        : settings_(settings), animation_(settings.width, settings.height, 0, settings.quality, settings.name)
+        : settings_(settings), animation_(settings.width, settings.height, settings.loop, settings.quality, settings.name)
     {
     }
 

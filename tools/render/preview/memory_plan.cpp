@@ -37,7 +37,9 @@ double ReadingBytes(const RunShape& s)
 // the sheet and the heap the reading left. Per job: two frame buffers, the
 // plug-in's copies of both pictures, and the encoder: libwebp's canvases
 // and candidate frames (4 bytes a pixel each) and the growing file, or for
-// GIF every frame kept until the end and the quantiser's working copies.
+// GIF the frame in RGBA, the previous one, its indices and the quantiser's
+// working copies (floating-point pixels: 16 bytes each), the frames
+// streaming through.
 double PaintingBytes(const RunShape& s, unsigned jobs)
 {
     const double frame = static_cast<double>(s.width) * s.height * 3;
@@ -48,7 +50,7 @@ double PaintingBytes(const RunShape& s, unsigned jobs)
         per_job += s.lossy ? 10 : 8;
         if (!s.lossy) job_bytes += kLosslessWebpBytes;
         break;
-    case AnimationFormat::kGif: per_job += (s.frames + 2) + 24; break;
+    case AnimationFormat::kGif: per_job += 16; break;
     case AnimationFormat::kNone: break;
     }
     if (s.frame_format == FrameFormat::kJpeg) per_job += 2;

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "tools/render/output/animation_writer.h"
+#include "tools/render/output/animation_format.h"
 #include "tools/render/preview/render_pipeline.h"
 
 namespace morvex::render {

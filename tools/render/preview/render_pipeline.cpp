@@ -14,7 +14,9 @@
 #include "tools/render/compose/contact_sheet.h"
 #include "tools/render/compose/frame_pool.h"
 #include "tools/render/output/jpeg_writer.h"
+#include "tools/render/output/frame_converter.h"
 #include "tools/render/output/png_codec.h"
+#include "tools/render/output/video_sink.h"
 #include "tools/render/cli/progress_bar.h"
 #include "tools/render/cli/render_error.h"
 #include "tools/render/compose/transition_text.h"
@@ -23,6 +25,10 @@ namespace morvex::render {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The animations count time in milliseconds: a slideshow at 1000 frames a
+// second, each picture lasting its milliseconds.
+constexpr int kMillisecondTicks = 1000;
 
 // Above this many pixels PNG frames are compressed for speed.
 constexpr long kLargePicture = 1'000'000;
@@ -45,6 +51,24 @@ bool IsFrameFileName(const std::string& name)
     return ext == "png" || ext == "bmp" || ext == "jpg";
 }
 
+// A transition's animation while it is written: a slideshow of its two
+// pictures through the slideshow's sinks, timed in milliseconds.
+struct Animation {
+    std::unique_ptr<AtomicFile> file;
+    std::unique_ptr<VideoSink> sink;
+    std::unique_ptr<FrameConverter> converter;
+    std::int64_t clock_ms = 0;  // where the next picture starts
+    int pictures = 0;
+
+    void Add(const PackedPicture& picture, int duration_ms)
+    {
+        const AvFramePtr frame = converter->Convert(picture);
+        sink->Write(*frame, clock_ms, duration_ms);
+        clock_ms += duration_ms;
+        ++pictures;
+    }
+};
+
 // Everything about one transition while its frames are in flight.
 struct TransitionWork {
     const TransitionEntry* entry = nullptr;
@@ -66,7 +90,7 @@ struct TransitionWork {
     std::map<std::uint32_t, std::unique_ptr<PackedPicture>> waiting;
     std::uint32_t next_to_encode = 0;
     bool encoding = false;
-    std::unique_ptr<AnimationWriter> animation;
+    std::unique_ptr<Animation> animation;
 };
 
 std::vector<SheetRowLabel> SheetLabels(const std::vector<const TransitionEntry*>& transitions)
@@ -240,15 +264,30 @@ private:
         }
         const fs::path path = r_.out_dir / (w.stem + AnimationExtension(r_.animation.format));
         if (a == 0) {
-            w.animation = MakeAnimationWriter(r_.animation, frame.width(), frame.height(), path.string());
+            auto animation = std::make_unique<Animation>();
+            animation->file = std::make_unique<AtomicFile>(path);
+            SinkSettings settings;
+            settings.path = TemporaryPath(path).string();
+            settings.name = path.string();
+            settings.width = frame.width();
+            settings.height = frame.height();
+            settings.fps = {kMillisecondTicks, 1};
+            settings.quality = r_.animation.quality;
+            settings.loop = r_.animation.loop;
+            settings.threads = 1;  // the other transitions' animations keep the cores busy
+            animation->sink = OpenVideoSink(AnimationContainer(r_.animation.format), settings);
+            animation->converter =
+                std::make_unique<FrameConverter>(frame.width(), frame.height(), animation->sink->input_format());
+            w.animation = std::move(animation);
             if (r_.hold_ms > 0) w.animation->Add(*r_.from, r_.hold_ms);
         }
         w.animation->Add(frame, r_.frame_ms);
         if (a + 1 == r_.frames) {
             if (r_.hold_ms > 0) w.animation->Add(*r_.to, r_.hold_ms);
-            w.animation->Write(path);
+            w.animation->sink->Finish();
+            w.animation->file->Commit();
             const int loop = r_.animation.loop;
-            Written(path.string() + "  (" + Count(static_cast<std::size_t>(w.animation->frame_count()), "frame") + ", " +
+            Written(path.string() + "  (" + Count(static_cast<std::size_t>(w.animation->pictures), "frame") + ", " +
                     (loop == 0 ? std::string("loops forever") : "plays " + Count(static_cast<std::size_t>(loop), "time")) +
                     ")");
             w.animation.reset();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/render/output/animation_writer.h"
+#include "tools/render/output/animation_format.h"
 #include "tools/render/input/packed_picture.h"
 #include "tools/render/compose/plugin_library.h"
 #include "tools/render/compose/text_renderer.h"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -20,6 +21,7 @@
 #include "tools/render/compose/plugin_library.h"
 #include "tools/render/cli/render_error.h"
 #include "tools/render/output/container_format.h"
+#include "tools/render/output/gif_video_sink.h"
 #include "tools/render/output/video_codec.h"
 #include "tools/render/slideshow/slideshow_options.h"
 #include "tools/render/slideshow/slideshow_pipeline.h"
@@ -136,6 +138,30 @@ void NoteBadFits(const SlideshowOptions& o, const std::vector<std::string>& file
                          headers[i].width, headers[i].height, o.width, o.height, note.c_str());
     }
     if (noted > kShown) std::fprintf(stderr, "morvex-render: note: %zu more pictures like these\n", noted - kShown);
+}
+
+// A GIF takes about half a second per distinct picture at 1080p, on one
+// thread: a show that would take minutes says so, with a size that takes
+// about one.
+void NoteSlowGif(const SlideshowOptions& o, const SlideshowTiming& timing)
+{
+    constexpr double kQuick = 60;
+    // Moving pictures make every frame a picture of its own.
+    std::int64_t pictures = o.pan_zoom ? timing.total_frames() : 0;
+    if (!o.pan_zoom) {
+        for (const std::int64_t hold : timing.holds) pictures += hold > 0 ? 1 : 0;
+        for (const std::int64_t n : timing.transitions) pictures += std::min<std::int64_t>(n, NPI_MAX_FRAMES);
+    }
+    const double seconds = static_cast<double>(pictures) * GifSecondsPerPicture(double(o.width) * o.height);
+    if (seconds <= kQuick) return;
+    const double scale = std::sqrt(kQuick / seconds);
+    const int width = std::max(2, static_cast<int>(o.width * scale) & ~1);
+    const int height = std::max(2, static_cast<int>(o.height * scale) & ~1);
+    std::fprintf(stderr,
+                 "morvex-render: note: %s: %lld pictures of %dx%d take about %.0f min as GIF; --size %dx%d takes "
+                 "about 1 min\n",
+                 o.output.c_str(), static_cast<long long>(pictures), o.width, o.height, std::ceil(seconds / 60), width,
+                 height);
 }
 
 std::size_t BuiltInGaps(const SlideshowOptions& o, const PluginLibrary& plugin)
@@ -262,6 +288,7 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
         return 0;
     }
 
+    if (format.container == Container::kGif && !o.quiet) NoteSlowGif(o, timing);
     ClearStaleTemporaries(std::filesystem::path(o.output).parent_path());
     AtomicFile output(o.output);
     SinkSettings settings;
@@ -272,7 +299,6 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
     settings.fps = o.fps;
     settings.quality = quality;
     settings.preset = o.preset;
-    settings.final_frames = timing.FinalFrames(transitions.back().max_frames());
     settings.total_frames = timing.total_frames();
     settings.audio.path = o.audio;
     settings.audio.fade = o.audio_fade.value_or(settings.audio.fade);

@@ -48,16 +48,4 @@ std::int64_t SlideshowTiming::HoldStart(int i) const
     return start;
 }
 
-std::int64_t SlideshowTiming::FinalFrames(std::uint32_t last_max_frames) const
-{
-    if (fade_out > 0) return 1;
-    const std::int64_t hold = holds.empty() ? 0 : holds.back();
-    const std::int64_t n = transitions.empty() ? 0 : transitions.back();
-    if (hold > 0 || n == 0) return hold;
-    const PluginFrame last = TransitionFrame(n - 1, n, last_max_frames);
-    std::int64_t k = n - 1;
-    while (k > 0 && TransitionFrame(k - 1, n, last_max_frames) == last) --k;
-    return n - k;
-}
-
 }  // namespace morvex::render

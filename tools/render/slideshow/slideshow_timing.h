@@ -50,11 +50,6 @@ struct SlideshowTiming {
     std::int64_t total_frames() const;
     // First output frame of picture i's hold; transition i -> i+1 follows it.
     std::int64_t HoldStart(int i) const;
-    // How many output frames the video's last distinct frame lasts: the last
-    // hold, or without it the last distinct frame of the last transition
-    // (whose limit is `last_max_frames`); a single frame when the video
-    // fades out.
-    std::int64_t FinalFrames(std::uint32_t last_max_frames) const;
 };
 
 }  // namespace morvex::render

@@ -758,6 +758,29 @@ TEST_F(SlideshowTest, ProgressLineFitsTheTerminalAndCtrlCLeavesNoTrace)
     }
 }
 
+// A GIF large enough to take minutes says so before it starts, with a
+// size that takes about one; a small one says nothing.
+TEST_F(SlideshowTest, SlowGifGetsANote)
+{
+    const std::string tool = MORVEX_RENDER_TOOL;
+    const fs::path err = dir_ / "stderr";
+    const std::string small = "'" + tool + "' slideshow --built-in -t 4 --hold 0.1 --duration 0.1 -o '" +
+                              (dir_ / "small.gif").string() + "' 2>'" + err.string() + "' >/dev/null";
+    ASSERT_EQ(std::system(small.c_str()), 0);
+    EXPECT_EQ(FileBytes(err).size(), 0u);
+    // 22 pictures held and 21 transitions of 30 frames at 1080p: about
+    // 650 pictures; stopped as soon as it has said so.
+    const std::string large = "'" + tool + "' slideshow --built-in --size 1920x1080 -o '" + (dir_ / "large.gif").string() +
+                              "' 2>'" + err.string() + "' & pid=$!; for i in $(seq 100); do grep -q note: '" +
+                              err.string() + "' && break; sleep 0.1; done; kill -INT $pid; wait $pid";
+    std::system(large.c_str());
+    const std::vector<std::uint8_t> bytes = FileBytes(err);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("large.gif: 652 pictures of 1920x1080 take about 6 min as GIF; --size 822x462 takes about 1 min"),
+              std::string::npos)
+        << text;
+}
+
 // Ctrl-C while the video is being written removes the unfinished file.
 TEST_F(SlideshowTest, InterruptLeavesNoOutput)
 {
