@@ -21,6 +21,19 @@ namespace morvex::render {
 
 AudioSource::AudioSource(const std::string& path, int rate, int channels) : path_(path)
 {
+    // A constructor that throws runs no destructor: what it made so far is
+    // freed here.
+    try {
+        Open(rate, channels);
+    } catch (...) {
+        Release();
+        throw;
+    }
+}
+
+void AudioSource::Open(int rate, int channels)
+{
+    const std::string& path = path_;
     CaptureLibavMessages();
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) throw RenderError(path, "cannot open: " + ErrnoText(errno));
@@ -61,7 +74,13 @@ AudioSource::AudioSource(const std::string& path, int rate, int channels) : path
 
 AudioSource::~AudioSource()
 {
+    Release();
+}
+
+void AudioSource::Release()
+{
     av_audio_fifo_free(queue_);
+    queue_ = nullptr;
     swr_free(&resampler_);
     avcodec_free_context(&decoder_);
     avformat_close_input(&demuxer_);

@@ -45,6 +45,8 @@ public:
 
 private:
     [[noreturn]] void Fail(const std::string& what, int error) const;
+    void Open(int rate, int channels);
+    void Release();
     // Decodes one more packet's worth into the queue; false at the end.
     bool Refill();
     void StartResampler();

@@ -51,6 +51,21 @@ AudioTrack::AudioTrack(const AudioSettings& settings, Container container, doubl
                        const std::string& name)
     : settings_(settings), name_(name), muxer_(muxer)
 {
+    // A constructor that throws runs no destructor: what it made so far is
+    // freed here (the stream belongs to the muxer).
+    try {
+        Open(container, seconds);
+    } catch (...) {
+        Release();
+        throw;
+    }
+}
+
+void AudioTrack::Open(Container container, double seconds)
+{
+    const AudioSettings& settings = settings_;
+    AVFormatContext* muxer = muxer_;
+    const std::string& name = name_;
     const char* codec_name = AudioCodecFor(container);
     const AVCodec* codec = codec_name != nullptr ? avcodec_find_encoder_by_name(codec_name) : nullptr;
     if (codec == nullptr) throw RenderError(name, std::string("libavcodec has no ") + codec_name + " encoder");
@@ -106,6 +121,11 @@ AudioTrack::AudioTrack(const AudioSettings& settings, Container container, doubl
 }
 
 AudioTrack::~AudioTrack()
+{
+    Release();
+}
+
+void AudioTrack::Release()
 {
     swr_free(&converter_);
     avcodec_free_context(&encoder_);

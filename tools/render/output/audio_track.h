@@ -51,6 +51,8 @@ public:
 
 private:
     [[noreturn]] void Fail(const std::string& what, int error) const;
+    void Open(Container container, double seconds);
+    void Release();
     // One encoder frame of sound from sample position_ on.
     void EncodeNext();
     void Send(const AVFrame* frame);

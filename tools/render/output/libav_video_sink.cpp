@@ -51,6 +51,8 @@ private:
     {
         throw RenderError(settings_.name, LibavFailure(what, error));
     }
+    void Open(const ContainerFormat& format, const SinkSettings& settings);
+    void Release();
     void OpenEncoder(Dictionary& options);
     void Encode(const AVFrame* frame);
     std::int64_t Timestamp(std::int64_t output_frame) const;
@@ -71,6 +73,18 @@ LibavVideoSink::LibavVideoSink(const ContainerFormat& format, const SinkSettings
     : format_(format),
       settings_(settings),
       time_base_(AVRational{settings.fps.den, settings.fps.num})
+{
+    // A constructor that throws runs no destructor: what it made so far is
+    // freed here.
+    try {
+        Open(format, settings);
+    } catch (...) {
+        Release();
+        throw;
+    }
+}
+
+void LibavVideoSink::Open(const ContainerFormat& format, const SinkSettings& settings)
 {
     CaptureLibavMessages();
     packet_ = av_packet_alloc();
@@ -167,11 +181,17 @@ void LibavVideoSink::OpenEncoder(Dictionary& options)
 
 LibavVideoSink::~LibavVideoSink()
 {
+    Release();
+}
+
+void LibavVideoSink::Release()
+{
+    audio_.reset();
     if (muxer_ != nullptr) {
         if (muxer_->pb != nullptr) avio_closep(&muxer_->pb);
         avformat_free_context(muxer_);
+        muxer_ = nullptr;
     }
-    audio_.reset();
     avcodec_free_context(&encoder_);
     av_frame_free(&staged_);
     av_packet_free(&packet_);
