@@ -4,16 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <fstream>
 
+#include "tools/render/cli/option_values.h"
 #include "tools/render/cli/render_error.h"
 
 namespace morvex::render {
 namespace {
-
-constexpr double kMaxSeconds = 86400;
 
 bool IsFolder(const std::string& path)
 {
@@ -51,14 +48,7 @@ std::vector<std::string> Words(const std::string& line)
 
 double Seconds(const std::string& field, const std::string& value)
 {
-    errno = 0;
-    char* end = nullptr;
-    const double seconds = std::strtod(value.c_str(), &end);
-    if (value.empty() || *end != '\0' || errno != 0 || !std::isfinite(seconds))
-        throw RenderError(field + "=" + value, "not a number of seconds");
-    if (seconds < 0) throw RenderError(field + "=" + value, "must not be negative");
-    if (seconds > kMaxSeconds) throw RenderError(field + "=" + value, "at most a day (86400 seconds)");
-    return seconds;
+    return ParseSeconds(field + "=" + value, value);
 }
 
 // The pictures `path` stands for: a folder's, or itself once it is readable.

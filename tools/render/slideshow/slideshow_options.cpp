@@ -15,9 +15,6 @@
 namespace morvex::render {
 namespace {
 
-// Longest hold or transition: a day, far beyond any use, and small enough
-// that frame counts stay exact.
-constexpr double kMaxSeconds = 86400;
 constexpr int kMaxFps = 240;
 
 enum LongOnly {
@@ -86,16 +83,10 @@ const option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-double ParseSeconds(const std::string& option, const std::string& text)
+// --hold 5 and the like.
+double Seconds(const std::string& option, const std::string& text)
 {
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value))
-        throw UsageError(option + " " + text, "not a number of seconds");
-    if (value < 0) throw UsageError(option + " " + text, "must not be negative");
-    if (value > kMaxSeconds) throw UsageError(option + " " + text, "at most a day (86400 seconds)");
-    return value;
+    return ParseSeconds(option + " " + text, text);
 }
 
 std::uint64_t ParseSeed(const std::string& text)
@@ -209,14 +200,14 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
             if (value.empty()) throw UsageError("--output", "needs a file name");
             o.output = value;
             break;
-        case kHold: o.hold = ParseSeconds("--hold", value); break;
-        case kDuration: o.duration = ParseSeconds("--duration", value); break;
+        case kHold: o.hold = Seconds("--hold", value); break;
+        case kDuration: o.duration = Seconds("--duration", value); break;
         case kFps: o.fps = ParseFrameRate(value); break;
         case kAudio:
             if (value.empty()) throw UsageError("--audio", "needs a file name");
             o.audio = value;
             break;
-        case kAudioFade: o.audio_fade = ParseSeconds("--audio-fade", value); break;
+        case kAudioFade: o.audio_fade = Seconds("--audio-fade", value); break;
         case kAudioLoop: o.audio_loop = true; break;
         case kSort: o.listing.order = ParseSortOrder(value); break;
         case 'r': o.listing.recursive = true; break;
@@ -224,8 +215,8 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
             if (value.empty()) throw UsageError("--playlist", "needs a file name");
             o.inputs.push_back({value, true});
             break;
-        case kFadeIn: o.fade_in = ParseSeconds("--fade-in", value); break;
-        case kFadeOut: o.fade_out = ParseSeconds("--fade-out", value); break;
+        case kFadeIn: o.fade_in = Seconds("--fade-in", value); break;
+        case kFadeOut: o.fade_out = Seconds("--fade-out", value); break;
         case 's': ParseVideoSize(value, o.width, o.height); break;
         case kCodec: o.codec = value; break;
         case kPreset: o.preset = value; break;
@@ -259,7 +250,7 @@ SlideshowOptions ParseSlideshowOptions(int argc, char** argv, std::FILE* list_in
         case kDryRun: o.dry_run = true; break;
         case kPanZoom: o.pan_zoom = true; break;
         case kBeatSync: o.beat_sync = true; break;
-        case kMinHold: o.min_hold = ParseSeconds("--min-hold", value); break;
+        case kMinHold: o.min_hold = Seconds("--min-hold", value); break;
         case kCaption:
             try {
                 CaptionTemplate check(value);

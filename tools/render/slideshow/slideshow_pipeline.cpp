@@ -23,27 +23,33 @@ namespace {
 
 constexpr std::size_t kWindowBytes = std::size_t{256} << 20;
 
-// One distinct picture of the video, lasting `frames` output frames from
-// `first`: a held picture, one plug-in frame, or one frame of a tool fade;
-// mixed with the background at `level` during the fades at the ends.
-struct Shot {
-    std::int64_t first = 0;
-    std::int64_t frames = 0;
+// What one distinct picture of the video shows: a held picture, one
+// plug-in frame, or one frame of a tool fade.
+struct ShotPaint {
     std::shared_ptr<const PackedPicture> still;
     std::shared_ptr<const Transition> transition;
     PluginFrame frame;
     const ToolFadeInfo* fade = nullptr;
     std::shared_ptr<const PackedPicture> from, to;  // a tool fade's pictures
     MixLevel progress;                              // and how far it has gone
-    std::optional<MixLevel> level;
     // Moving pictures: the plug-in's transition is set up for each frame
     // from the two pictures as they are at that frame.
     const TransitionEntry* entry = nullptr;
-    const Motion* motion_from = nullptr;  // of `still` or `from`
+    const Motion* motion_from = nullptr;  // of the held picture or `from`
     const Motion* motion_to = nullptr;
     std::shared_ptr<const MotionSource> moving_from, moving_to;
     double at_from = 0, at_to = 0;  // how far through their motions
     bool top_down = true;  // the from-picture's storage order, which transition frames take
+};
+
+// A distinct picture of the video lasting `frames` output frames from
+// `first`, mixed with the background at `level` during the fades at the
+// ends.
+struct Shot {
+    std::int64_t first = 0;
+    std::int64_t frames = 0;
+    ShotPaint paint;
+    std::optional<MixLevel> level;
     AvFramePtr result;
     bool done = false;
 };
@@ -162,22 +168,8 @@ private:
             auto part = std::make_unique<Shot>();
             part->first = k;
             part->frames = 1;
-            part->still = shot->still;
-            part->transition = shot->transition;
-            part->frame = shot->frame;
-            part->fade = shot->fade;
-            part->from = shot->from;
-            part->to = shot->to;
-            part->progress = shot->progress;
+            part->paint = shot->paint;
             part->level = LevelAt(k);
-            part->entry = shot->entry;
-            part->motion_from = shot->motion_from;
-            part->motion_to = shot->motion_to;
-            part->moving_from = shot->moving_from;
-            part->moving_to = shot->moving_to;
-            part->at_from = shot->at_from;
-            part->at_to = shot->at_to;
-            part->top_down = shot->top_down;
             if (k == plain_begin && plain_end > plain_begin) part->frames = plain_end - plain_begin;
             k += part->frames;
             Emit(std::move(part));
@@ -217,9 +209,9 @@ private:
                 auto shot = std::make_unique<Shot>();
                 shot->first = k;
                 shot->frames = 1;
-                shot->moving_from = Moving(picture);
-                shot->motion_from = &r_.motions[static_cast<std::size_t>(i)];
-                shot->at_from = MotionAt(i, k);
+                shot->paint.moving_from = Moving(picture);
+                shot->paint.motion_from = &r_.motions[static_cast<std::size_t>(i)];
+                shot->paint.at_from = MotionAt(i, k);
                 EmitTimed(std::move(shot));
             }
             position += frames;
@@ -228,8 +220,8 @@ private:
         auto shot = std::make_unique<Shot>();
         shot->first = position;
         shot->frames = frames;
-        shot->still = picture;
-        shot->top_down = picture->top_down();
+        shot->paint.still = picture;
+        shot->paint.top_down = picture->top_down();
         position += frames;
         EmitTimed(std::move(shot));
     }
@@ -248,16 +240,16 @@ private:
                 auto shot = std::make_unique<Shot>();
                 shot->first = start + k;
                 shot->frames = 1;
-                shot->entry = choice.plugin;
-                shot->fade = choice.fade;
-                shot->frame = TransitionFrame(k, n, choice.max_frames());
-                shot->progress = FadeProgress(k, n);
-                shot->moving_from = Moving(from);
-                shot->moving_to = Moving(to);
-                shot->motion_from = &r_.motions[static_cast<std::size_t>(i)];
-                shot->motion_to = &r_.motions[static_cast<std::size_t>(i + 1)];
-                shot->at_from = MotionAt(i, start + k);
-                shot->at_to = MotionAt(i + 1, start + k);
+                shot->paint.entry = choice.plugin;
+                shot->paint.fade = choice.fade;
+                shot->paint.frame = TransitionFrame(k, n, choice.max_frames());
+                shot->paint.progress = FadeProgress(k, n);
+                shot->paint.moving_from = Moving(from);
+                shot->paint.moving_to = Moving(to);
+                shot->paint.motion_from = &r_.motions[static_cast<std::size_t>(i)];
+                shot->paint.motion_to = &r_.motions[static_cast<std::size_t>(i + 1)];
+                shot->paint.at_from = MotionAt(i, start + k);
+                shot->paint.at_to = MotionAt(i + 1, start + k);
                 EmitTimed(std::move(shot));
             }
             return;
@@ -267,18 +259,18 @@ private:
         const std::uint32_t limit = choice.max_frames();
         for (std::int64_t k = 0; k < n;) {
             auto shot = std::make_unique<Shot>();
-            shot->top_down = from->top_down();
+            shot->paint.top_down = from->top_down();
             std::int64_t end = k + 1;
             if (transition) {
                 const PluginFrame frame = TransitionFrame(k, n, limit);
                 while (end < n && TransitionFrame(end, n, limit) == frame) ++end;
-                shot->transition = transition;
-                shot->frame = frame;
+                shot->paint.transition = transition;
+                shot->paint.frame = frame;
             } else {
-                shot->fade = choice.fade;
-                shot->from = from;
-                shot->to = to;
-                shot->progress = FadeProgress(k, n);
+                shot->paint.fade = choice.fade;
+                shot->paint.from = from;
+                shot->paint.to = to;
+                shot->paint.progress = FadeProgress(k, n);
             }
             shot->first = start + k;
             shot->frames = end - k;
@@ -291,16 +283,16 @@ private:
     // A frame of moving pictures into `canvas` (top-down, the video's size).
     void PaintMovingShot(const Shot& shot, PackedPicture& canvas, PackedPicture& from, PackedPicture& to) const
     {
-        if (!shot.moving_to) {
-            PaintMoving(*shot.moving_from, *shot.motion_from, shot.at_from, canvas);
+        if (!shot.paint.moving_to) {
+            PaintMoving(*shot.paint.moving_from, *shot.paint.motion_from, shot.paint.at_from, canvas);
             return;
         }
-        PaintMoving(*shot.moving_from, *shot.motion_from, shot.at_from, from);
-        PaintMoving(*shot.moving_to, *shot.motion_to, shot.at_to, to);
-        if (shot.entry != nullptr)
-            Transition(*r_.plugin, *shot.entry, from, to).Paint(shot.frame.a, shot.frame.b, canvas);
+        PaintMoving(*shot.paint.moving_from, *shot.paint.motion_from, shot.paint.at_from, from);
+        PaintMoving(*shot.paint.moving_to, *shot.paint.motion_to, shot.paint.at_to, to);
+        if (shot.paint.entry != nullptr)
+            Transition(*r_.plugin, *shot.paint.entry, from, to).Paint(shot.paint.frame.a, shot.paint.frame.b, canvas);
         else
-            PaintToolFade(shot.fade->fade, from, to, shot.progress, canvas);
+            PaintToolFade(shot.paint.fade->fade, from, to, shot.paint.progress, canvas);
     }
 
     void Paint()
@@ -320,22 +312,22 @@ private:
                 if (stopped_ || next_ >= shots_.size()) return;
                 shot = shots_[next_++].get();
             }
-            if (shot->motion_from != nullptr) {
+            if (shot->paint.motion_from != nullptr) {
                 if (!canvas || !canvas->top_down()) canvas = std::make_unique<PackedPicture>(r_.width, r_.height, true);
                 PaintMovingShot(*shot, *canvas, *moving_from, *moving_to);
                 if (shot->level) MixWithColour(*canvas, r_.background, *shot->level);
                 shot->result = converter.Convert(*canvas);
-            } else if (shot->still && !shot->level) {
-                shot->result = converter.Convert(*shot->still);
+            } else if (shot->paint.still && !shot->level) {
+                shot->result = converter.Convert(*shot->paint.still);
             } else {
-                if (!canvas || canvas->top_down() != shot->top_down)
-                    canvas = std::make_unique<PackedPicture>(r_.width, r_.height, shot->top_down);
-                if (shot->still)
-                    std::memcpy(canvas->data(), shot->still->data(), canvas->size());
-                else if (shot->transition)
-                    shot->transition->Paint(shot->frame.a, shot->frame.b, *canvas);
+                if (!canvas || canvas->top_down() != shot->paint.top_down)
+                    canvas = std::make_unique<PackedPicture>(r_.width, r_.height, shot->paint.top_down);
+                if (shot->paint.still)
+                    std::memcpy(canvas->data(), shot->paint.still->data(), canvas->size());
+                else if (shot->paint.transition)
+                    shot->paint.transition->Paint(shot->paint.frame.a, shot->paint.frame.b, *canvas);
                 else
-                    PaintToolFade(shot->fade->fade, *shot->from, *shot->to, shot->progress, *canvas);
+                    PaintToolFade(shot->paint.fade->fade, *shot->paint.from, *shot->paint.to, shot->paint.progress, *canvas);
                 if (shot->level) MixWithColour(*canvas, r_.background, *shot->level);
                 shot->result = converter.Convert(*canvas);
             }
