@@ -28,6 +28,7 @@ extern "C" {
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -216,37 +217,33 @@ std::vector<std::uint8_t> ToYuv420(const Picture& p)
     return planes;
 }
 
-Video DecodeWithLibav(const fs::path& path)
+// Every frame of `path`'s best stream of `type`, decoded, handed to
+// `frame`, after `opened` has seen the container and the stream. False when
+// the file has no such stream.
+bool DecodeStream(const fs::path& path, AVMediaType type,
+                  const std::function<void(const AVFormatContext&, const AVStream&)>& opened,
+                  const std::function<void(const AVFrame&)>& frame)
 {
-    Video v;
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
         ADD_FAILURE() << "libavformat cannot open " << path;
-        return v;
+        return false;
     }
     EXPECT_GE(avformat_find_stream_info(format, nullptr), 0);
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    EXPECT_GE(index, 0);
-    if (index < 0) return v;
+    const int index = av_find_best_stream(format, type, -1, -1, nullptr, 0);
+    if (index < 0) {
+        avformat_close_input(&format);
+        return false;
+    }
     const AVStream* stream = format->streams[index];
-    v.codec = avcodec_get_name(stream->codecpar->codec_id);
-    v.width = stream->codecpar->width;
-    v.height = stream->codecpar->height;
-    const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(stream->codecpar->format));
-    v.pixel_format = name != nullptr ? name : "none";
-    v.duration = format->duration == AV_NOPTS_VALUE ? 0 : static_cast<double>(format->duration) / AV_TIME_BASE;
-
+    opened(*format, *stream);
     AVCodecContext* decoder = avcodec_alloc_context3(avcodec_find_decoder(stream->codecpar->codec_id));
     avcodec_parameters_to_context(decoder, stream->codecpar);
     EXPECT_GE(avcodec_open2(decoder, decoder->codec, nullptr), 0);
     AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
+    AVFrame* decoded = av_frame_alloc();
     const auto receive = [&] {
-        while (avcodec_receive_frame(decoder, frame) >= 0) {
-            v.frames.push_back(ToRgb(frame));
-            if (frame->format == AV_PIX_FMT_YUV420P) v.yuv.push_back(Planes(frame));
-            v.starts.push_back(static_cast<double>(frame->best_effort_timestamp) * av_q2d(stream->time_base));
-        }
+        while (avcodec_receive_frame(decoder, decoded) >= 0) frame(*decoded);
     };
     while (av_read_frame(format, packet) >= 0) {
         if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0) receive();
@@ -254,10 +251,34 @@ Video DecodeWithLibav(const fs::path& path)
     }
     avcodec_send_packet(decoder, nullptr);
     receive();
-    av_frame_free(&frame);
+    av_frame_free(&decoded);
     av_packet_free(&packet);
     avcodec_free_context(&decoder);
     avformat_close_input(&format);
+    return true;
+}
+
+Video DecodeWithLibav(const fs::path& path)
+{
+    Video v;
+    double time_base = 0;
+    const bool found = DecodeStream(
+        path, AVMEDIA_TYPE_VIDEO,
+        [&](const AVFormatContext& format, const AVStream& stream) {
+            v.codec = avcodec_get_name(stream.codecpar->codec_id);
+            v.width = stream.codecpar->width;
+            v.height = stream.codecpar->height;
+            const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(stream.codecpar->format));
+            v.pixel_format = name != nullptr ? name : "none";
+            v.duration = format.duration == AV_NOPTS_VALUE ? 0 : static_cast<double>(format.duration) / AV_TIME_BASE;
+            time_base = av_q2d(stream.time_base);
+        },
+        [&](const AVFrame& frame) {
+            v.frames.push_back(ToRgb(&frame));
+            if (frame.format == AV_PIX_FMT_YUV420P) v.yuv.push_back(Planes(&frame));
+            v.starts.push_back(static_cast<double>(frame.best_effort_timestamp) * time_base);
+        });
+    EXPECT_TRUE(found) << path << " has no video stream";
     return v;
 }
 
@@ -1105,52 +1126,33 @@ struct Sound {
 Sound DecodeSound(const fs::path& path)
 {
     Sound sound;
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return sound;
-    avformat_find_stream_info(format, nullptr);
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (index < 0) {
-        avformat_close_input(&format);
-        return sound;
-    }
-    const AVCodecParameters* par = format->streams[index]->codecpar;
-    sound.codec = avcodec_get_name(par->codec_id);
-    sound.rate = par->sample_rate;
-    sound.channels = par->ch_layout.nb_channels;
-    AVCodecContext* decoder = avcodec_alloc_context3(avcodec_find_decoder(par->codec_id));
-    avcodec_parameters_to_context(decoder, par);
-    avcodec_open2(decoder, decoder->codec, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    const auto receive = [&] {
-        while (avcodec_receive_frame(decoder, frame) >= 0) {
+    DecodeStream(
+        path, AVMEDIA_TYPE_AUDIO,
+        [&](const AVFormatContext&, const AVStream& stream) {
+            sound.codec = avcodec_get_name(stream.codecpar->codec_id);
+            sound.rate = stream.codecpar->sample_rate;
+            sound.channels = stream.codecpar->ch_layout.nb_channels;
+        },
+        [&](const AVFrame& frame) {
             SwrContext* swr = nullptr;
             AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-            swr_alloc_set_opts2(&swr, &mono, AV_SAMPLE_FMT_DBL, frame->sample_rate, &frame->ch_layout,
-                                static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+            AVChannelLayout in{};
+            av_channel_layout_copy(&in, &frame.ch_layout);
+            swr_alloc_set_opts2(&swr, &mono, AV_SAMPLE_FMT_DBL, frame.sample_rate, &in,
+                                static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
             // The first channel alone, not a mix.
-            std::vector<double> matrix(static_cast<std::size_t>(frame->ch_layout.nb_channels), 0.0);
+            std::vector<double> matrix(static_cast<std::size_t>(frame.ch_layout.nb_channels), 0.0);
             matrix[0] = 1;
             swr_set_matrix(swr, matrix.data(), 1);
             swr_init(swr);
-            std::vector<double> out(static_cast<std::size_t>(frame->nb_samples) + 64);
+            std::vector<double> out(static_cast<std::size_t>(frame.nb_samples) + 64);
             std::uint8_t* planes[] = {reinterpret_cast<std::uint8_t*>(out.data())};
             const int n = swr_convert(swr, planes, static_cast<int>(out.size()),
-                                      const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
+                                      const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
             sound.samples.insert(sound.samples.end(), out.begin(), out.begin() + std::max(n, 0));
             swr_free(&swr);
-        }
-    };
-    while (av_read_frame(format, packet) >= 0) {
-        if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0) receive();
-        av_packet_unref(packet);
-    }
-    avcodec_send_packet(decoder, nullptr);
-    receive();
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&format);
+            av_channel_layout_uninit(&in);
+        });
     return sound;
 }
 
