@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <webp/demux.h>
+#include <vips/vips8>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -40,6 +41,7 @@ extern "C" {
 #include "tools/render/cli/render_error.h"
 #include "tools/render/compose/caption_template.h"
 #include "tools/render/input/folder_listing.h"
+#include "tools/render/input/picture_input.h"
 #include "tools/render/slideshow/beat_sync.h"
 #include "tools/render/slideshow/slideshow_options.h"
 #include "tools/render/slideshow/slideshow_timing.h"
@@ -1025,6 +1027,36 @@ TEST_F(SlideshowListTest, FoldersListTheirPicturesInTheOrderAsked)
     std::vector<int> sorted = shuffled;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 10}));
+}
+
+// The date a picture was taken comes from its EXIF DateTimeOriginal before
+// the file's time: a photo taken in 2019 but copied today sorts before a
+// picture written an hour ago, and {date} shows 2019.
+TEST_F(SlideshowListTest, DatesComeFromExifFirst)
+{
+    const fs::path folder = dir_ / "camera";
+    fs::create_directories(folder);
+    {
+        morvex::render::StartPictureLibrary();
+        vips::VImage photo = vips::VImage::black(96, 64, vips::VImage::option()->set("bands", 3)).linear(1, 7).cast(
+            VIPS_FORMAT_UCHAR);
+        photo = photo.copy();
+        photo.set("exif-ifd2-DateTimeOriginal", "2019:05:01 12:34:56");
+        photo.jpegsave((folder / "b-taken-2019.jpg").c_str());
+    }
+    Tagged("camera/a-written-today.png", 200);
+    fs::last_write_time(folder / "a-written-today.png", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_EQ(Order({folder.string(), "--sort", "date"}).front(), 7);
+    EXPECT_EQ(Order({folder.string(), "--sort", "name"}).front(), 200);
+    std::string line = std::string("'") + MORVEX_RENDER_TOOL + "' slideshow --dry-run '" + folder.string() +
+                       "' --caption '{date}' --date-format '%d.%m.%Y %H:%M' -o '" + (dir_ / "x.mp4").string() + "'";
+    std::string printed;
+    if (std::FILE* pipe = popen(line.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) printed += buffer;
+        pclose(pipe);
+    }
+    EXPECT_NE(printed.find("b-taken-2019.jpg  \"01.05.2019 12:34\""), std::string::npos) << printed;
 }
 
 // A playlist line's fields set its picture's hold and the transition to the
