@@ -387,13 +387,41 @@ protected:
         return r;
     }
 
+    // Runs a long show with `options`, interrupts it with Ctrl-C once its
+    // unfinished file is there, and checks that nothing is left.
+    void ExpectInterruptLeavesNothing(const std::vector<std::string>& options)
+    {
+        std::vector<std::string> args = {MORVEX_RENDER_TOOL, "slideshow", "--quiet"};
+        for (const std::string& a : Args(options)) args.push_back(a);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        // Wait until the unfinished file is there, then interrupt.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (Written().empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_FALSE(Written().empty()) << "the tool never started writing";
+        ASSERT_EQ(kill(pid, SIGINT), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) ||
+                    (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT))
+            << "status " << status;
+        EXPECT_EQ(Written(), std::vector<std::string>{});
+    }
+
     // Everything in the test folder but the pictures and the tool's stderr.
     std::vector<std::string> Written() const
     {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir_)) {
             const std::string name = e.path().filename().string();
-            if (name.rfind("picture-", 0) != 0 && name != "stderr" && name != "stdin") names.push_back(name);
+            if (name.rfind("picture-", 0) != 0 && name.rfind("music-", 0) != 0 && name != "stderr" &&
+                name != "stdin")
+                names.push_back(name);
         }
         std::sort(names.begin(), names.end());
         return names;
@@ -807,27 +835,7 @@ TEST_F(SlideshowTest, SlowGifGetsANote)
 // Ctrl-C while the video is being written removes the unfinished file.
 TEST_F(SlideshowTest, InterruptLeavesNoOutput)
 {
-    const fs::path out = dir_ / "long.mkv";
-    std::vector<std::string> args = {MORVEX_RENDER_TOOL, "slideshow", "--quiet"};
-    for (const std::string& a : Args({"-o", out.string(), "--hold", "600", "--fps", "60"})) args.push_back(a);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    // Wait until the unfinished file is there, then interrupt.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (Written().empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_FALSE(Written().empty()) << "the tool never started writing";
-    ASSERT_EQ(kill(pid, SIGINT), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) ||
-                (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT))
-        << "status " << status;
-    EXPECT_EQ(Written(), std::vector<std::string>{});
+    ExpectInterruptLeavesNothing({"-o", (dir_ / "long.mkv").string(), "--hold", "600", "--fps", "60"});
 }
 
 // The timing rule: n output frames show plug-in frames a of b,
@@ -1244,6 +1252,14 @@ TEST_F(SlideshowTest, MusicLastsTheShowAndFadesOut)
         }
         fs::remove(out);
     }
+}
+
+// Ctrl-C while a show with music is written leaves nothing either.
+TEST_F(SlideshowTest, InterruptWithMusicLeavesNoOutput)
+{
+    WriteTone(dir_ / "music-tone.wav", 8000, 2.0);
+    ExpectInterruptLeavesNothing({"-o", (dir_ / "long.mp4").string(), "--hold", "600", "--fps", "60", "--audio",
+                                  (dir_ / "music-tone.wav").string(), "--audio-loop"});
 }
 
 // Bad music: one line naming the file or option, nothing written.
