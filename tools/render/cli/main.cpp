@@ -110,10 +110,7 @@ int Run(int argc, const char* const* argv, std::vector<std::string>& written)
         std::printf("morvex-render %s\n", MORVEX_VERSION);
         return 0;
     }
-    std::string plugin_path = o.plugin.empty() ? DefaultPluginPath() : o.plugin;
-    // A name given on the command line is a file, not a library to search for.
-    if (!o.plugin.empty() && plugin_path.find('/') == std::string::npos) plugin_path = "./" + plugin_path;
-    const PluginLibrary plugin(plugin_path);
+    const PluginLibrary plugin(PluginPath(o.plugin, DefaultPluginPath()));
     if (o.list) {
         PrintCatalogue(plugin);
         return 0;

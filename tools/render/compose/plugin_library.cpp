@@ -111,4 +111,11 @@ void Transition::Paint(std::uint32_t a, std::uint32_t b, PackedPicture& frame) c
                                               std::to_string(entry_.index));
 }
 
+std::string PluginPath(const std::string& given, const std::string& default_path)
+{
+    if (given.empty()) return default_path;
+    // A name given on the command line is a file, not a library to search for.
+    return given.find('/') == std::string::npos ? "./" + given : given;
+}
+
 }  // namespace morvex::render

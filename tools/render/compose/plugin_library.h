@@ -21,6 +21,10 @@ struct TransitionEntry {
     int max_frames = 0;
 };
 
+// The library to load: `given` (--plugin), as a file even when it names no
+// folder, or `default_path` when nothing was given.
+std::string PluginPath(const std::string& given, const std::string& default_path);
+
 class PluginLibrary {
 public:
     // dlopen()s `path` (a bare name is searched for as dlopen does) and

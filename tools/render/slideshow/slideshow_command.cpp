@@ -212,10 +212,7 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
     for (const Slide& slide : slides) files.push_back(slide.path);
     const std::vector<PictureHeader> headers = ReadHeaders(files);
 
-    std::string plugin_path = o.plugin.empty() ? default_plugin : o.plugin;
-    // A name given on the command line is a file, not a library to search for.
-    if (!o.plugin.empty() && plugin_path.find('/') == std::string::npos) plugin_path = "./" + plugin_path;
-    const PluginLibrary plugin(plugin_path);
+    const PluginLibrary plugin(PluginPath(o.plugin, default_plugin));
 
     if (o.built_in) {
         slides.resize(BuiltInGaps(o, plugin) + 1);

@@ -312,7 +312,8 @@ Output (-o FILE), chosen by its extension
   .mp4   H.264, yuv420p, ready to stream (+faststart): browsers and phones
   .webm  VP9, yuv420p
   .mkv   FFV1, lossless RGB: every frame exactly as the plug-in painted it
-  .gif   a palette made for each frame, error diffusion
+  .gif   a palette for each picture, dithered (slow: about 0.5 s a
+         picture at 1080p; a note says when it takes minutes)
   .webp  animated WebP
   The file appears only when complete; a failure or Ctrl-C leaves none.
 
@@ -325,8 +326,9 @@ Options
                        29.97 or 30000/1001 (29.97, 23.976, 59.94: /1001 rates)
   -s, --size WxH|NAME  the video's size; 720p (1280x720), 1080p (1920x1080),
                        4k (3840x2160), vertical (1080x1920), square
-                       (1080x1080) (default: the first picture's size
-                       fitted within 1920x1080, even width and height)
+                       (1080x1080) (default: 1920x1080, 1080x1920 or
+                       1080x1080, as most pictures are landscape, portrait
+                       or square; smaller only when every picture is)
       --fit cover|contain|blur
                        cover (default): each picture scaled to cover the
                        size, centred, the overflow cropped; contain: scaled

@@ -11,6 +11,7 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vips/vips8>
 #include <webp/demux.h>
 #include <vips/vips8>
 
@@ -615,6 +616,29 @@ TEST_F(SlideshowTest, BadInputLeavesNoOutput)
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(Written(), std::vector<std::string>{}) << r.err;
     }
+}
+
+// Both modes show the same colour under transparency unless told: black.
+TEST_F(SlideshowTest, BothModesFlattenTransparencyOverOneDefault)
+{
+    ASSERT_EQ(VIPS_INIT("slideshow_test"), 0);
+    const fs::path clear = dir_ / "picture-clear.png";
+    vips::VImage::black(16, 12, vips::VImage::option()->set("bands", 4)).write_to_file(clear.c_str());
+    const std::string tool = MORVEX_RENDER_TOOL;
+    const std::string preview = "'" + tool + "' -q -t 0 -b 1 --no-sheet --animation none --format bmp '" +
+                                clear.string() + "' '" + clear.string() + "' -o '" + (dir_ / "out").string() + "'";
+    ASSERT_EQ(std::system(preview.c_str()), 0);
+    const std::vector<std::uint8_t> bmp = FileBytes(dir_ / "out/00-horizontal-slide-in/frame-00.bmp");
+    ASSERT_GT(bmp.size(), 54u + 3);
+    EXPECT_EQ((std::vector<std::uint8_t>(bmp.begin() + 54, bmp.begin() + 57)), (std::vector<std::uint8_t>{0, 0, 0}));
+    const fs::path out = dir_ / "clear.mkv";
+    const Result r = Run({clear.string(), clear.string(), "-o", out.string(), "--hold", "0.1", "--duration", "0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Video v = Decode(out);
+    ASSERT_FALSE(v.frames.empty());
+    EXPECT_EQ((std::vector<std::uint8_t>(v.frames[0].rgb.begin(), v.frames[0].rgb.begin() + 3)),
+              (std::vector<std::uint8_t>{0, 0, 0}));
+    fs::remove_all(dir_ / "out");
 }
 
 // A run removes the temporaries of its kind that processes no longer
