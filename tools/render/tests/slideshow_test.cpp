@@ -388,6 +388,40 @@ protected:
         return r;
     }
 
+    // What `slideshow --dry-run ARGS` prints on its standard output; the run
+    // must succeed.
+    std::string DryRun(const std::vector<std::string>& args) const
+    {
+        std::string line = std::string("'") + MORVEX_RENDER_TOOL + "' slideshow --dry-run";
+        for (const std::string& a : args) line += " '" + a + "'";
+        std::string printed;
+        if (std::FILE* pipe = popen(line.c_str(), "r")) {
+            char buffer[512];
+            while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) printed += buffer;
+            EXPECT_EQ(pclose(pipe), 0) << line;
+        }
+        return printed;
+    }
+
+    // A bad command line or input: its exit status, one line holding its
+    // message, and no `out` written.
+    struct Refusal {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    void ExpectRefused(const std::vector<Refusal>& cases, const fs::path& out)
+    {
+        for (const Refusal& c : cases) {
+            SCOPED_TRACE(c.message);
+            const Result r = Run(c.args);
+            EXPECT_EQ(r.status, c.status);
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_FALSE(fs::exists(out));
+        }
+    }
+
     // Runs a long show with `options`, interrupts it with Ctrl-C once its
     // unfinished file is there, and checks that nothing is left.
     void ExpectInterruptLeavesNothing(const std::vector<std::string>& options)
@@ -1080,14 +1114,8 @@ TEST_F(SlideshowListTest, DatesComeFromExifFirst)
     fs::last_write_time(folder / "a-written-today.png", fs::file_time_type::clock::now() - std::chrono::hours(1));
     EXPECT_EQ(Order({folder.string(), "--sort", "date"}).front(), 7);
     EXPECT_EQ(Order({folder.string(), "--sort", "name"}).front(), 200);
-    std::string line = std::string("'") + MORVEX_RENDER_TOOL + "' slideshow --dry-run '" + folder.string() +
-                       "' --caption '{date}' --date-format '%d.%m.%Y %H:%M' -o '" + (dir_ / "x.mp4").string() + "'";
-    std::string printed;
-    if (std::FILE* pipe = popen(line.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) printed += buffer;
-        pclose(pipe);
-    }
+    const std::string printed = DryRun({folder.string(), "--caption", "{date}", "--date-format", "%d.%m.%Y %H:%M", "-o",
+                                        (dir_ / "x.mp4").string()});
     EXPECT_NE(printed.find("b-taken-2019.jpg  \"01.05.2019 12:34\""), std::string::npos) << printed;
 }
 
@@ -1295,12 +1323,7 @@ TEST_F(SlideshowTest, BadMusicLeavesNoOutput)
     const std::string silent = (dir_ / "silent.mkv").string();
     ASSERT_EQ(Run(Args({"-o", silent, "--fps", "5", "--hold", "0.2", "--duration", "0"})).status, 0);
     const std::string out = (dir_ / "out.mp4").string();
-    struct Case {
-        std::vector<std::string> args;
-        int status;
-        std::string message;
-    };
-    const std::vector<Case> cases = {
+    ExpectRefused({
         {Args({"-o", out, "--audio", (dir_ / "none.mp3").string()}), 1, "none.mp3: cannot open: No such file"},
         {Args({"-o", out, "--audio", paths_[0]}), 1, paths_[0] + ": has no audio stream"},
         {Args({"-o", out, "--audio", silent}), 1, silent + ": has no audio stream"},
@@ -1310,16 +1333,10 @@ TEST_F(SlideshowTest, BadMusicLeavesNoOutput)
         {Args({"-o", out, "--audio", tone, "--audio-fade", "-1"}), 2, "--audio-fade -1: must not be negative"},
         {Args({"-o", out, "--audio-fade", "1"}), 2, "--audio-fade: is for --audio"},
         {Args({"-o", out, "--audio-loop"}), 2, "--audio-loop: is for --audio"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
-        const Result r = Run(c.args);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        EXPECT_FALSE(fs::exists(out));
-        EXPECT_FALSE(fs::exists(dir_ / "out.gif"));
-    }
+        },
+        out);
+    EXPECT_FALSE(fs::exists(dir_ / "out.gif"));
+    EXPECT_FALSE(fs::exists(dir_ / "out.webp"));
 }
 
 // --- sizes, rates and codecs ---------------------------------------------
@@ -1393,17 +1410,7 @@ TEST_F(SlideshowTest, DryRunPrintsThePlanAndWritesNothing)
     const fs::path out = dir_ / "planned.mkv";
     const std::vector<std::string> args = {"--playlist", list.string(), "-o", out.string(), "--fps", "10",
                                            "--hold", "1", "--duration", "0.3", "-t", "circle-in", "--size", "96x64"};
-    std::vector<std::string> dry = args;
-    dry.push_back("--dry-run");
-    const std::string command = std::string("'") + MORVEX_RENDER_TOOL + "' slideshow";
-    std::string line = command;
-    for (const std::string& a : dry) line += " '" + a + "'";
-    std::string printed;
-    if (std::FILE* pipe = popen(line.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) printed += buffer;
-        EXPECT_EQ(pclose(pipe), 0);
-    }
+    const std::string printed = DryRun(args);
     EXPECT_EQ(Written(), std::vector<std::string>{"show.txt"});
     // start, hold, the transition after it and its length, the picture.
     for (const std::string& row : {std::string("0:00.000      1.500  crossfade                 0.500  ") + paths_[0],
@@ -1533,26 +1540,14 @@ TEST_F(SlideshowTest, CaptionsAndTitleAreDrawnWhereTheyBelong)
 
     const fs::path list = dir_ / "list.txt";
     std::ofstream(list) << "picture-0.png caption=\"{when}\"\npicture-1.png\n";
-    struct Case {
-        std::vector<std::string> args;
-        int status;
-        std::string message;
-    };
     const std::string out = (dir_ / "out.mkv").string();
-    const std::vector<Case> cases = {
+    ExpectRefused({
         {Args({"-o", out, "--caption", "{index} {nmae}"}), 2, "--caption {index} {nmae}: {nmae}: unknown field"},
         {Args({"-o", out, "--caption", "{name"}), 2, "--caption {name: a { without its }"},
         {{"--playlist", list.string(), "-o", out}, 1, list.string() + ":1: caption={when}: {when}: unknown field"},
         {Args({"-o", out, "--title", ""}), 2, "--title: needs a text"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
-        const Result r = Run(c.args);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        EXPECT_FALSE(fs::exists(out));
-    }
+        },
+        out);
 }
 
 // Without --size: full HD in the orientation most pictures have, smaller
@@ -1734,14 +1729,7 @@ TEST_F(SlideshowTest, BeatSyncPutsTransitionsOnTheClicks)
     const fs::path out = dir_ / "beats.mkv";
     const std::vector<std::string> args = Args({"-o", out.string(), "--fps", "10", "--hold", "1.5", "--duration",
                                                 "0.3", "--audio", wav.string(), "--beat-sync", "--size", "96x64"});
-    std::string line = std::string("'") + MORVEX_RENDER_TOOL + "' slideshow --dry-run";
-    for (const std::string& a : args) line += " '" + a + "'";
-    std::string printed;
-    if (std::FILE* pipe = popen(line.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) printed += buffer;
-        EXPECT_EQ(pclose(pipe), 0);
-    }
+    const std::string printed = DryRun(args);
     // Picture 1 would hand over at 1.5 s, nearest click 1.3; picture 2 at
     // 1.6 + 1.5 = 3.1, nearest 2.9.
     const std::size_t at = printed.find("transitions on the beats at (s): ");
@@ -1759,20 +1747,14 @@ TEST_F(SlideshowTest, BeatSyncPutsTransitionsOnTheClicks)
     fs::remove(wav);
 
     const std::string mp4 = (dir_ / "out.mp4").string();
-    struct Case {
-        std::vector<std::string> args;
-        std::string message;
-    };
-    for (const Case& c : std::vector<Case>{
-             {Args({"-o", mp4, "--beat-sync"}), "--beat-sync: needs the music"},
-             {Args({"-o", mp4, "--audio", wav.string(), "--beat-sync", "--min-hold", "-1"}), "--min-hold -1: must not be negative"},
-             {Args({"-o", mp4, "--audio", wav.string(), "--min-hold", "2"}), "--min-hold: is for --beat-sync"},
-         }) {
-        const Result r = Run(c.args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-        EXPECT_FALSE(fs::exists(mp4));
-    }
+    ExpectRefused(
+        {
+            {Args({"-o", mp4, "--beat-sync"}), 2, "--beat-sync: needs the music"},
+            {Args({"-o", mp4, "--audio", wav.string(), "--beat-sync", "--min-hold", "-1"}), 2,
+             "--min-hold -1: must not be negative"},
+            {Args({"-o", mp4, "--audio", wav.string(), "--min-hold", "2"}), 2, "--min-hold: is for --beat-sync"},
+        },
+        mp4);
 }
 
 }  // namespace
