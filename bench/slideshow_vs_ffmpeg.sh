@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# The same slideshow made twice, side by side: by morvex-render slideshow,
-# and by the ffmpeg program with a filter graph of xfade transitions of the
-# nearest kinds, as people make slideshows with general tools. Same
-# pictures (generated 1920 x 1080 JPEGs), size, frame rate, holds,
-# durations, codec and settings (H.264 by libx264, preset medium, CRF 20,
-# yuv420p, +faststart, 8 encoder threads). Prints wall time and peak memory
-# of each as a Markdown table. Not a test: it takes minutes and all cores.
+# The same slideshow made side by side: by morvex-render slideshow (as it
+# is, with --pan-zoom, with --audio, with both, and lossless as .mkv), and
+# by the ffmpeg program with filter graphs of xfade transitions of the
+# nearest kinds, as people make slideshows with general tools: one that
+# loops each picture's input file (each frame decoded again), and the
+# sensible one that decodes and scales each picture once and repeats it with
+# the loop filter. Same pictures (generated 1920 x 1080 JPEGs), size, frame
+# rate, holds, durations, codec and settings (H.264 by libx264, preset
+# medium, CRF 20, yuv420p, +faststart, 8 encoder threads; FFV1 for .mkv).
+# Prints wall time, CPU time and peak memory of each as a Markdown table.
+# Not a test: it takes minutes and all cores.
 #
 #   bench/slideshow_vs_ffmpeg.sh [PICTURES [HOLD [DURATION]]]   (default 20 3 1)
 set -euo pipefail
@@ -50,31 +54,40 @@ morvex_list=$(IFS=,; echo "${list[*]}")
 # ffmpeg: picture i looped for its hold and the transitions on either side;
 # transition k starts at k x hold + (k - 1) x duration.
 inputs=()
+once=()
 graph=""
+looped=""
 for i in "${!files[@]}"; do
     length=$(awk -v h="$hold" -v d="$duration" -v i="$i" -v n="$pictures" \
         'BEGIN { print h + ((i == 0 || i == n - 1) ? d : 2 * d) }')
     inputs+=(-loop 1 -framerate "$fps" -t "$length" -i "${files[$i]}")
-    graph+="[$i:v]scale=${size%x*}:${size#*x}:force_original_aspect_ratio=increase,crop=${size%x*}:${size#*x},setsar=1,format=yuv420p,fps=$fps[v$i];"
+    once+=(-i "${files[$i]}")
+    repeats=$(awk -v l="$length" -v f="$fps" 'BEGIN { printf "%d", l * f + 0.5 - 1 }')
+    scale="scale=${size%x*}:${size#*x}:force_original_aspect_ratio=increase,crop=${size%x*}:${size#*x},setsar=1"
+    graph+="[$i:v]$scale,format=yuv420p,fps=$fps[v$i];"
+    looped+="[$i:v]$scale,format=yuv420p,loop=loop=$repeats:size=1:start=0,setpts=N/($fps*TB),fps=$fps[v$i];"
 done
 previous="v0"
 for k in $(seq 1 $((pictures - 1))); do
     offset=$(awk -v h="$hold" -v d="$duration" -v k="$k" 'BEGIN { print k * h + (k - 1) * d }')
     graph+="[$previous][v$k]xfade=transition=${xfade[${list[$((k - 1))]}]}:duration=$duration:offset=$offset[x$k];"
+    looped+="[$previous][v$k]xfade=transition=${xfade[${list[$((k - 1))]}]}:duration=$duration:offset=$offset[x$k];"
     previous="x$k"
 done
 graph=${graph%;}
+looped=${looped%;}
 
 encode=(-c:v libx264 -preset medium -crf 20 -threads 8 -pix_fmt yuv420p -movflags +faststart)
-measure() {  # label, command...: wall seconds and peak resident memory
+measure() {  # label, command...: wall seconds, CPU seconds and peak resident memory
     local label=$1
     shift
-    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>"$work/stderr" || {
+    /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >/dev/null 2>"$work/stderr" || {
         cat "$work/stderr" >&2
         exit 1
     }
-    read -r seconds kib <"$work/time"
-    printf '| %s | %s | %d MiB |\n' "$label" "$seconds s" $((kib / 1024))
+    read -r seconds user system kib <"$work/time"
+    printf '| %s | %s s | %s s | %d MiB |\n' "$label" "$seconds" "$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" \
+        $((kib / 1024))
 }
 
 frames=$(awk -v h="$hold" -v d="$duration" -v n="$pictures" -v f="$fps" \
@@ -82,13 +95,26 @@ frames=$(awk -v h="$hold" -v d="$duration" -v n="$pictures" -v f="$fps" \
 echo "$pictures pictures, $size, $fps fps, hold $hold s, transitions $duration s: $frames frames;" \
     "$(nproc) cores; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
-echo "| maker | wall time | peak memory |"
-echo "|---|---:|---:|"
-measure "morvex-render slideshow" build/native/morvex-render slideshow --quiet "${files[@]}" --size "$size" \
-    --fps "$fps" --hold "$hold" --duration "$duration" -t "$morvex_list" --quality 20 -o "$work/morvex.mp4"
-measure "ffmpeg, xfade filter graph" ffmpeg -v error -y "${inputs[@]}" -filter_complex "$graph" -map "[$previous]" "${encode[@]}" \
-    "$work/ffmpeg.mp4"
-for f in morvex ffmpeg; do
+# Music for the shows with sound: a minute and a half of a chord.
+ffmpeg -v error -f lavfi -i "sine=f=220:d=90,volume=0.3" -f lavfi -i "sine=f=330:d=90,volume=0.2" \
+    -filter_complex amix=inputs=2 -c:a libmp3lame -q:a 4 "$work/music.mp3"
+morvex=(build/native/morvex-render slideshow --quiet "${files[@]}" --size "$size" --fps "$fps" --hold "$hold"
+        --duration "$duration" -t "$morvex_list")
+echo "| maker | wall time | CPU time | peak memory |"
+echo "|---|---:|---:|---:|"
+measure "morvex-render slideshow, H.264" "${morvex[@]}" --quality 20 -o "$work/morvex.mp4"
+measure "morvex-render slideshow, H.264, --audio" "${morvex[@]}" --quality 20 --audio "$work/music.mp3" -o "$work/audio.mp4"
+measure "morvex-render slideshow, H.264, --pan-zoom" "${morvex[@]}" --quality 20 --pan-zoom --seed 1 -o "$work/moving.mp4"
+measure "morvex-render slideshow, H.264, --pan-zoom --audio" "${morvex[@]}" --quality 20 --pan-zoom --seed 1 \
+    --audio "$work/music.mp3" -o "$work/both.mp4"
+measure "morvex-render slideshow, FFV1 (.mkv)" "${morvex[@]}" -o "$work/morvex.mkv"
+measure "ffmpeg, xfade graph, each picture decoded and scaled once (loop filter), H.264" ffmpeg -v error -y \
+    "${once[@]}" -filter_complex "$looped" -map "[$previous]" "${encode[@]}" "$work/sensible.mp4"
+measure "ffmpeg, the same graph, FFV1 (.mkv)" ffmpeg -v error -y "${once[@]}" -filter_complex "$looped" \
+    -map "[$previous]" -c:v ffv1 -level 3 -slicecrc 1 "$work/sensible.mkv"
+measure "ffmpeg, xfade graph, each input file looped (every frame decoded), H.264" ffmpeg -v error -y "${inputs[@]}" \
+    -filter_complex "$graph" -map "[$previous]" "${encode[@]}" "$work/ffmpeg.mp4"
+for f in morvex sensible ffmpeg; do
     printf '%s: %s frames\n' "$f.mp4" "$(ffprobe -v error -count_packets -select_streams v:0 \
         -show_entries stream=nb_read_packets -of csv=p=0 "$work/$f.mp4")"
 done

@@ -19,14 +19,25 @@ packages=(
     # text and a font with Japanese glyphs; libjpeg for the tests' fixtures
     libvips-dev libpng-dev libjpeg62-turbo-dev libwebp-dev libfreetype-dev libfontconfig-dev
     fonts-ipafont-gothic
-    # morvex-render slideshow: video encoding and containers through FFmpeg's libraries
-    libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev
     # the frei0r plug-ins: frei0r.h; their tests run them in MLT's melt and in
     # GStreamer (its frei0r wrapper is in plugins-bad, pngdec and pngenc in
     # -good, videoconvert in -base) and decode melt's video with ffmpeg; the
     # benchmark times frei0r's own mixers beside them
     frei0r-plugins-dev frei0r-plugins melt
     gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+    # GIF output, one frame at a time: palettes and the GIF writer
+    libimagequant-dev libcgif-dev
+    # slideshow captions and titles, in their fallback order: Noto Sans CJK
+    # (Japanese, Chinese, Korean, Latin), then DejaVu Sans
+    fonts-noto-cjk fonts-dejavu-core
+    # morvex-render slideshow: video encoding and containers through FFmpeg's
+    # libraries, the music resampled by libswresample
+    libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev libswresample-dev
+    # slideshow transitions on the music's beats: onset detection
+    libaubio-dev
+    # slideshow motion: sub-pixel resampling of each frame
+    libpixman-1-dev
+    # the slideshow tests: ffprobe reads back what players see
     ffmpeg
     # morvex-render's tests: ImageMagick's scaling as the reference on a real
     # photo from a wallpaper package

@@ -19,9 +19,10 @@
 #include "tools/render/cli/render_error.h"
 #include "tools/render/preview/render_pipeline.h"
 #include "tools/render/slideshow/slideshow_command.h"
-#include "tools/render/compose/text_renderer.h"
 #include "tools/render/cli/terminal_status.h"
 #include "tools/render/cli/transition_selection.h"
+#include "tools/render/compose/text_renderer.h"
+#include "tools/render/compose/tool_fades.h"
 
 #ifndef MORVEX_VERSION
 #define MORVEX_VERSION "unknown"
@@ -57,6 +58,10 @@ void PrintCatalogue(const PluginLibrary& plugin)
     for (const ListedTransition& e : plugin.catalogue())
         std::printf("%2d  up to %2d frames  %-24s %s  (%s)\n", e.index, e.max_frames, e.slug.c_str(), e.name.c_str(),
                     e.description.c_str());
+    std::printf("\nThe tool's own fades, for slideshows (-t crossfade,circle-in); painted by the tool, not the plug-in:\n");
+    std::size_t count = 0;
+    const ToolFadeInfo* fades = ToolFades(count);
+    for (std::size_t i = 0; i < count; ++i) std::printf("    %-40s %s\n", fades[i].slug, fades[i].description);
 }
 
 // The size the transitions are painted at: --size, else the from-picture's

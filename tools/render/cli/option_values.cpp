@@ -1,6 +1,7 @@
 #include "tools/render/cli/option_values.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 #include "tools/render/cli/render_error.h"
@@ -14,6 +15,20 @@ long ParseNumber(const std::string& option, const std::string& text, long lo, lo
     const long value = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || errno != 0 || value < lo || value > hi)
         throw UsageError(option + " " + text, range);
+    return value;
+}
+
+double ParseSeconds(const std::string& named, const std::string& text)
+{
+    // A day: far beyond any use, and small enough that frame counts stay exact.
+    constexpr double kMaxSeconds = 86400;
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value))
+        throw UsageError(named, "not a number of seconds");
+    if (value < 0) throw UsageError(named, "must not be negative");
+    if (value > kMaxSeconds) throw UsageError(named, "at most a day (86400 seconds)");
     return value;
 }
 

@@ -168,7 +168,7 @@ private:
     // so that rounding never adds up along the animation.
     std::int64_t Hundredths(std::int64_t k) const
     {
-        return std::llround(static_cast<double>(k) * 100.0 / settings_.fps);
+        return std::llround(100.0 * SecondsAt(k, settings_.fps));
     }
 
     const SinkSettings settings_;

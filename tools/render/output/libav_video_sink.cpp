@@ -9,10 +9,13 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 #include "tools/render/cli/render_error.h"
+#include "tools/render/output/audio_track.h"
 #include "tools/render/output/libav_messages.h"
+#include "tools/render/output/video_codec.h"
 
 namespace morvex::render {
 namespace {
@@ -48,6 +51,8 @@ private:
     {
         throw RenderError(settings_.name, LibavFailure(what, error));
     }
+    void Open(const ContainerFormat& format, const SinkSettings& settings);
+    void Release();
     void OpenEncoder(Dictionary& options);
     void Encode(const AVFrame* frame);
     std::int64_t Timestamp(std::int64_t output_frame) const;
@@ -61,12 +66,25 @@ private:
     AVStream* stream_ = nullptr;
     AVPacket* packet_ = nullptr;
     AVFrame* staged_ = nullptr;
+    std::unique_ptr<AudioTrack> audio_;
 };
 
 LibavVideoSink::LibavVideoSink(const ContainerFormat& format, const SinkSettings& settings)
     : format_(format),
       settings_(settings),
-      time_base_(AVRational{1, settings.fps})
+      time_base_(AVRational{settings.fps.den, settings.fps.num})
+{
+    // A constructor that throws runs no destructor: what it made so far is
+    // freed here.
+    try {
+        Open(format, settings);
+    } catch (...) {
+        Release();
+        throw;
+    }
+}
+
+void LibavVideoSink::Open(const ContainerFormat& format, const SinkSettings& settings)
 {
     CaptureLibavMessages();
     packet_ = av_packet_alloc();
@@ -84,9 +102,15 @@ LibavVideoSink::LibavVideoSink(const ContainerFormat& format, const SinkSettings
     stream_ = avformat_new_stream(muxer_, nullptr);
     if (stream_ == nullptr) throw std::bad_alloc();
     stream_->time_base = time_base_;
-    stream_->avg_frame_rate = AVRational{settings.fps, 1};
+    stream_->avg_frame_rate = AVRational{settings.fps.num, settings.fps.den};
     error = avcodec_parameters_from_context(stream_->codecpar, encoder_);
     if (error < 0) Fail("cannot set up the stream", error);
+    // Apple's players take HEVC in MP4 only under the hvc1 tag.
+    if (format.container == Container::kMp4 && std::string(format.encoder) == "libx265")
+        stream_->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+    if (!settings.audio.path.empty())
+        audio_ = std::make_unique<AudioTrack>(settings.audio, format.container,
+                                              SecondsAt(settings.total_frames, settings.fps), muxer_, settings.name);
 
     error = avio_open(&muxer_->pb, settings.path.c_str(), AVIO_FLAG_WRITE);
     if (error < 0) Fail("cannot create", error);
@@ -106,11 +130,12 @@ void LibavVideoSink::OpenEncoder(Dictionary& options)
     encoder_->width = settings_.width;
     encoder_->height = settings_.height;
     encoder_->time_base = time_base_;
-    encoder_->framerate = AVRational{settings_.fps, 1};
+    encoder_->framerate = AVRational{settings_.fps.num, settings_.fps.den};
     encoder_->sample_aspect_ratio = AVRational{1, 1};
     encoder_->thread_count = settings_.threads;
     encoder_->flags |= AV_CODEC_FLAG_BITEXACT;
-    switch (format_.container) {
+    const std::string encoder = format_.encoder;
+    switch (IsYuvEncoder(encoder) ? Container::kMp4 : format_.container) {
     case Container::kMp4:
     case Container::kWebm:
         input_format_ = AV_PIX_FMT_YUV420P;
@@ -121,15 +146,19 @@ void LibavVideoSink::OpenEncoder(Dictionary& options)
         encoder_->color_trc = AVCOL_TRC_BT709;
         encoder_->color_range = AVCOL_RANGE_MPEG;
         options.Set("crf", std::to_string(settings_.quality));
+        options.Set(PresetOption(encoder), EncoderPreset(encoder, settings_.preset));
         // x264 keeps whole frames per thread and its look-ahead besides:
         // at 1080p about 75 MB a thread. Eight threads keep it busy at full
         // speed on most machines and its memory near 600 MB.
-        if (format_.container == Container::kMp4 && settings_.threads == 0)
+        if (encoder == "libx264" && settings_.threads == 0)
             encoder_->thread_count = static_cast<int>(std::min(std::max(1u, std::thread::hardware_concurrency()), kX264Threads));
-        if (format_.container == Container::kWebm) {
+        // x265 and SVT-AV1 print their settings on the terminal unless told
+        // to report errors only.
+        if (encoder == "libx265") options.Set("x265-params", "log-level=error");
+        if (encoder == "libsvtav1") setenv("SVT_LOG", "1", 0);
+        if (encoder == "libvpx-vp9") {
             encoder_->bit_rate = 0;  // constant quality, no bit rate cap
             options.Set("deadline", "good");
-            options.Set("cpu-used", "4");
             options.Set("row-mt", "1");
         }
         break;
@@ -152,9 +181,16 @@ void LibavVideoSink::OpenEncoder(Dictionary& options)
 
 LibavVideoSink::~LibavVideoSink()
 {
+    Release();
+}
+
+void LibavVideoSink::Release()
+{
+    audio_.reset();
     if (muxer_ != nullptr) {
         if (muxer_->pb != nullptr) avio_closep(&muxer_->pb);
         avformat_free_context(muxer_);
+        muxer_ = nullptr;
     }
     avcodec_free_context(&encoder_);
     av_frame_free(&staged_);
@@ -163,7 +199,7 @@ LibavVideoSink::~LibavVideoSink()
 
 std::int64_t LibavVideoSink::Timestamp(std::int64_t output_frame) const
 {
-    return av_rescale_q_rnd(output_frame, AVRational{1, settings_.fps}, time_base_, AV_ROUND_NEAR_INF);
+    return av_rescale_q_rnd(output_frame, AVRational{settings_.fps.den, settings_.fps.num}, time_base_, AV_ROUND_NEAR_INF);
 }
 
 void LibavVideoSink::Write(const AVFrame& frame, std::int64_t first, std::int64_t frames)
@@ -177,6 +213,7 @@ void LibavVideoSink::Write(const AVFrame& frame, std::int64_t first, std::int64_
         Encode(staged_);
         av_frame_unref(staged_);
     }
+    if (audio_) audio_->WriteUntil(SecondsAt(first + frames, settings_.fps));
 }
 
 void LibavVideoSink::Encode(const AVFrame* frame)
@@ -195,6 +232,7 @@ void LibavVideoSink::Encode(const AVFrame* frame)
 void LibavVideoSink::Finish()
 {
     Encode(nullptr);
+    if (audio_) audio_->Finish();
     int error = av_write_trailer(muxer_);
     if (error < 0) Fail("cannot finish", error);
     error = avio_closep(&muxer_->pb);

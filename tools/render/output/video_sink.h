@@ -12,7 +12,9 @@ extern "C" {
 #include <memory>
 #include <string>
 
+#include "tools/render/output/audio_track.h"
 #include "tools/render/output/container_format.h"
+#include "tools/render/slideshow/slideshow_timing.h"
 
 namespace morvex::render {
 
@@ -21,10 +23,13 @@ struct SinkSettings {
     std::string name;       // the output as the user named it, for messages
     int width = 0;
     int height = 0;
-    int fps = 30;
+    FrameRate fps;
     int quality = 0;        // on the container's own scale
+    std::string preset;     // encoder speed (video_codec.h); empty: medium
     int threads = 0;        // encoder threads; 0: the encoder's choice
     int loop = 0;           // animated pictures: times played; 0: forever
+    std::int64_t total_frames = 0;  // output frames in all
+    AudioSettings audio;            // music beside the video (containers that carry sound)
 };
 
 class VideoSink {

@@ -30,7 +30,7 @@ private:
     // so that rounding never adds up along the animation.
     int Milliseconds(std::int64_t k) const
     {
-        return static_cast<int>(std::llround(static_cast<double>(k) * 1000.0 / settings_.fps));
+        return static_cast<int>(std::llround(1000.0 * SecondsAt(k, settings_.fps)));
     }
 
     const SinkSettings settings_;

@@ -271,7 +271,7 @@ private:
             settings.name = path.string();
             settings.width = frame.width();
             settings.height = frame.height();
-            settings.fps = kMillisecondTicks;
+            settings.fps = {kMillisecondTicks, 1};
             settings.quality = r_.animation.quality;
             settings.loop = r_.animation.loop;
             settings.threads = 1;  // the other transitions' animations keep the cores busy

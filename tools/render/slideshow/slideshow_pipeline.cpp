@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "tools/render/output/frame_converter.h"
@@ -21,15 +23,33 @@ namespace {
 
 constexpr std::size_t kWindowBytes = std::size_t{256} << 20;
 
-// One distinct picture of the video: a held picture or one plug-in frame,
-// lasting `frames` output frames from `first`.
-struct Shot {
-    std::int64_t first = 0;
-    std::int64_t frames = 0;
+// What one distinct picture of the video shows: a held picture, one
+// plug-in frame, or one frame of a tool fade.
+struct ShotPaint {
     std::shared_ptr<const PackedPicture> still;
     std::shared_ptr<const Transition> transition;
     PluginFrame frame;
-    bool top_down = true;  // the transition's from-picture's storage order, which its frames take
+    const ToolFadeInfo* fade = nullptr;
+    std::shared_ptr<const PackedPicture> from, to;  // a tool fade's pictures
+    MixLevel progress;                              // and how far it has gone
+    // Moving pictures: the plug-in's transition is set up for each frame
+    // from the two pictures as they are at that frame.
+    const ListedTransition* entry = nullptr;
+    const Motion* motion_from = nullptr;  // of the held picture or `from`
+    const Motion* motion_to = nullptr;
+    std::shared_ptr<const MotionSource> moving_from, moving_to;
+    double at_from = 0, at_to = 0;  // how far through their motions
+    bool top_down = true;  // the from-picture's storage order, which transition frames take
+};
+
+// A distinct picture of the video lasting `frames` output frames from
+// `first`, mixed with the background at `level` during the fades at the
+// ends.
+struct Shot {
+    std::int64_t first = 0;
+    std::int64_t frames = 0;
+    ShotPaint paint;
+    std::optional<MixLevel> level;
     AvFramePtr result;
     bool done = false;
 };
@@ -44,7 +64,8 @@ public:
           window_(SlideshowWindow(static_cast<std::size_t>(av_image_get_buffer_size(r.sink->input_format(), r.width,
                                                                                      r.height, 1)),
                                   threads_)),
-          progress_(r.timing.total_frames(), "frames", r.progress)
+          total_frames_(r.timing.total_frames()),
+          progress_(total_frames_, "frames", r.progress)
     {
     }
 
@@ -102,59 +123,187 @@ private:
         const auto read = [this](std::size_t i) { return std::make_shared<const PackedPicture>(r_.picture(i)); };
         std::shared_ptr<const PackedPicture> current = read(0);
         std::future<std::shared_ptr<const PackedPicture>> next;
-        if (t.pictures > 1) next = std::async(std::launch::async, read, 1);
-        EmitHold(current, 0);
-        for (int i = 1; i < t.pictures; ++i) {
+        if (t.pictures() > 1) next = std::async(std::launch::async, read, 1);
+        std::int64_t position = 0;
+        EmitHold(current, 0, position);
+        for (int i = 1; i < t.pictures(); ++i) {
             std::shared_ptr<const PackedPicture> incoming = next.get();
-            if (i + 1 < t.pictures) next = std::async(std::launch::async, read, static_cast<std::size_t>(i + 1));
-            EmitTransition(*r_.transitions[static_cast<std::size_t>(i - 1)], current, incoming,
-                           t.HoldStart(i - 1) + t.hold_frames);
+            if (i + 1 < t.pictures()) next = std::async(std::launch::async, read, static_cast<std::size_t>(i + 1));
+            const std::size_t gap = static_cast<std::size_t>(i - 1);
+            EmitTransition(r_.transitions[gap], t.transitions[gap], current, incoming, position, i - 1);
             current = std::move(incoming);
-            EmitHold(current, i);
+            EmitHold(current, i, position);
         }
         std::lock_guard<std::mutex> lock(mutex_);
         planned_ = true;
         changed_.notify_all();
     }
 
-    void EmitHold(const std::shared_ptr<const PackedPicture>& picture, int i)
+    // How much of the picture output frame k shows against the background,
+    // or none when it is outside the fades at the ends.
+    std::optional<MixLevel> LevelAt(std::int64_t k) const
     {
-        if (r_.timing.hold_frames == 0) return;
-        auto shot = std::make_unique<Shot>();
-        shot->first = r_.timing.HoldStart(i);
-        shot->frames = r_.timing.hold_frames;
-        shot->still = picture;
-        Emit(std::move(shot));
+        const SlideshowTiming& t = r_.timing;
+        const std::int64_t from_end = total_frames_ - 1 - k;
+        const bool in = k < t.fade_in, out = from_end < t.fade_out;
+        if (!in && !out) return std::nullopt;
+        MixLevel level{1, 1};
+        if (in) level = {k, t.fade_in};
+        if (out) level = {level.num * from_end, level.den * t.fade_out};
+        return level;
     }
 
-    // A run of output frames that show the same plug-in frame is one shot.
-    void EmitTransition(const ListedTransition& entry, const std::shared_ptr<const PackedPicture>& from,
-                        const std::shared_ptr<const PackedPicture>& to, std::int64_t start)
+    // Emits `shot` as it is, or split where it enters the fades at the
+    // ends: each of their frames its own shot, at its own level.
+    void EmitTimed(std::unique_ptr<Shot> shot)
     {
-        const std::int64_t n = r_.timing.transition_frames;
+        const std::int64_t end = shot->first + shot->frames;
+        const std::int64_t plain_begin = std::max(shot->first, r_.timing.fade_in);
+        const std::int64_t plain_end = std::min(end, total_frames_ - r_.timing.fade_out);
+        if (plain_begin == shot->first && plain_end == end) {
+            Emit(std::move(shot));
+            return;
+        }
+        for (std::int64_t k = shot->first; k < end;) {
+            auto part = std::make_unique<Shot>();
+            part->first = k;
+            part->frames = 1;
+            part->paint = shot->paint;
+            part->level = LevelAt(k);
+            if (k == plain_begin && plain_end > plain_begin) part->frames = plain_end - plain_begin;
+            k += part->frames;
+            Emit(std::move(part));
+        }
+    }
+
+    // The 32-bit copy a moving picture is resampled from, made once: the
+    // last one made is kept for the next frames, and the next picture's.
+    std::shared_ptr<const MotionSource> Moving(const std::shared_ptr<const PackedPicture>& picture)
+    {
+        for (auto& [key, source] : moving_)
+            if (key == picture.get()) return source;
+        moving_[0] = moving_[1];
+        moving_[1] = {picture.get(), std::make_shared<const MotionSource>(*picture)};
+        return moving_[1].second;
+    }
+
+    // How far output frame k is through picture i's motion: from the start
+    // of the transition that brings it in to the end of the one that takes
+    // it away (the video's ends for the first and last), at frame centres.
+    double MotionAt(int i, std::int64_t k) const
+    {
+        const SlideshowTiming& t = r_.timing;
+        const std::size_t n = static_cast<std::size_t>(i);
+        const std::int64_t start = t.HoldStart(i) - (i > 0 ? t.transitions[n - 1] : 0);
+        const std::int64_t end = t.HoldStart(i) + t.holds[n] + (i + 1 < t.pictures() ? t.transitions[n] : 0);
+        return (static_cast<double>(k - start) + 0.5) / static_cast<double>(std::max<std::int64_t>(1, end - start));
+    }
+
+    void EmitHold(const std::shared_ptr<const PackedPicture>& picture, int i, std::int64_t& position)
+    {
+        const std::int64_t frames = r_.timing.holds[static_cast<std::size_t>(i)];
+        if (frames == 0) return;
+        if (!r_.motions.empty()) {
+            // Every frame of a moving picture is its own.
+            for (std::int64_t k = position; k < position + frames; ++k) {
+                auto shot = std::make_unique<Shot>();
+                shot->first = k;
+                shot->frames = 1;
+                shot->paint.moving_from = Moving(picture);
+                shot->paint.motion_from = &r_.motions[static_cast<std::size_t>(i)];
+                shot->paint.at_from = MotionAt(i, k);
+                EmitTimed(std::move(shot));
+            }
+            position += frames;
+            return;
+        }
+        auto shot = std::make_unique<Shot>();
+        shot->first = position;
+        shot->frames = frames;
+        shot->paint.still = picture;
+        shot->paint.top_down = picture->top_down();
+        position += frames;
+        EmitTimed(std::move(shot));
+    }
+
+    // A run of output frames that show the same plug-in frame is one shot;
+    // every frame of a tool fade is its own.
+    void EmitTransition(const TransitionChoice& choice, std::int64_t n,
+                        const std::shared_ptr<const PackedPicture>& from,
+                        const std::shared_ptr<const PackedPicture>& to, std::int64_t& position, int i)
+    {
         if (n == 0) return;
-        const auto transition = std::make_shared<const Transition>(*r_.plugin, entry, *from, *to);
-        const std::uint32_t limit = static_cast<std::uint32_t>(std::max(1, entry.max_frames));
+        const std::int64_t start = position;
+        position += n;
+        if (!r_.motions.empty()) {
+            for (std::int64_t k = 0; k < n; ++k) {
+                auto shot = std::make_unique<Shot>();
+                shot->first = start + k;
+                shot->frames = 1;
+                shot->paint.entry = choice.plugin;
+                shot->paint.fade = choice.fade;
+                shot->paint.frame = TransitionFrame(k, n, choice.max_frames());
+                shot->paint.progress = FadeProgress(k, n);
+                shot->paint.moving_from = Moving(from);
+                shot->paint.moving_to = Moving(to);
+                shot->paint.motion_from = &r_.motions[static_cast<std::size_t>(i)];
+                shot->paint.motion_to = &r_.motions[static_cast<std::size_t>(i + 1)];
+                shot->paint.at_from = MotionAt(i, start + k);
+                shot->paint.at_to = MotionAt(i + 1, start + k);
+                EmitTimed(std::move(shot));
+            }
+            return;
+        }
+        std::shared_ptr<const Transition> transition;
+        if (choice.plugin != nullptr) transition = std::make_shared<const Transition>(*r_.plugin, *choice.plugin, *from, *to);
+        const std::uint32_t limit = choice.max_frames();
         for (std::int64_t k = 0; k < n;) {
-            const PluginFrame frame = TransitionFrame(k, n, limit);
-            std::int64_t end = k + 1;
-            while (end < n && TransitionFrame(end, n, limit) == frame) ++end;
             auto shot = std::make_unique<Shot>();
+            shot->paint.top_down = from->top_down();
+            std::int64_t end = k + 1;
+            if (transition) {
+                const PluginFrame frame = TransitionFrame(k, n, limit);
+                while (end < n && TransitionFrame(end, n, limit) == frame) ++end;
+                shot->paint.transition = transition;
+                shot->paint.frame = frame;
+            } else {
+                shot->paint.fade = choice.fade;
+                shot->paint.from = from;
+                shot->paint.to = to;
+                shot->paint.progress = FadeProgress(k, n);
+            }
             shot->first = start + k;
             shot->frames = end - k;
-            shot->transition = transition;
-            shot->frame = frame;
-            shot->top_down = from->top_down();
-            Emit(std::move(shot));
+            EmitTimed(std::move(shot));
             k = end;
         }
     }
 
     // A painting thread: takes the oldest shot nobody has taken.
+    // A frame of moving pictures into `canvas` (top-down, the video's size).
+    void PaintMovingShot(const Shot& shot, PackedPicture& canvas, PackedPicture& from, PackedPicture& to) const
+    {
+        if (!shot.paint.moving_to) {
+            PaintMoving(*shot.paint.moving_from, *shot.paint.motion_from, shot.paint.at_from, canvas);
+            return;
+        }
+        PaintMoving(*shot.paint.moving_from, *shot.paint.motion_from, shot.paint.at_from, from);
+        PaintMoving(*shot.paint.moving_to, *shot.paint.motion_to, shot.paint.at_to, to);
+        if (shot.paint.entry != nullptr)
+            Transition(*r_.plugin, *shot.paint.entry, from, to).Paint(shot.paint.frame.a, shot.paint.frame.b, canvas);
+        else
+            PaintToolFade(shot.paint.fade->fade, from, to, shot.paint.progress, canvas);
+    }
+
     void Paint()
     {
         FrameConverter converter(r_.width, r_.height, r_.sink->input_format());
         std::unique_ptr<PackedPicture> canvas;
+        std::unique_ptr<PackedPicture> moving_from, moving_to;
+        if (!r_.motions.empty()) {
+            moving_from = std::make_unique<PackedPicture>(r_.width, r_.height, true);
+            moving_to = std::make_unique<PackedPicture>(r_.width, r_.height, true);
+        }
         while (true) {
             Shot* shot = nullptr;
             {
@@ -163,12 +312,23 @@ private:
                 if (stopped_ || next_ >= shots_.size()) return;
                 shot = shots_[next_++].get();
             }
-            if (shot->still) {
-                shot->result = converter.Convert(*shot->still);
+            if (shot->paint.motion_from != nullptr) {
+                if (!canvas || !canvas->top_down()) canvas = std::make_unique<PackedPicture>(r_.width, r_.height, true);
+                PaintMovingShot(*shot, *canvas, *moving_from, *moving_to);
+                if (shot->level) MixWithColour(*canvas, r_.background, *shot->level);
+                shot->result = converter.Convert(*canvas);
+            } else if (shot->paint.still && !shot->level) {
+                shot->result = converter.Convert(*shot->paint.still);
             } else {
-                if (!canvas || canvas->top_down() != shot->top_down)
-                    canvas = std::make_unique<PackedPicture>(r_.width, r_.height, shot->top_down);
-                shot->transition->Paint(shot->frame.a, shot->frame.b, *canvas);
+                if (!canvas || canvas->top_down() != shot->paint.top_down)
+                    canvas = std::make_unique<PackedPicture>(r_.width, r_.height, shot->paint.top_down);
+                if (shot->paint.still)
+                    std::memcpy(canvas->data(), shot->paint.still->data(), canvas->size());
+                else if (shot->paint.transition)
+                    shot->paint.transition->Paint(shot->paint.frame.a, shot->paint.frame.b, *canvas);
+                else
+                    PaintToolFade(shot->paint.fade->fade, *shot->paint.from, *shot->paint.to, shot->paint.progress, *canvas);
+                if (shot->level) MixWithColour(*canvas, r_.background, *shot->level);
                 shot->result = converter.Convert(*canvas);
             }
             std::lock_guard<std::mutex> lock(mutex_);
@@ -200,11 +360,14 @@ private:
     const SlideshowRequest& r_;
     const unsigned threads_;
     const std::size_t window_;
+    const std::int64_t total_frames_;
     ProgressBar progress_;
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::unique_ptr<Shot>> shots_;  // in video order
+    // The planner's last two moving pictures (their 32-bit copies).
+    std::pair<const PackedPicture*, std::shared_ptr<const MotionSource>> moving_[2];
     std::size_t next_ = 0;                     // shots_[next_] is the oldest not yet taken
     bool planned_ = false;
     bool stopped_ = false;

@@ -10,20 +10,27 @@
 #include <functional>
 #include <vector>
 
-#include "tools/render/input/packed_picture.h"
+#include "tools/render/compose/pan_zoom.h"
 #include "tools/render/compose/plugin_library.h"
-#include "tools/render/slideshow/slideshow_timing.h"
+#include "tools/render/input/packed_picture.h"
+#include "tools/render/input/rgb.h"
 #include "tools/render/output/video_sink.h"
+#include "tools/render/slideshow/slideshow_timing.h"
+#include "tools/render/slideshow/transition_plan.h"
 
 namespace morvex::render {
 
 struct SlideshowRequest {
     const PluginLibrary* plugin = nullptr;
-    // Picture i (0 ... timing.pictures - 1) at width x height; called from
-    // a reading thread, once per picture, in order.
+    // Picture i (0 ... timing.pictures() - 1) at width x height; called
+    // from a reading thread, once per picture, in order.
     std::function<PackedPicture(std::size_t)> picture;
-    std::vector<const ListedTransition*> transitions;  // one per gap
+    std::vector<TransitionChoice> transitions;  // one per gap
     SlideshowTiming timing;
+    Rgb background;  // what the video fades in from and out to
+    // --pan-zoom: one motion per picture (pictures then come at the size
+    // the motion is cut from); empty: still pictures.
+    std::vector<Motion> motions;
     int width = 0;
     int height = 0;
     VideoSink* sink = nullptr;

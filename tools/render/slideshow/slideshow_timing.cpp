@@ -5,9 +5,25 @@
 
 namespace morvex::render {
 
-std::int64_t FramesFor(double seconds, int fps)
+std::string FrameRate::text() const
 {
-    return static_cast<std::int64_t>(std::llround(seconds * fps));
+    if (den == 1) return std::to_string(num);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3f", value());
+    std::string s = buffer;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s;
+}
+
+std::int64_t FramesFor(double seconds, FrameRate fps)
+{
+    return static_cast<std::int64_t>(std::llround(seconds * fps.num / fps.den));
+}
+
+double SecondsAt(std::int64_t k, FrameRate fps)
+{
+    return static_cast<double>(k) * fps.den / fps.num;
 }
 
 PluginFrame TransitionFrame(std::int64_t k, std::int64_t n, std::uint32_t max_frames)
@@ -16,13 +32,20 @@ PluginFrame TransitionFrame(std::int64_t k, std::int64_t n, std::uint32_t max_fr
     return {static_cast<std::uint32_t>(k * b / n), static_cast<std::uint32_t>(b)};
 }
 
-std::int64_t SlideshowTiming::FinalFrames(std::uint32_t max_frames) const
+std::int64_t SlideshowTiming::total_frames() const
 {
-    if (hold_frames > 0 || transition_frames == 0) return hold_frames;
-    const PluginFrame last = TransitionFrame(transition_frames - 1, transition_frames, max_frames);
-    std::int64_t k = transition_frames - 1;
-    while (k > 0 && TransitionFrame(k - 1, transition_frames, max_frames) == last) --k;
-    return transition_frames - k;
+    std::int64_t total = 0;
+    for (const std::int64_t h : holds) total += h;
+    for (const std::int64_t t : transitions) total += t;
+    return total;
+}
+
+std::int64_t SlideshowTiming::HoldStart(int i) const
+{
+    std::int64_t start = 0;
+    for (int j = 0; j < i; ++j)
+        start += holds[static_cast<std::size_t>(j)] + transitions[static_cast<std::size_t>(j)];
+    return start;
 }
 
 }  // namespace morvex::render

@@ -1,16 +1,30 @@
 // When each picture and each transition frame is on screen. A slideshow of
 // n pictures is: picture 0 held, transition 0 -> 1, picture 1 held, ...,
-// transition n-2 -> n-1, picture n-1 held. Holds and transitions last a
-// whole number of output frames, each rounded to the nearest frame.
+// transition n-2 -> n-1, picture n-1 held. Each picture has its own hold
+// and each gap its own transition length, a whole number of output frames,
+// each rounded to the nearest frame.
 #ifndef MORVEX_RENDER_SLIDESHOW_TIMING_H
 #define MORVEX_RENDER_SLIDESHOW_TIMING_H
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace morvex::render {
 
+// Frames per second as a fraction: 30, 25, 30000/1001 (29.97).
+struct FrameRate {
+    int num = 30;
+    int den = 1;
+    double value() const { return static_cast<double>(num) / den; }
+    // "30", "29.97", "30000/1001"
+    std::string text() const;
+};
+
 // Output frames for `seconds` at `fps`, rounded to the nearest frame.
-std::int64_t FramesFor(double seconds, int fps);
+std::int64_t FramesFor(double seconds, FrameRate fps);
+// Seconds from the video's start to output frame k.
+double SecondsAt(std::int64_t k, FrameRate fps);
 
 // A plug-in frame: frame a of b.
 struct PluginFrame {
@@ -26,20 +40,16 @@ struct PluginFrame {
 PluginFrame TransitionFrame(std::int64_t k, std::int64_t n, std::uint32_t max_frames);
 
 struct SlideshowTiming {
-    int pictures = 0;
-    int fps = 30;
-    std::int64_t hold_frames = 0;        // each picture's still frames
-    std::int64_t transition_frames = 0;  // each transition's frames
+    FrameRate fps;
+    std::vector<std::int64_t> holds;        // each picture's still frames
+    std::vector<std::int64_t> transitions;  // each gap's frames: holds.size() - 1 of them
+    std::int64_t fade_in = 0;   // frames from the background at the start
+    std::int64_t fade_out = 0;  // frames to the background at the end
 
-    std::int64_t total_frames() const
-    {
-        return pictures * hold_frames + (pictures - 1) * transition_frames;
-    }
+    int pictures() const { return static_cast<int>(holds.size()); }
+    std::int64_t total_frames() const;
     // First output frame of picture i's hold; transition i -> i+1 follows it.
-    std::int64_t HoldStart(int i) const { return i * (hold_frames + transition_frames); }
-    // How many output frames the video's last picture lasts: the last hold,
-    // or without holds the last plug-in frame of the last transition.
-    std::int64_t FinalFrames(std::uint32_t max_frames) const;
+    std::int64_t HoldStart(int i) const;
 };
 
 }  // namespace morvex::render

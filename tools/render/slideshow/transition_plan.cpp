@@ -2,29 +2,10 @@
 
 #include "tools/render/cli/render_error.h"
 #include "tools/render/cli/transition_selection.h"
+#include "tools/render/input/seeded_sequence.h"
 
 namespace morvex::render {
 namespace {
-
-// SplitMix64: a small generator whose sequence is fixed by its definition,
-// unlike the standard library's distributions, so a seed gives the same
-// slideshow on every system.
-class SeededSequence {
-public:
-    explicit SeededSequence(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t Next()
-    {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    // Uniform in 0 ... n-1 (n small: the bias of the remainder is below 2^-58).
-    std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
-
-private:
-    std::uint64_t state_;
-};
 
 std::vector<std::string> SplitList(const std::string& list)
 {
@@ -41,31 +22,39 @@ std::vector<std::string> SplitList(const std::string& list)
 
 }  // namespace
 
-std::vector<const ListedTransition*> PlanTransitions(const std::vector<ListedTransition>& catalogue,
-                                                    const std::string& list, std::size_t gaps, std::uint64_t seed)
+TransitionChoice FindTransition(const std::vector<ListedTransition>& catalogue, const std::string& item)
+{
+    TransitionChoice choice;
+    choice.fade = FindToolFade(item);
+    if (choice.fade == nullptr) choice.plugin = SelectTransitions(catalogue, {item}).front();
+    return choice;
+}
+
+std::vector<TransitionChoice> PlanTransitions(const std::vector<ListedTransition>& catalogue, const std::string& list,
+                                              std::size_t gaps, std::uint64_t seed)
 {
     if (catalogue.empty()) throw RenderError("", "the plug-in offers no transitions");
-    std::vector<const ListedTransition*> plan;
+    std::vector<TransitionChoice> plan;
     if (list == "random") {
         SeededSequence sequence(seed);
         std::size_t previous = catalogue.size();
         for (std::size_t i = 0; i < gaps; ++i) {
             std::size_t pick = sequence.Below(catalogue.size() > 1 && i > 0 ? catalogue.size() - 1 : catalogue.size());
             if (i > 0 && catalogue.size() > 1 && pick >= previous) ++pick;  // skip the one just shown
-            plan.push_back(&catalogue[pick]);
+            plan.push_back({&catalogue[pick], nullptr});
             previous = pick;
         }
         return plan;
     }
-    std::vector<const ListedTransition*> cycle;
+    std::vector<TransitionChoice> cycle;
     if (list.empty()) {
-        cycle = SelectTransitions(catalogue, {});
+        for (const ListedTransition* entry : SelectTransitions(catalogue, {})) cycle.push_back({entry, nullptr});
     } else {
         for (const std::string& item : SplitList(list)) {
             if (item.empty()) throw UsageError("--transition " + list, "an empty item in the list");
             if (item == "random")
                 throw UsageError("--transition " + list, "random stands alone: it cannot be mixed with named transitions");
-            cycle.push_back(SelectTransitions(catalogue, {item}).front());
+            cycle.push_back(FindTransition(catalogue, item));
         }
     }
     for (std::size_t i = 0; i < gaps; ++i) plan.push_back(cycle[i % cycle.size()]);

@@ -13,12 +13,15 @@
 #include <unistd.h>
 #include <vips/vips8>
 #include <webp/demux.h>
+#include <vips/vips8>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/pixdesc.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
+#include <libavutil/channel_layout.h>
 }
 
 #include <algorithm>
@@ -27,13 +30,21 @@ extern "C" {
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "morvex/npi.h"
 #include "tools/render/cli/progress_bar.h"
+#include "tools/render/cli/render_error.h"
+#include "tools/render/compose/caption_template.h"
+#include "tools/render/input/folder_listing.h"
+#include "tools/render/input/picture_input.h"
+#include "tools/render/slideshow/beat_sync.h"
+#include "tools/render/slideshow/slideshow_options.h"
 #include "tools/render/slideshow/slideshow_timing.h"
 #include "tools/render/slideshow/video_size.h"
 #include "tools/render/tests/png_fixture.h"
@@ -209,37 +220,33 @@ std::vector<std::uint8_t> ToYuv420(const Picture& p)
     return planes;
 }
 
-Video DecodeWithLibav(const fs::path& path)
+// Every frame of `path`'s best stream of `type`, decoded, handed to
+// `frame`, after `opened` has seen the container and the stream. False when
+// the file has no such stream.
+bool DecodeStream(const fs::path& path, AVMediaType type,
+                  const std::function<void(const AVFormatContext&, const AVStream&)>& opened,
+                  const std::function<void(const AVFrame&)>& frame)
 {
-    Video v;
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
         ADD_FAILURE() << "libavformat cannot open " << path;
-        return v;
+        return false;
     }
     EXPECT_GE(avformat_find_stream_info(format, nullptr), 0);
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    EXPECT_GE(index, 0);
-    if (index < 0) return v;
+    const int index = av_find_best_stream(format, type, -1, -1, nullptr, 0);
+    if (index < 0) {
+        avformat_close_input(&format);
+        return false;
+    }
     const AVStream* stream = format->streams[index];
-    v.codec = avcodec_get_name(stream->codecpar->codec_id);
-    v.width = stream->codecpar->width;
-    v.height = stream->codecpar->height;
-    const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(stream->codecpar->format));
-    v.pixel_format = name != nullptr ? name : "none";
-    v.duration = format->duration == AV_NOPTS_VALUE ? 0 : static_cast<double>(format->duration) / AV_TIME_BASE;
-
+    opened(*format, *stream);
     AVCodecContext* decoder = avcodec_alloc_context3(avcodec_find_decoder(stream->codecpar->codec_id));
     avcodec_parameters_to_context(decoder, stream->codecpar);
     EXPECT_GE(avcodec_open2(decoder, decoder->codec, nullptr), 0);
     AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
+    AVFrame* decoded = av_frame_alloc();
     const auto receive = [&] {
-        while (avcodec_receive_frame(decoder, frame) >= 0) {
-            v.frames.push_back(ToRgb(frame));
-            if (frame->format == AV_PIX_FMT_YUV420P) v.yuv.push_back(Planes(frame));
-            v.starts.push_back(static_cast<double>(frame->best_effort_timestamp) * av_q2d(stream->time_base));
-        }
+        while (avcodec_receive_frame(decoder, decoded) >= 0) frame(*decoded);
     };
     while (av_read_frame(format, packet) >= 0) {
         if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0) receive();
@@ -247,10 +254,34 @@ Video DecodeWithLibav(const fs::path& path)
     }
     avcodec_send_packet(decoder, nullptr);
     receive();
-    av_frame_free(&frame);
+    av_frame_free(&decoded);
     av_packet_free(&packet);
     avcodec_free_context(&decoder);
     avformat_close_input(&format);
+    return true;
+}
+
+Video DecodeWithLibav(const fs::path& path)
+{
+    Video v;
+    double time_base = 0;
+    const bool found = DecodeStream(
+        path, AVMEDIA_TYPE_VIDEO,
+        [&](const AVFormatContext& format, const AVStream& stream) {
+            v.codec = avcodec_get_name(stream.codecpar->codec_id);
+            v.width = stream.codecpar->width;
+            v.height = stream.codecpar->height;
+            const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(stream.codecpar->format));
+            v.pixel_format = name != nullptr ? name : "none";
+            v.duration = format.duration == AV_NOPTS_VALUE ? 0 : static_cast<double>(format.duration) / AV_TIME_BASE;
+            time_base = av_q2d(stream.time_base);
+        },
+        [&](const AVFrame& frame) {
+            v.frames.push_back(ToRgb(&frame));
+            if (frame.format == AV_PIX_FMT_YUV420P) v.yuv.push_back(Planes(&frame));
+            v.starts.push_back(static_cast<double>(frame.best_effort_timestamp) * time_base);
+        });
+    EXPECT_TRUE(found) << path << " has no video stream";
     return v;
 }
 
@@ -357,13 +388,75 @@ protected:
         return r;
     }
 
+    // What `slideshow --dry-run ARGS` prints on its standard output; the run
+    // must succeed.
+    std::string DryRun(const std::vector<std::string>& args) const
+    {
+        std::string line = std::string("'") + MORVEX_RENDER_TOOL + "' slideshow --dry-run";
+        for (const std::string& a : args) line += " '" + a + "'";
+        std::string printed;
+        if (std::FILE* pipe = popen(line.c_str(), "r")) {
+            char buffer[512];
+            while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) printed += buffer;
+            EXPECT_EQ(pclose(pipe), 0) << line;
+        }
+        return printed;
+    }
+
+    // A bad command line or input: its exit status, one line holding its
+    // message, and no `out` written.
+    struct Refusal {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    void ExpectRefused(const std::vector<Refusal>& cases, const fs::path& out)
+    {
+        for (const Refusal& c : cases) {
+            SCOPED_TRACE(c.message);
+            const Result r = Run(c.args);
+            EXPECT_EQ(r.status, c.status);
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_FALSE(fs::exists(out));
+        }
+    }
+
+    // Runs a long show with `options`, interrupts it with Ctrl-C once its
+    // unfinished file is there, and checks that nothing is left.
+    void ExpectInterruptLeavesNothing(const std::vector<std::string>& options)
+    {
+        std::vector<std::string> args = {MORVEX_RENDER_TOOL, "slideshow", "--quiet"};
+        for (const std::string& a : Args(options)) args.push_back(a);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        // Wait until the unfinished file is there, then interrupt.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (Written().empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_FALSE(Written().empty()) << "the tool never started writing";
+        ASSERT_EQ(kill(pid, SIGINT), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) ||
+                    (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT))
+            << "status " << status;
+        EXPECT_EQ(Written(), std::vector<std::string>{});
+    }
+
     // Everything in the test folder but the pictures and the tool's stderr.
     std::vector<std::string> Written() const
     {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir_)) {
             const std::string name = e.path().filename().string();
-            if (name.rfind("picture-", 0) != 0 && name != "stderr" && name != "stdin") names.push_back(name);
+            if (name.rfind("picture-", 0) != 0 && name.rfind("music-", 0) != 0 && name != "stderr" &&
+                name != "stdin")
+                names.push_back(name);
         }
         std::sort(names.begin(), names.end());
         return names;
@@ -499,6 +592,9 @@ TEST_F(SlideshowTest, BadInputLeavesNoOutput)
         int status;
         std::string message;
     };
+    // A folder is read for its pictures; one without any is refused.
+    const fs::path empty_folder = dir_ / "picture-empty-folder";
+    fs::create_directories(empty_folder);
     const std::vector<Case> cases = {
         {{paths_[0], "-o", out}, 2, "a slideshow needs two or more pictures, 1 was given"},
         {{"-o", out}, 2, "a slideshow needs two or more pictures, 0 were given"},
@@ -513,20 +609,32 @@ TEST_F(SlideshowTest, BadInputLeavesNoOutput)
         {Args({"-o", out, "--hold", "0", "--duration", "0"}), 2, "no frames"},
         {Args({"-o", out, "--fps", "0"}), 2, "--fps 0: the frame rate must be 1 to 240"},
         {Args({"-o", out, "--fps", "241"}), 2, "--fps 241: the frame rate must be 1 to 240"},
+        {Args({"-o", out, "--fps", "1/0"}), 2, "--fps 1/0: the frame rate must be 1 to 240"},
+        {Args({"-o", out, "--fps", "29.9.7"}), 2, "--fps 29.9.7: the frame rate must be 1 to 240"},
+        {Args({"-o", out, "--fade-in", "-1"}), 2, "--fade-in -1: must not be negative"},
+        {Args({"-o", out, "--fade-out", "12"}), 2, "--fade-in and --fade-out: longer together than the slideshow"},
+        {Args({"-o", out, "-t", "crossfade,fade-white"}), 2, "--transition fade-white: unknown transition"},
         {Args({"-o", out, "--size", "8194x64"}), 2, "--size 8194x64: too large for H.264"},
         {Args({"-o", out, "--size", "65x64"}), 2, "needs an even width and height"},
         {Args({"-o", (dir_ / "out.webp").string(), "--size", "16384x16"}), 2, "too large for animated WebP"},
         {Args({"-o", (dir_ / "out.mkv").string(), "--quality", "10"}), 2, ".mkv has no quality setting"},
         {Args({"-o", out, "--quality", "52"}), 2, "--quality 52: for .mp4"},
-        {Args({"-o", out, "--fit", "stretch"}), 2, "--fit stretch: unknown fit"},
-        {Args({"-o", out, "--seed", "3"}), 2, "--seed: is for --transition random"},
+        {Args({"-o", out, "--fit", "stretch"}), 2, "--fit stretch: unknown fit (cover, contain or blur)"},
+        {Args({"-o", out, "--seed", "3"}), 2, "--seed: is for --transition random, --sort random and --pan-zoom"},
         {Args({"-o", out, "--bogus"}), 2, "--bogus: unknown option"},
+        {Args({"-o", out, "--codec", "vp8"}), 2, "--codec vp8: unknown codec"},
+        {Args({"-o", (dir_ / "out.gif").string(), "--codec", "hevc"}), 2, "--codec hevc: not for .gif"},
+        {Args({"-o", (dir_ / "out.webm").string(), "--codec", "h264"}), 2, "--codec h264: not for .webm"},
+        {Args({"-o", out, "--preset", "turbo"}), 2, "--preset turbo: unknown preset"},
+        {Args({"-o", (dir_ / "out.mkv").string(), "--preset", "fast"}), 2, "--preset fast: is for H.264, HEVC"},
+        {Args({"-o", out, "--codec", "av1", "--quality", "0"}), 2, "--quality 0: for .mp4: SVT-AV1 CRF"},
+        {Args({"-o", out, "--size", "8k"}), 2, "--size 8k: not a size"},
         {Args({"-o", (dir_ / "no-such-folder" / "out.mp4").string()}), 1, "out.mp4: cannot create"},
         // Every header is read before the first frame: a broken last
         // picture ends a show of a day's holds at once.
         {{paths_[0], paths_[1], truncated, "-o", out, "--hold", "86400", "--fps", "240"}, 1,
          truncated + ": broken or truncated PNG file"},
-        {{dir_.string(), "-o", out}, 1, dir_.string() + ": is a folder, not a picture"},
+        {{empty_folder.string(), "-o", out}, 1, empty_folder.string() + ": no pictures in the folder"},
         {Args({"-o", out, "-t", ""}), 2, "--transition '': names no transition"},
         {Args({"-o", out, "-t", "random,4"}), 2, "random stands alone"},
         {Args({"-o", out, "--quality", "0"}), 2, "--quality 0: lossless H.264 plays in few browsers and phones; write .mkv"},
@@ -785,27 +893,7 @@ TEST_F(SlideshowTest, SlowGifGetsANote)
 // Ctrl-C while the video is being written removes the unfinished file.
 TEST_F(SlideshowTest, InterruptLeavesNoOutput)
 {
-    const fs::path out = dir_ / "long.mkv";
-    std::vector<std::string> args = {MORVEX_RENDER_TOOL, "slideshow", "--quiet"};
-    for (const std::string& a : Args({"-o", out.string(), "--hold", "600", "--fps", "60"})) args.push_back(a);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    // Wait until the unfinished file is there, then interrupt.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (Written().empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_FALSE(Written().empty()) << "the tool never started writing";
-    ASSERT_EQ(kill(pid, SIGINT), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) ||
-                (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT))
-        << "status " << status;
-    EXPECT_EQ(Written(), std::vector<std::string>{});
+    ExpectInterruptLeavesNothing({"-o", (dir_ / "long.mkv").string(), "--hold", "600", "--fps", "60"});
 }
 
 // The timing rule: n output frames show plug-in frames a of b,
@@ -836,9 +924,630 @@ TEST(SlideshowTiming, TransitionFramesFollowTheRule)
             EXPECT_EQ(f.a, c.a.empty() ? static_cast<std::uint32_t>(k) : c.a[static_cast<std::size_t>(k)]);
         }
     }
-    EXPECT_EQ(morvex::render::FramesFor(0.5, 30), 15);
-    EXPECT_EQ(morvex::render::FramesFor(1.0 / 60, 30), 1);   // half a frame rounds up
-    EXPECT_EQ(morvex::render::FramesFor(0.01, 30), 0);
+    EXPECT_EQ(morvex::render::FramesFor(0.5, {30, 1}), 15);
+    EXPECT_EQ(morvex::render::FramesFor(1.0 / 60, {30, 1}), 1);   // half a frame rounds up
+    EXPECT_EQ(morvex::render::FramesFor(0.01, {30, 1}), 0);
+}
+
+
+// --- the tool's own fades ------------------------------------------------
+
+// `a` weighted (den - num) : num with `b`, rounded to nearest.
+Picture Mixed(const Picture& a, const Picture& b, std::int64_t num, std::int64_t den)
+{
+    Picture p = a;
+    for (std::size_t i = 0; i < p.rgb.size(); ++i)
+        p.rgb[i] = static_cast<std::uint8_t>((a.rgb[i] * (den - num) + b.rgb[i] * num + den / 2) / den);
+    return p;
+}
+
+Picture Filled(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    Picture p{kWidth, kHeight, {}};
+    for (int i = 0; i < kWidth * kHeight; ++i) p.rgb.insert(p.rgb.end(), {r, g, b});
+    return p;
+}
+
+// Frame k of an n-frame fade has gone (k + 1) / (n + 1) of the way: a
+// dissolve mixes the two pictures; through black, the first half darkens
+// the first picture and the second brightens the next. A plug-in
+// transition beside them is painted exactly as without them.
+TEST_F(SlideshowTest, ToolFadesMixThePicturesFrameByFrame)
+{
+    const fs::path out = dir_ / "fades.mkv";
+    constexpr std::int64_t kHold = 2, kN = 4;
+    // Three gaps: crossfade, fade-black, circle-in.
+    std::vector<Picture> pictures = pictures_;
+    pictures.push_back(Gradient(3));
+    WritePng(dir_ / "picture-3.png", pictures.back());
+    std::vector<std::string> args = paths_;
+    args.push_back((dir_ / "picture-3.png").string());
+    for (const char* a : {"-o", "", "--fps", "10", "--hold", "0.2", "--duration", "0.4", "-t", "crossfade,FADE-BLACK,4",
+                          "--size", "96x64"})
+        args.push_back(a);
+    args[paths_.size() + 2] = out.string();
+    const Result r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Picture black = Filled(0, 0, 0);
+    std::vector<Picture> expected;
+    for (std::int64_t k = 0; k < kHold; ++k) expected.push_back(pictures[0]);
+    for (std::int64_t k = 0; k < kN; ++k) expected.push_back(Mixed(pictures[0], pictures[1], k + 1, kN + 1));
+    for (std::int64_t k = 0; k < kHold; ++k) expected.push_back(pictures[1]);
+    for (std::int64_t k = 0; k < kN; ++k) {
+        const std::int64_t twice = 2 * (k + 1);  // of 2 (n + 1): below n + 1 still darkening
+        expected.push_back(twice < kN + 1 ? Mixed(pictures[1], black, twice, kN + 1)
+                                          : Mixed(black, pictures[2], twice - (kN + 1), kN + 1));
+    }
+    const std::vector<Picture> plugin = ExpectedFrames({pictures[2], pictures[3]}, {4}, kHold, kN);
+    expected.insert(expected.end(), plugin.begin(), plugin.end());
+    const Video v = Decode(out);
+    ASSERT_EQ(v.frames.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(v.frames[k].rgb, expected[k].rgb) << "frame " << k;
+}
+
+// --fade-in starts on the background and reaches the picture after its
+// frames; --fade-out ends on the background; the frames between are
+// untouched. Frame k of a fade-in of f frames shows k / f of the picture.
+TEST_F(SlideshowTest, FadesAtTheEndsRunFromAndToTheBackground)
+{
+    const fs::path out = dir_ / "ends.mkv";
+    const Result r = Run(Args({"-o", out.string(), "--fps", "10", "--hold", "0.5", "--duration", "0.2", "-t", "4",
+                               "--fade-in", "0.3", "--fade-out", "0.7", "--background", "#204080", "--size", "96x64"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Video v = Decode(out);
+    std::vector<Picture> expected = ExpectedFrames(pictures_, {4, 4}, 5, 2);
+    const Picture background = Filled(0x20, 0x40, 0x80);
+    const std::int64_t total = static_cast<std::int64_t>(expected.size());
+    for (std::int64_t k = 0; k < 3; ++k) expected[static_cast<std::size_t>(k)] = Mixed(background, expected[static_cast<std::size_t>(k)], k, 3);
+    for (std::int64_t j = 0; j < 7; ++j) {
+        const std::size_t k = static_cast<std::size_t>(total - 1 - j);
+        expected[k] = Mixed(background, expected[k], j, 7);
+    }
+    ASSERT_EQ(v.frames.size(), expected.size());
+    EXPECT_EQ(v.frames.front().rgb, background.rgb);
+    EXPECT_EQ(v.frames.back().rgb, background.rgb);
+    for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(v.frames[k].rgb, expected[k].rgb) << "frame " << k;
+}
+
+
+// --- folders and playlists -----------------------------------------------
+
+TEST(NaturalOrder, NumbersCompareByValue)
+{
+    struct Case {
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"2.jpg", "10.jpg"},       {"img2.jpg", "img10.jpg"}, {"IMG_0009.jpg", "IMG_0010.jpg"},
+        {"a.jpg", "B.jpg"},        {"x1y2.png", "x1y10.png"}, {"photo.jpg", "photo1.jpg"},
+        {"007.jpg", "8.jpg"},      {"a/9.jpg", "a/10.jpg"},   {"2019/12.jpg", "2020/1.jpg"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(morvex::render::NaturalLess(c.before, c.after)) << c.before << " < " << c.after;
+        EXPECT_FALSE(morvex::render::NaturalLess(c.after, c.before)) << c.after << " > " << c.before;
+    }
+}
+
+// A folder of one-colour pictures, each's red value telling which it is.
+class SlideshowListTest : public SlideshowTest {
+protected:
+    // Writes `name` under the test folder in a flat colour of red `tag`.
+    std::string Tagged(const std::string& name, std::uint8_t tag)
+    {
+        const fs::path path = dir_ / name;
+        fs::create_directories(path.parent_path());
+        WritePng(path, Filled(tag, 100, 50));
+        return path.string();
+    }
+
+    // The red values of the pictures held in a video of 1-frame holds and
+    // no transitions, in order.
+    std::vector<int> Order(const std::vector<std::string>& args)
+    {
+        const fs::path out = dir_ / "order.mkv";
+        std::vector<std::string> all = args;
+        for (const char* a : {"--fps", "10", "--hold", "0.1", "--duration", "0", "-o"}) all.push_back(a);
+        all.push_back(out.string());
+        const Result r = Run(all);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<int> tags;
+        for (const Picture& p : Decode(out).frames) tags.push_back(p.rgb[0]);
+        fs::remove(out);
+        return tags;
+    }
+};
+
+// Folder order: natural by name, by date (here the files' times), seeded
+// random; -r adds the subfolders; other files are not pictures.
+TEST_F(SlideshowListTest, FoldersListTheirPicturesInTheOrderAsked)
+{
+    const fs::path folder = dir_ / "photos";
+    Tagged("photos/10.png", 10);
+    Tagged("photos/2.png", 2);
+    Tagged("photos/1.png", 1);
+    Tagged("photos/inner/3.PNG", 3);
+    Tagged("photos/.hidden.png", 99);
+    std::ofstream(folder / "notes.txt") << "not a picture";
+    // Taken: 10 first, then 1, then 2.
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(folder / "10.png", now - std::chrono::hours(3));
+    fs::last_write_time(folder / "1.png", now - std::chrono::hours(2));
+    fs::last_write_time(folder / "2.png", now - std::chrono::hours(1));
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {{folder.string()}, {1, 2, 10}},
+        {{folder.string(), "--sort", "date"}, {10, 1, 2}},
+        {{folder.string(), "-r"}, {1, 2, 10, 3}},
+        {{paths_[0], folder.string(), "--sort", "name"}, {Gradient(0).rgb[0], 1, 2, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(Order(c.args), c.order);
+    }
+    const std::vector<int> shuffled = Order({folder.string(), "-r", "--sort", "random", "--seed", "5"});
+    EXPECT_EQ(Order({folder.string(), "-r", "--sort", "random", "--seed", "5"}), shuffled);
+    std::vector<int> sorted = shuffled;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 10}));
+}
+
+// The date a picture was taken comes from its EXIF DateTimeOriginal before
+// the file's time: a photo taken in 2019 but copied today sorts before a
+// picture written an hour ago, and {date} shows 2019.
+TEST_F(SlideshowListTest, DatesComeFromExifFirst)
+{
+    const fs::path folder = dir_ / "camera";
+    fs::create_directories(folder);
+    {
+        morvex::render::StartPictureLibrary();
+        vips::VImage photo = vips::VImage::black(96, 64, vips::VImage::option()->set("bands", 3)).linear(1, 7).cast(
+            VIPS_FORMAT_UCHAR);
+        photo = photo.copy();
+        photo.set("exif-ifd2-DateTimeOriginal", "2019:05:01 12:34:56");
+        photo.jpegsave((folder / "b-taken-2019.jpg").c_str());
+    }
+    Tagged("camera/a-written-today.png", 200);
+    fs::last_write_time(folder / "a-written-today.png", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_EQ(Order({folder.string(), "--sort", "date"}).front(), 7);
+    EXPECT_EQ(Order({folder.string(), "--sort", "name"}).front(), 200);
+    const std::string printed = DryRun({folder.string(), "--caption", "{date}", "--date-format", "%d.%m.%Y %H:%M", "-o",
+                                        (dir_ / "x.mp4").string()});
+    EXPECT_NE(printed.find("b-taken-2019.jpg  \"01.05.2019 12:34\""), std::string::npos) << printed;
+}
+
+// A playlist line's fields set its picture's hold and the transition to the
+// next picture; paths are relative to the playlist's folder.
+TEST_F(SlideshowListTest, PlaylistLinesTimeTheirPictures)
+{
+    Tagged("list/a.png", 10);
+    Tagged("list/b c.png", 20);
+    Tagged("list/more/d.png", 30);
+    std::ofstream(dir_ / "list" / "show.txt") << "# holiday\n"
+                                                 "a.png hold=0.3 transition=crossfade duration=0.2\n"
+                                                 "\n"
+                                                 "\"b c.png\" caption=\"Day \\\"two\\\"\" transition=4\r\n"
+                                                 "   # indented comment\n"
+                                                 "more/d.png hold=0\n";
+    const fs::path out = dir_ / "listed.mkv";
+    const Result r = Run({"--playlist", (dir_ / "list" / "show.txt").string(), "-o", out.string(), "--fps", "10",
+                          "--hold", "0.1", "--duration", "0.3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<int> tags;
+    for (const Picture& p : Decode(out).frames) tags.push_back(p.rgb[0]);
+    // a held 3, crossfade 2 (1/3 and 2/3 of the way), b held 1, transition
+    // 4 for 3, d not held: the video ends on the transition's last frame.
+    ASSERT_EQ(tags.size(), 3u + 2 + 1 + 3);
+    EXPECT_EQ(std::vector<int>(tags.begin(), tags.begin() + 6), (std::vector<int>{10, 10, 10, 13, 17, 20}));
+}
+
+// Each bad folder or playlist: one line naming it (and the line), status
+// 1, nothing written; a bad --sort is a bad command line.
+TEST_F(SlideshowListTest, BadListsLeaveNoOutput)
+{
+    const std::string out = (dir_ / "out.mkv").string();
+    const fs::path empty = dir_ / "empty";
+    fs::create_directories(empty / "sub");
+    Tagged("empty/sub/only.png", 1);
+    const std::string list = (dir_ / "list.txt").string();
+    struct Case {
+        std::string playlist;  // the list's text; empty: no playlist
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"", {empty.string(), paths_[0]}, 1, empty.string() + ": no pictures in the folder (-r reads"},
+        {"", {empty.string(), "-r"}, 1, empty.string() + ": a slideshow needs two or more pictures, 1 found"},
+        {"", {empty.string(), "--sort", "size"}, 2, "--sort size: unknown order"},
+        {"picture-0.png\npicture-1.png bold=1\n", {}, 1, list + ":2: bold=: unknown field"},
+        {"picture-0.png\n\nnone.png\n", {}, 1, list + ":3: " + (dir_ / "none.png").string() + ": cannot open"},
+        {"picture-0.png hold=-2\npicture-1.png\n", {}, 1, list + ":1: hold=-2: must not be negative"},
+        {"picture-0.png duration=soon\npicture-1.png\n", {}, 1, list + ":1: duration=soon: not a number"},
+        {"picture-0.png caption=\"open\npicture-1.png\n", {}, 1, list + ":1: a quote is not closed"},
+        {"picture-0.png 3\npicture-1.png\n", {}, 1, list + ":1: 3: not a field"},
+        {"picture-0.png hold=1 hold=2\npicture-1.png\n", {}, 1, list + ":1: hold=: given twice"},
+        {"picture-0.png transition=zoom\npicture-1.png\n", {}, 1, list + ":1: transition=zoom: unknown transition"},
+        {"# nothing\n", {}, 1, list + ": the playlist names no pictures"},
+        {"picture-0.png\n", {}, 1, list + ": a slideshow needs two or more pictures, 1 found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.playlist + (c.args.empty() ? "" : c.args[0]));
+        std::vector<std::string> args = c.args;
+        if (!c.playlist.empty()) {
+            std::ofstream(list) << c.playlist;
+            args.insert(args.begin(), {"--playlist", list});
+        }
+        args.insert(args.end(), {"-o", out});
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+// --- music ---------------------------------------------------------------
+
+// A mono 16-bit WAV of `seconds` of a 440 Hz tone at half scale.
+std::vector<std::int16_t> WriteTone(const fs::path& path, int rate, double seconds)
+{
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(std::lround(rate * seconds)));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(std::lround(16384 * std::sin(2 * M_PI * 440 * double(i) / rate)));
+    const auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [](std::uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+    const std::uint32_t bytes = static_cast<std::uint32_t>(2 * samples.size());
+    std::ofstream out(path, std::ios::binary);
+    out << "RIFF" << u32(36 + bytes) << "WAVE" << "fmt " << u32(16) << u16(1) << u16(1) << u32(static_cast<std::uint32_t>(rate))
+        << u32(static_cast<std::uint32_t>(2 * rate)) << u16(2) << u16(16) << "data" << u32(bytes);
+    out.write(reinterpret_cast<const char*>(samples.data()), bytes);
+    return samples;
+}
+
+struct Sound {
+    std::string codec;
+    int rate = 0;
+    int channels = 0;
+    std::vector<double> samples;  // the first channel, -1 ... 1
+};
+
+Sound DecodeSound(const fs::path& path)
+{
+    Sound sound;
+    DecodeStream(
+        path, AVMEDIA_TYPE_AUDIO,
+        [&](const AVFormatContext&, const AVStream& stream) {
+            sound.codec = avcodec_get_name(stream.codecpar->codec_id);
+            sound.rate = stream.codecpar->sample_rate;
+            sound.channels = stream.codecpar->ch_layout.nb_channels;
+        },
+        [&](const AVFrame& frame) {
+            SwrContext* swr = nullptr;
+            AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+            AVChannelLayout in{};
+            av_channel_layout_copy(&in, &frame.ch_layout);
+            swr_alloc_set_opts2(&swr, &mono, AV_SAMPLE_FMT_DBL, frame.sample_rate, &in,
+                                static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
+            // The first channel alone, not a mix.
+            std::vector<double> matrix(static_cast<std::size_t>(frame.ch_layout.nb_channels), 0.0);
+            matrix[0] = 1;
+            swr_set_matrix(swr, matrix.data(), 1);
+            swr_init(swr);
+            std::vector<double> out(static_cast<std::size_t>(frame.nb_samples) + 64);
+            std::uint8_t* planes[] = {reinterpret_cast<std::uint8_t*>(out.data())};
+            const int n = swr_convert(swr, planes, static_cast<int>(out.size()),
+                                      const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
+            sound.samples.insert(sound.samples.end(), out.begin(), out.begin() + std::max(n, 0));
+            swr_free(&swr);
+            av_channel_layout_uninit(&in);
+        });
+    return sound;
+}
+
+double Rms(const std::vector<double>& samples, double from, double to, int rate)
+{
+    const std::size_t a = static_cast<std::size_t>(from * rate), b = std::min(samples.size(), static_cast<std::size_t>(to * rate));
+    double sum = 0;
+    for (std::size_t i = a; i < b; ++i) sum += samples[i] * samples[i];
+    return b > a ? std::sqrt(sum / double(b - a)) : 0;
+}
+
+// A 1 s tone under a 2 s show: in each container's codec, as long as the
+// show, faded out over its last 0.5 s, silent after the tone or playing it
+// again with --audio-loop. FLAC keeps the samples: the tone comes back
+// exactly, and the fade is the tone times the falling gain.
+TEST_F(SlideshowTest, MusicLastsTheShowAndFadesOut)
+{
+    constexpr int kRate = 8000;
+    const std::vector<std::int16_t> tone = WriteTone(dir_ / "tone.wav", kRate, 1.0);
+    struct Case {
+        const char* extension;
+        const char* codec;
+        bool loop;
+    };
+    const Case cases[] = {
+        {".mkv", "flac", false}, {".mkv", "flac", true}, {".mp4", "aac", false}, {".webm", "opus", true},
+    };
+    const double tone_rms = 0.5 / std::sqrt(2.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.extension) + (c.loop ? " looped" : ""));
+        const fs::path out = dir_ / (std::string("music") + c.extension);
+        std::vector<std::string> args = Args({"-o", out.string(), "--fps", "10", "--hold", "0.4", "--duration", "0.4",
+                                              "--audio", (dir_ / "tone.wav").string(), "--audio-fade", "0.5"});
+        if (c.loop) args.push_back("--audio-loop");
+        const Result r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Sound sound = DecodeSound(out);
+        EXPECT_EQ(sound.codec, c.codec);
+        EXPECT_EQ(sound.channels, 1);
+        ASSERT_GT(sound.rate, 0);
+        const double seconds = double(sound.samples.size()) / sound.rate;
+        // AAC and Opus start with their encoder's delay.
+        EXPECT_NEAR(seconds, 2.0, std::string(c.codec) == "flac" ? 0.0001 : 0.05);
+        EXPECT_NEAR(Rms(sound.samples, 0.2, 0.8, sound.rate), tone_rms, 0.02);
+        EXPECT_NEAR(Rms(sound.samples, 1.1, 1.4, sound.rate), c.loop ? tone_rms : 0, 0.02);
+        EXPECT_LT(Rms(sound.samples, 1.95, 2.0, sound.rate), 0.05);
+        if (std::string(c.codec) == "flac") {
+            ASSERT_EQ(sound.rate, kRate);
+            const std::size_t total = 2 * kRate, fade = kRate / 2;
+            int worst = 0;
+            for (std::size_t i = 0; i < total && i < sound.samples.size(); ++i) {
+                double expected = i < tone.size() ? tone[i] : c.loop ? tone[i - tone.size()] : 0;
+                if (i >= total - fade) expected *= double(total - i) / double(fade);
+                worst = std::max(worst, static_cast<int>(std::lround(std::fabs(sound.samples[i] * 32768 - expected))));
+            }
+            EXPECT_LE(worst, 1);
+        }
+        fs::remove(out);
+    }
+}
+
+// Ctrl-C while a show with music is written leaves nothing either.
+TEST_F(SlideshowTest, InterruptWithMusicLeavesNoOutput)
+{
+    WriteTone(dir_ / "music-tone.wav", 8000, 2.0);
+    ExpectInterruptLeavesNothing({"-o", (dir_ / "long.mp4").string(), "--hold", "600", "--fps", "60", "--audio",
+                                  (dir_ / "music-tone.wav").string(), "--audio-loop"});
+}
+
+// Bad music: one line naming the file or option, nothing written.
+TEST_F(SlideshowTest, BadMusicLeavesNoOutput)
+{
+    WriteTone(dir_ / "tone.wav", 8000, 0.5);
+    const std::string tone = (dir_ / "tone.wav").string();
+    // A video without sound, made by the tool itself.
+    const std::string silent = (dir_ / "silent.mkv").string();
+    ASSERT_EQ(Run(Args({"-o", silent, "--fps", "5", "--hold", "0.2", "--duration", "0"})).status, 0);
+    const std::string out = (dir_ / "out.mp4").string();
+    ExpectRefused({
+        {Args({"-o", out, "--audio", (dir_ / "none.mp3").string()}), 1, "none.mp3: cannot open: No such file"},
+        {Args({"-o", out, "--audio", paths_[0]}), 1, paths_[0] + ": has no audio stream"},
+        {Args({"-o", out, "--audio", silent}), 1, silent + ": has no audio stream"},
+        {Args({"-o", out, "--audio", dir_.string()}), 1, dir_.string() + ": is a folder"},
+        {Args({"-o", (dir_ / "out.gif").string(), "--audio", tone}), 2, "--audio: .gif carries no sound"},
+        {Args({"-o", (dir_ / "out.webp").string(), "--audio", tone}), 2, "--audio: .webp carries no sound"},
+        {Args({"-o", out, "--audio", tone, "--audio-fade", "-1"}), 2, "--audio-fade -1: must not be negative"},
+        {Args({"-o", out, "--audio-fade", "1"}), 2, "--audio-fade: is for --audio"},
+        {Args({"-o", out, "--audio-loop"}), 2, "--audio-loop: is for --audio"},
+        },
+        out);
+    EXPECT_FALSE(fs::exists(dir_ / "out.gif"));
+    EXPECT_FALSE(fs::exists(dir_ / "out.webp"));
+}
+
+// --- sizes, rates and codecs ---------------------------------------------
+
+// What ffprobe says of the video stream: "codec_name=h264|profile=High|...".
+std::string Probe(const fs::path& path)
+{
+    const std::string command = "ffprobe -v error -select_streams v:0 -show_entries "
+                                "stream=codec_name,profile,pix_fmt,codec_tag_string,r_frame_rate,width,height,nb_read_frames "
+                                "-count_frames -of compact=p=0 '" + path.string() + "' 2>&1";
+    std::string text;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+        pclose(pipe);
+    }
+    return text;
+}
+
+// Each codec in each container that takes it, as players need it: the
+// profile, 4:2:0, the tag Apple's players look for, the exact frame rate.
+TEST_F(SlideshowTest, CodecsAndRatesAreWhatPlayersTake)
+{
+    struct Case {
+        std::vector<std::string> options;
+        const char* extension;
+        std::vector<std::string> expected;  // fields ffprobe must print
+    };
+    const std::vector<Case> cases = {
+        {{"--codec", "h264", "--preset", "veryfast"}, ".mkv", {"codec_name=h264", "profile=High", "pix_fmt=yuv420p"}},
+        {{"--codec", "hevc"}, ".mp4", {"codec_name=hevc", "profile=Main|", "codec_tag_string=hvc1", "pix_fmt=yuv420p"}},
+        {{"--codec", "hevc", "--preset", "ultrafast"}, ".mkv", {"codec_name=hevc", "profile=Main|", "pix_fmt=yuv420p"}},
+        {{"--codec", "av1", "--preset", "faster"}, ".mp4", {"codec_name=av1", "profile=Main", "codec_tag_string=av01"}},
+        {{"--codec", "av1"}, ".mkv", {"codec_name=av1", "pix_fmt=yuv420p"}},
+        {{"--codec", "av1"}, ".webm", {"codec_name=av1", "pix_fmt=yuv420p"}},
+        {{"--preset", "slow"}, ".webm", {"codec_name=vp9"}},
+        {{"--fps", "29.97"}, ".mp4", {"codec_name=h264", "codec_tag_string=avc1", "r_frame_rate=30000/1001"}},
+        {{"--fps", "24000/1001"}, ".mkv", {"codec_name=ffv1", "r_frame_rate=24000/1001"}},
+        {{"--fps", "12.5"}, ".mkv", {"r_frame_rate=25/2"}},
+    };
+    for (const Case& c : cases) {
+        const fs::path out = dir_ / (std::string("codec") + c.extension);
+        std::vector<std::string> args = Args({"-o", out.string(), "--hold", "0.2", "--duration", "0.2", "--size", "96x64"});
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        std::string shown = c.extension;
+        for (const std::string& o : c.options) shown += " " + o;
+        SCOPED_TRACE(shown);
+        const Result r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");  // the encoders' own chatter stays off the terminal
+        const std::string probe = Probe(out);
+        for (const std::string& field : c.expected) EXPECT_NE(probe.find(field), std::string::npos) << probe;
+        EXPECT_NE(probe.find("width=96|height=64"), std::string::npos) << probe;
+        fs::remove(out);
+    }
+    int width = 0, height = 0;
+    for (const auto& [name, w, h] : {std::tuple{"720p", 1280, 720}, {"1080p", 1920, 1080}, {"4k", 3840, 2160},
+                                     {"vertical", 1080, 1920}, {"square", 1080, 1080}, {"640x480", 640, 480}}) {
+        morvex::render::ParseVideoSize(name, width, height);
+        EXPECT_EQ(width, w) << name;
+        EXPECT_EQ(height, h) << name;
+    }
+}
+
+// --dry-run prints the plan and writes nothing; its totals are what the
+// same command then renders.
+TEST_F(SlideshowTest, DryRunPrintsThePlanAndWritesNothing)
+{
+    const fs::path list = dir_ / "show.txt";
+    std::ofstream(list) << "picture-0.png hold=1.5 transition=crossfade duration=0.5\npicture-1.png\npicture-2.png hold=2\n";
+    const fs::path out = dir_ / "planned.mkv";
+    const std::vector<std::string> args = {"--playlist", list.string(), "-o", out.string(), "--fps", "10",
+                                           "--hold", "1", "--duration", "0.3", "-t", "circle-in", "--size", "96x64"};
+    const std::string printed = DryRun(args);
+    EXPECT_EQ(Written(), std::vector<std::string>{"show.txt"});
+    // start, hold, the transition after it and its length, the picture.
+    for (const std::string& row : {std::string("0:00.000      1.500  crossfade                 0.500  ") + paths_[0],
+                                   std::string("0:02.000      1.000  circle-in                 0.300  ") + paths_[1],
+                                   std::string("0:03.300      2.000  (end)                            ") + paths_[2]})
+        EXPECT_NE(printed.find(row), std::string::npos) << printed;
+    EXPECT_NE(printed.find("96x64, 10 fps"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("3 pictures, 53 frames, 0:05.300"), std::string::npos) << printed;
+    ASSERT_EQ(Run(args).status, 0);
+    EXPECT_EQ(Decode(out).frames.size(), 53u);
+}
+
+// --fit blur: a portrait picture sits whole in the middle, exactly as
+// contain places it, on a smooth, darker copy of itself where contain
+// shows the background; a picture of the frame's proportions is simply
+// covered.
+TEST_F(SlideshowTest, BlurFitFillsTheSidesWithTheBlurredPicture)
+{
+    // 32 x 64 stripes: sharp detail that a blur must smooth.
+    Picture portrait{32, 64, {}};
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 32; ++x) portrait.rgb.insert(portrait.rgb.end(), {std::uint8_t((x / 2) % 2 ? 240 : 40), 200, 120});
+    WritePng(dir_ / "picture-portrait.png", portrait);
+    const auto frame = [&](const std::string& fit, const std::string& first) {
+        const fs::path out = dir_ / ("fit-" + fit + ".mkv");
+        const Result r = Run({first, paths_[1], "-o", out.string(), "--fps", "10", "--hold", "0.1", "--duration",
+                              "0", "--fit", fit, "--size", "96x64", "--background", "#ff00ff"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::vector<Picture> frames = Decode(out).frames;
+        return frames.empty() ? Picture{} : frames[0];
+    };
+    const std::string portrait_path = (dir_ / "picture-portrait.png").string();
+    const Picture blur = frame("blur", portrait_path), contain = frame("contain", portrait_path);
+    ASSERT_EQ(blur.rgb.size(), contain.rgb.size());
+    ASSERT_FALSE(blur.rgb.empty());
+    double side = 0, middle = 0;
+    int jumps = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const std::size_t i = 3 * static_cast<std::size_t>(y * 96 + x);
+            if (x >= 32 && x < 64) {
+                for (int c = 0; c < 3; ++c) EXPECT_EQ(blur.rgb[i + static_cast<std::size_t>(c)], contain.rgb[i + static_cast<std::size_t>(c)]);
+                middle += blur.rgb[i + 1];
+                continue;
+            }
+            EXPECT_FALSE(blur.rgb[i] == 255 && blur.rgb[i + 1] == 0 && blur.rgb[i + 2] == 255) << x << "," << y;
+            side += blur.rgb[i + 1];
+            if (x > 0 && x != 64 && std::abs(int(blur.rgb[i]) - int(blur.rgb[i - 3])) > 20) ++jumps;
+        }
+    EXPECT_EQ(jumps, 0);  // the stripes are gone
+    EXPECT_LT(side / (64 * 64), 0.7 * middle / (32 * 64));  // and darker
+    EXPECT_EQ(frame("blur", paths_[0]).rgb, frame("cover", paths_[0]).rgb);
+}
+
+// --- captions and the title ----------------------------------------------
+
+TEST(CaptionTemplate, FillsTheFieldsOfEachPicture)
+{
+    struct Case {
+        const char* text;
+        const char* filled;
+    };
+    const Case cases[] = {
+        {"{name}", "IMG_0042"},
+        {"{index} of {count}: {name}", "3 of 12: IMG_0042"},
+        {"{{name}} {date}", "{name} 2024-05-01"},
+        {"東京 {index}", "東京 3"},
+        {"plain", "plain"},
+    };
+    morvex::render::CaptionFields fields;
+    fields.path = "/photos/trip/IMG_0042.jpeg";
+    fields.index = 3;
+    fields.count = 12;
+    fields.date = [] { return std::string("2024-05-01"); };
+    for (const Case& c : cases) EXPECT_EQ(morvex::render::CaptionTemplate(c.text).Fill(fields), c.filled) << c.text;
+    EXPECT_FALSE(morvex::render::CaptionTemplate("{name}").uses_date());
+    for (const char* bad : {"{nmae}", "{name", "name}", "{}"})
+        EXPECT_THROW(morvex::render::CaptionTemplate{bad}, morvex::render::RenderError) << bad;
+}
+
+// A caption changes only the bottom of its picture, in white letters with a
+// dark outline; a title card is the background with letters in its middle,
+// Japanese included; bad templates are refused.
+TEST_F(SlideshowTest, CaptionsAndTitleAreDrawnWhereTheyBelong)
+{
+    const auto first_frames = [&](std::vector<std::string> options, std::size_t n) {
+        const fs::path out = dir_ / "captioned.mkv";
+        std::vector<std::string> args = Args({"-o", out.string(), "--fps", "10", "--hold", "0.1", "--duration", "0",
+                                              "--size", "192x128", "--background", "#204060"});
+        args.insert(args.end(), options.begin(), options.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<Picture> frames = Decode(out).frames;
+        frames.resize(std::min(frames.size(), n));
+        fs::remove(out);
+        return frames;
+    };
+    const std::vector<Picture> plain = first_frames({}, 1), captioned = first_frames({"--caption", "{index} Tokyo {name}"}, 1);
+    ASSERT_FALSE(plain.empty());
+    ASSERT_FALSE(captioned.empty());
+    int changed = 0, white = 0, changed_above = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 192; ++x) {
+            const std::size_t i = 3 * static_cast<std::size_t>(y * 192 + x);
+            const bool differs = !std::equal(&plain[0].rgb[i], &plain[0].rgb[i] + 3, &captioned[0].rgb[i]);
+            changed += differs;
+            changed_above += differs && y < 128 * 2 / 3;
+            white += captioned[0].rgb[i] == 255 && captioned[0].rgb[i + 1] == 255 && captioned[0].rgb[i + 2] == 255;
+        }
+    EXPECT_GT(changed, 200);
+    EXPECT_GT(white, 50);
+    EXPECT_EQ(changed_above, 0);
+
+    const std::vector<Picture> titled = first_frames({"--title", "東京の夏"}, 2);
+    ASSERT_EQ(titled.size(), 2u);
+    int letters = 0, off_background_outside = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 192; ++x) {
+            const std::uint8_t* p = &titled[0].rgb[3 * static_cast<std::size_t>(y * 192 + x)];
+            const bool background = p[0] == 0x20 && p[1] == 0x40 && p[2] == 0x60;
+            letters += p[0] == 255 && p[1] == 255 && p[2] == 255;
+            off_background_outside += !background && (y < 128 / 4 || y > 128 * 3 / 4);
+        }
+    EXPECT_GT(letters, 50);
+    EXPECT_EQ(off_background_outside, 0);
+    EXPECT_EQ(titled[1].rgb, plain[0].rgb);  // the pictures follow the card
+
+    const fs::path list = dir_ / "list.txt";
+    std::ofstream(list) << "picture-0.png caption=\"{when}\"\npicture-1.png\n";
+    const std::string out = (dir_ / "out.mkv").string();
+    ExpectRefused({
+        {Args({"-o", out, "--caption", "{index} {nmae}"}), 2, "--caption {index} {nmae}: {nmae}: unknown field"},
+        {Args({"-o", out, "--caption", "{name"}), 2, "--caption {name: a { without its }"},
+        {{"--playlist", list.string(), "-o", out}, 1, list.string() + ":1: caption={when}: {when}: unknown field"},
+        {Args({"-o", out, "--title", ""}), 2, "--title: needs a text"},
+        },
+        out);
 }
 
 // Without --size: full HD in the orientation most pictures have, smaller
@@ -886,6 +1595,166 @@ TEST(VideoSize, FollowsMostPicturesAndNotesThoseFarOff)
         else
             EXPECT_NE(note.find(n.words), std::string::npos) << note;
     }
+}
+
+// --- pan and zoom --------------------------------------------------------
+
+double MeanDifference(const Picture& a, const Picture& b, int x0, int x1)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = x0; x < x1; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const std::size_t i = 3 * static_cast<std::size_t>(y * a.width + x) + static_cast<std::size_t>(c);
+                sum += std::abs(int(a.rgb[i]) - int(b.rgb[i]));
+                ++n;
+            }
+    return n > 0 ? sum / n : 0;
+}
+
+// --pan-zoom: every held frame moves a little (smoothly: neighbours stay
+// close), the part of a wipe still showing the first picture keeps moving
+// during the transition, and the seed repeats the motion exactly. Without
+// it the same wipe leaves that part still (the plug-in's frames as before).
+TEST_F(SlideshowTest, PanAndZoomMoveThroughHoldsAndTransitions)
+{
+    // Fine detail, so that motion shows: a checker of 4-pixel squares
+    // over the gradient.
+    for (std::size_t p = 0; p < pictures_.size(); ++p) {
+        Picture& picture = pictures_[p];
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if ((x / 4 + y / 4) % 2 == 0) picture.rgb[3 * static_cast<std::size_t>(y * kWidth + x)] = 255;
+        WritePng(paths_[p], picture);
+    }
+    const auto render = [&](const std::string& name, std::vector<std::string> extra) {
+        const fs::path out = dir_ / name;
+        std::vector<std::string> args = Args({"-o", out.string(), "--fps", "10", "--hold", "0.5", "--duration",
+                                              "0.5", "-t", "wipe-right", "--size", "96x64"});
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return Decode(out).frames;
+    };
+    const std::vector<Picture> moving = render("moving.mkv", {"--pan-zoom", "--seed", "11"});
+    const std::vector<Picture> still = render("still.mkv", {});
+    ASSERT_EQ(moving.size(), 25u);
+    ASSERT_EQ(still.size(), 25u);
+    for (std::size_t k = 1; k < 5; ++k) {
+        SCOPED_TRACE("held frame " + std::to_string(k));
+        const double step = MeanDifference(moving[k - 1], moving[k], 0, kWidth);
+        EXPECT_GT(step, 0.3);
+        EXPECT_LT(step, 20);
+        EXPECT_EQ(still[k].rgb, still[k - 1].rgb);
+    }
+    // Frames 5 and 6 are the wipe's first two: its right half still shows
+    // the first picture.
+    EXPECT_GT(MeanDifference(moving[5], moving[6], kWidth * 3 / 4, kWidth), 0.3);
+    EXPECT_EQ(MeanDifference(still[5], still[6], kWidth * 3 / 4, kWidth), 0);
+    const std::vector<Picture> again = render("again.mkv", {"--pan-zoom", "--seed", "11"});
+    const std::vector<Picture> other = render("other.mkv", {"--pan-zoom", "--seed", "12"});
+    ASSERT_EQ(again.size(), moving.size());
+    ASSERT_EQ(other.size(), moving.size());
+    for (std::size_t k = 0; k < moving.size(); ++k) EXPECT_EQ(again[k].rgb, moving[k].rgb) << k;
+    EXPECT_NE(other[3].rgb, moving[3].rgb);
+}
+
+// --- transitions on the beat ----------------------------------------------
+
+// Gap by gap: the onset nearest to where the transition would start, among
+// those that leave the hold at least min_hold frames; the earlier of two as
+// near; nothing moves when no onset is left.
+TEST(BeatSync, TransitionsStartOnTheNearestOnset)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::int64_t> holds;  // frames at 10 fps; transitions 5 frames each
+        std::vector<double> onsets;       // seconds
+        std::int64_t min_hold;
+        std::vector<std::int64_t> synced;
+        std::vector<double> used;
+    };
+    const std::vector<Case> cases = {
+        {"nearest", {30, 30, 30}, {2.6, 3.2, 6.0, 7.0}, 10, {32, 33, 30}, {3.2, 7.0}},
+        {"a tie later on", {30, 30, 30}, {3.2, 6.0, 7.4}, 10, {32, 23, 30}, {3.2, 6.0}},
+        {"a tie goes to the earlier", {30, 30}, {2.5, 3.5}, 10, {25, 30}, {2.5}},
+        {"too short a hold is not taken", {30, 30}, {0.5, 4.5}, 10, {45, 30}, {4.5}},
+        {"none left: as planned", {30, 30, 30}, {3.0}, 10, {30, 30, 30}, {3.0}},
+        {"none at all", {30, 30}, {}, 10, {30, 30}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        morvex::render::SlideshowTiming timing;
+        timing.fps = {10, 1};
+        timing.holds = c.holds;
+        timing.transitions.assign(c.holds.size() - 1, 5);
+        const std::vector<double> used = morvex::render::SyncToBeats(timing, c.onsets, c.min_hold);
+        EXPECT_EQ(timing.holds, c.synced);
+        ASSERT_EQ(used.size(), c.used.size());
+        for (std::size_t i = 0; i < used.size(); ++i) EXPECT_NEAR(used[i], c.used[i], 1e-9);
+    }
+}
+
+// A click track: libaubio finds its clicks and the transitions start on
+// them (within a frame); the video is as long as the dry run says.
+TEST_F(SlideshowTest, BeatSyncPutsTransitionsOnTheClicks)
+{
+    constexpr int kRate = 22050;
+    const std::vector<double> clicks = {1.3, 2.9, 4.6, 6.2};
+    // Clicks over a faint hiss, as a recording has (libaubio finds nothing
+    // in exact digital silence: its adaptive threshold needs a floor).
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(8 * kRate), 0);
+    std::uint64_t noise = 12345;
+    for (std::int16_t& v : samples) {
+        noise = noise * 6364136223846793005ULL + 1442695040888963407ULL;
+        v = static_cast<std::int16_t>(static_cast<std::int64_t>(noise >> 58) - 32);
+    }
+    for (const double t : clicks)
+        for (int i = 0; i < kRate / 50; ++i) {
+            noise = noise * 6364136223846793005ULL + 1442695040888963407ULL;
+            samples[static_cast<std::size_t>(t * kRate) + static_cast<std::size_t>(i)] =
+                static_cast<std::int16_t>(static_cast<std::int64_t>(noise >> 48) - 32768) / 2;
+        }
+    const fs::path wav = dir_ / "clicks.wav";
+    {
+        const auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+        const auto u16 = [](std::uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+        const std::uint32_t bytes = static_cast<std::uint32_t>(2 * samples.size());
+        std::ofstream out(wav, std::ios::binary);
+        out << "RIFF" << u32(36 + bytes) << "WAVE" << "fmt " << u32(16) << u16(1) << u16(1) << u32(kRate)
+            << u32(2 * kRate) << u16(2) << u16(16) << "data" << u32(bytes);
+        out.write(reinterpret_cast<const char*>(samples.data()), bytes);
+    }
+    const fs::path out = dir_ / "beats.mkv";
+    const std::vector<std::string> args = Args({"-o", out.string(), "--fps", "10", "--hold", "1.5", "--duration",
+                                                "0.3", "--audio", wav.string(), "--beat-sync", "--size", "96x64"});
+    const std::string printed = DryRun(args);
+    // Picture 1 would hand over at 1.5 s, nearest click 1.3; picture 2 at
+    // 1.6 + 1.5 = 3.1, nearest 2.9.
+    const std::size_t at = printed.find("transitions on the beats at (s): ");
+    ASSERT_NE(at, std::string::npos) << printed;
+    double first = 0, second = 0;
+    ASSERT_EQ(std::sscanf(printed.c_str() + at + 33, "%lf %lf", &first, &second), 2) << printed;
+    EXPECT_NEAR(first, 1.3, 0.1);
+    EXPECT_NEAR(second, 2.9, 0.1);
+    const std::size_t total_at = printed.find(" frames, ");
+    ASSERT_NE(total_at, std::string::npos);
+    const std::size_t start = printed.rfind(", ", total_at) + 2;
+    const long frames = std::stol(printed.substr(start, total_at - start));
+    ASSERT_EQ(Run(args).status, 0);
+    EXPECT_EQ(static_cast<long>(Decode(out).frames.size()), frames);
+    fs::remove(wav);
+
+    const std::string mp4 = (dir_ / "out.mp4").string();
+    ExpectRefused(
+        {
+            {Args({"-o", mp4, "--beat-sync"}), 2, "--beat-sync: needs the music"},
+            {Args({"-o", mp4, "--audio", wav.string(), "--beat-sync", "--min-hold", "-1"}), 2,
+             "--min-hold -1: must not be negative"},
+            {Args({"-o", mp4, "--audio", wav.string(), "--min-hold", "2"}), 2, "--min-hold: is for --beat-sync"},
+        },
+        mp4);
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+#include "tools/render/input/music_onsets.h"
+
+#include <aubio/aubio.h>
+
+#include <memory>
+#include <new>
+
+#include "tools/render/input/audio_source.h"
+
+namespace morvex::render {
+namespace {
+
+constexpr int kWindow = 1024;
+constexpr int kHop = 512;
+constexpr double kLeastGap = 0.1;  // seconds between two onsets
+
+struct OnsetFree {
+    void operator()(aubio_onset_t* o) const { del_aubio_onset(o); }
+};
+struct VectorFree {
+    void operator()(fvec_t* v) const { del_fvec(v); }
+};
+
+}  // namespace
+
+std::vector<double> FindOnsets(const std::string& path, double seconds)
+{
+    AudioSource source(path, 0, 1);
+    const int rate = source.rate();
+    std::unique_ptr<aubio_onset_t, OnsetFree> onset(
+        new_aubio_onset("default", kWindow, kHop, static_cast<uint_t>(rate)));
+    std::unique_ptr<fvec_t, VectorFree> input(new_fvec(kHop)), found(new_fvec(1));
+    if (!onset || !input || !found) throw std::bad_alloc();
+    aubio_onset_set_minioi_s(onset.get(), static_cast<smpl_t>(kLeastGap));
+
+    std::vector<double> onsets;
+    std::vector<double> block(kHop);
+    double* planes[] = {block.data()};
+    const long limit = seconds > 0 ? static_cast<long>(seconds * rate) + kWindow : -1;
+    long read = 0;
+    while (limit < 0 || read < limit) {
+        const int got = source.Read(planes, kHop);
+        if (got == 0) break;
+        read += got;
+        for (int i = 0; i < kHop; ++i) input->data[i] = static_cast<smpl_t>(i < got ? block[static_cast<std::size_t>(i)] : 0);
+        aubio_onset_do(onset.get(), input.get(), found.get());
+        if (found->data[0] != 0) onsets.push_back(static_cast<double>(aubio_onset_get_last_s(onset.get())));
+    }
+    return onsets;
+}
+
+}  // namespace morvex::render

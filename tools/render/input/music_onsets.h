@@ -1,0 +1,18 @@
+// Where the music's notes and beats start: onsets found by libaubio (its
+// default detection function on 1024-sample windows every 512 samples, at
+// least 0.1 s apart) on the sound decoded to mono.
+#ifndef MORVEX_RENDER_MUSIC_ONSETS_H
+#define MORVEX_RENDER_MUSIC_ONSETS_H
+
+#include <string>
+#include <vector>
+
+namespace morvex::render {
+
+// The onsets of `path`'s first `seconds` (all of it when 0), in seconds from
+// its start, in order. Throws RenderError naming the file.
+std::vector<double> FindOnsets(const std::string& path, double seconds);
+
+}  // namespace morvex::render
+
+#endif

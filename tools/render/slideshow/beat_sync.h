@@ -1,0 +1,24 @@
+// --beat-sync: the transitions moved onto the music's onsets. Gap by gap,
+// in order: a transition would start where the hold before it ends (the
+// previous transition's end, as moved, plus the hold asked for); it starts
+// instead on the onset nearest to that frame among those that leave the
+// hold at least `min_hold` frames (the earlier of two equally near), or
+// where it would have when no onset is left. Only holds change; the last
+// picture's hold and the transitions' lengths stay.
+#ifndef MORVEX_RENDER_BEAT_SYNC_H
+#define MORVEX_RENDER_BEAT_SYNC_H
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/render/slideshow/slideshow_timing.h"
+
+namespace morvex::render {
+
+// Moves the transitions of `timing` onto `onsets` (seconds, in order) and
+// returns the onsets used, in seconds.
+std::vector<double> SyncToBeats(SlideshowTiming& timing, const std::vector<double>& onsets, std::int64_t min_hold);
+
+}  // namespace morvex::render
+
+#endif

@@ -1,0 +1,97 @@
+#include "tools/render/slideshow/slide_source.h"
+
+#include <algorithm>
+
+#include "tools/render/cli/render_error.h"
+#include "tools/render/compose/blurred_fill.h"
+#include "tools/render/compose/caption_painter.h"
+#include "tools/render/compose/pan_zoom.h"
+#include "tools/render/input/default_pictures.h"
+#include "tools/render/input/picture_date.h"
+
+namespace morvex::render {
+
+SlideSource::SlideSource(std::vector<Slide> slides, const SlideLook& look)
+    : slides_(std::move(slides)), look_(look)
+{
+    bool any_caption = false;
+    for (const Slide& s : slides_) {
+        index_.push_back(s.kind == Slide::Kind::kTitle ? 0 : ++pictures_);
+        std::optional<CaptionTemplate> caption;
+        const std::string& text = s.caption ? *s.caption : look.caption;
+        if (s.kind != Slide::Kind::kTitle && !text.empty()) {
+            try {
+                caption.emplace(text);
+            } catch (const RenderError& e) {
+                throw RenderError(s.origin, std::string("caption=") + text + ": " + e.what());
+            }
+            any_caption = true;
+        }
+        captions_.push_back(std::move(caption));
+        if (s.kind == Slide::Kind::kTitle) any_caption = true;
+    }
+    if (any_caption) painter_ = std::make_unique<CaptionPainter>();
+}
+
+SlideSource::~SlideSource() = default;
+
+std::string SlideSource::Name(std::size_t i) const
+{
+    const Slide& s = slides_[i];
+    switch (s.kind) {
+    case Slide::Kind::kFile: return s.path;
+    case Slide::Kind::kTitle: return "(title \"" + s.text + "\")";
+    case Slide::Kind::kScene: return "(built-in scene)";
+    case Slide::Kind::kPattern: return "(built-in pattern)";
+    }
+    return "";
+}
+
+std::string SlideSource::Caption(std::size_t i) const
+{
+    if (!captions_[i]) return "";
+    CaptionFields fields;
+    fields.path = slides_[i].path;
+    fields.index = index_[i];
+    fields.count = pictures_;
+    const std::string path = slides_[i].path;
+    const std::string format = look_.date_format;
+    fields.date = [path, format] { return path.empty() ? "" : FormatDate(DateOfPicture(path), format); };
+    return captions_[i]->Fill(fields);
+}
+
+void SlideSource::SetSize(int width, int height)
+{
+    width_ = width;
+    height_ = height;
+    if (look_.moving) MotionSourceSize(width, height, width_, height_);
+}
+
+PackedPicture SlideSource::Picture(std::size_t i)
+{
+    const Slide& s = slides_[i];
+    if (s.kind == Slide::Kind::kTitle) return painter_->TitleCard(width_, height_, look_.background, s.text);
+    PackedPicture picture;
+    if (s.kind == Slide::Kind::kScene)
+        picture = DefaultScene();
+    else if (s.kind == Slide::Kind::kPattern)
+        picture = DefaultPattern();
+    else
+        picture = ReadPicture(s.path, look_.background);
+    if (picture.width() != width_ || picture.height() != height_) {
+        picture = look_.blur_fill ? FitOnBlur(picture, width_, height_)
+                                  : FitPicture(picture, width_, height_, look_.fit, look_.background);
+    }
+    if (look_.moving && !picture.top_down()) {
+        // The motion reads rows top-down.
+        PackedPicture flipped(width_, height_, true);
+        for (int y = 0; y < height_; ++y)
+            std::copy(picture.Row(y), picture.Row(y) + 3 * static_cast<std::size_t>(width_), flipped.Row(y));
+        picture = std::move(flipped);
+    }
+    const std::string caption = Caption(i);
+    if (!caption.empty()) painter_->DrawCaption(picture, caption);
+    return picture;
+}
+
+}  // namespace morvex::render

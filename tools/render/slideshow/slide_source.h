@@ -1,0 +1,66 @@
+// The pictures of a show as the painter gets them: each file read, fitted
+// to the video's size (cover, contain or on its own blur), its caption
+// drawn on it; title cards and the built-in pictures made in their places.
+#ifndef MORVEX_RENDER_SLIDE_SOURCE_H
+#define MORVEX_RENDER_SLIDE_SOURCE_H
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/render/compose/caption_template.h"
+#include "tools/render/input/packed_picture.h"
+#include "tools/render/input/picture_input.h"
+#include "tools/render/input/rgb.h"
+#include "tools/render/input/slide_list.h"
+
+namespace morvex::render {
+
+class CaptionPainter;
+
+struct SlideLook {
+    Fit fit = Fit::kCover;
+    bool blur_fill = false;
+    Rgb background;
+    std::string caption;      // the template for every picture; empty: none
+    std::string date_format;  // for {date}
+    bool moving = false;      // --pan-zoom: pictures fitted larger, to move in (pan_zoom.h)
+};
+
+class SlideSource {
+public:
+    // Throws RenderError naming a playlist line whose caption is not a
+    // template.
+    SlideSource(std::vector<Slide> slides, const SlideLook& look);
+    ~SlideSource();
+    SlideSource(const SlideSource&) = delete;
+    SlideSource& operator=(const SlideSource&) = delete;
+
+    std::size_t size() const { return slides_.size(); }
+    const Slide& slide(std::size_t i) const { return slides_[i]; }
+    // What the dry run names slide i by.
+    std::string Name(std::size_t i) const;
+    // Slide i's caption, filled in; empty: none.
+    std::string Caption(std::size_t i) const;
+
+    // The video's size, before Picture().
+    void SetSize(int width, int height);
+    // Slide i, ready to paint: at the video's size, or when moving at the
+    // size its motion is cut from (top-down). Throws RenderError.
+    PackedPicture Picture(std::size_t i);
+
+private:
+    std::vector<Slide> slides_;
+    SlideLook look_;
+    std::vector<std::optional<CaptionTemplate>> captions_;
+    int pictures_ = 0;              // file and built-in slides, for {count}
+    std::vector<int> index_;        // each slide's {index}
+    std::unique_ptr<CaptionPainter> painter_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace morvex::render
+
+#endif
