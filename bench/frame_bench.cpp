@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/machine_record.h"
+#include "effects/write_policy/write_probe.h"
 #include "morvex/npi.h"
 #include "plugin/paint_frame.h"
 #include "plugin/transition_list.h"
@@ -184,16 +186,46 @@ void RegisterAll()
     }
 }
 
+// The measurement the library makes before the first frame of a size,
+// made again here on the benchmark's pictures, so that the figures come
+// with the way of writing this machine chose.
+void PrintWriteProbe(int size_index)
+{
+    Pictures& p = PicturesFor(size_index);
+    Reference& r = ReferenceFor(size_index);
+    const auto stride = static_cast<std::ptrdiff_t>((static_cast<std::uint32_t>(kSizes[size_index].width) * 3 + 3) & ~3u);
+    constexpr std::size_t kHeader = 40;
+    const morvex::ProbeFrame frame{r.target.data() + kHeader, p.from.data() + kHeader, p.to.data() + kHeader,
+                                   stride, stride, stride, 3 * static_cast<std::size_t>(kSizes[size_index].width),
+                                   kSizes[size_index].height};
+    const morvex::WriteProbe probe = morvex::MeasureWritePolicy(frame);
+    std::printf("  write probe (ms): span rows ordinary %.3f, prefetched %.3f; streaming %.3f, prefetched %.3f;"
+                " blended rows ordinary %.3f, streaming %.3f\n",
+                static_cast<double>(probe.span_ns[0][0]) * 1e-6, static_cast<double>(probe.span_ns[0][1]) * 1e-6,
+                static_cast<double>(probe.span_ns[1][0]) * 1e-6, static_cast<double>(probe.span_ns[1][1]) * 1e-6,
+                static_cast<double>(probe.blend_ns[0]) * 1e-6, static_cast<double>(probe.blend_ns[1]) * 1e-6);
+    const char* forced = std::getenv("MORVEX_WRITE_POLICY");
+    if (forced != nullptr && *forced != '\0' && std::strcmp(forced, "measure") != 0)
+        std::printf("  way of writing: forced by MORVEX_WRITE_POLICY=%s (the probe would choose: %s)\n", forced,
+                    morvex::WritePolicyName(probe.chosen));
+    else
+        std::printf("  way of writing chosen: %s\n", morvex::WritePolicyName(probe.chosen));
+}
+
 void PrintTable()
 {
     const char* path = g_plain ? "plain executor" : "as the plug-in paints";
     std::printf("\nmorvex frame time / memcpy of the frame (%s; medians; %d x 31 frames per row)\n", path,
                 g_rounds);
+    morvex_bench::PrintMachineRecord(stdout);
     for (int s = 0; s < kSizeCount; ++s) {
         std::vector<double> all_copies;
         for (const auto& samples : g_memcpy_samples[s]) all_copies.insert(all_copies.end(), samples.begin(), samples.end());
-        std::printf("\n%d x %d, memcpy of %zu bytes: %.3f ms (median of all reference copies)\n", kSizes[s].width,
-                    kSizes[s].height, PicturesFor(s).from.size(), Median(all_copies) * 1e3);
+        const double copy = Median(all_copies);
+        std::printf("\n%d x %d, memcpy of %zu bytes: %.3f ms, %.1f GB/s (median of all reference copies)\n",
+                    kSizes[s].width, kSizes[s].height, PicturesFor(s).from.size(), copy * 1e3,
+                    copy > 0.0 ? static_cast<double>(PicturesFor(s).from.size()) / copy * 1e-9 : 0.0);
+        PrintWriteProbe(s);
         std::printf("  %-22s %10s %10s %8s\n", "transition", "ms/frame", "memcpy ms", "ratio");
         std::vector<double> ratios;
         double worst = 0.0;
