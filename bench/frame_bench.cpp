@@ -199,8 +199,9 @@ void PrintWriteProbe(int size_index)
                                    stride, stride, stride, 3 * static_cast<std::size_t>(kSizes[size_index].width),
                                    kSizes[size_index].height};
     const morvex::WriteProbe probe = morvex::MeasureWritePolicy(frame);
-    std::printf("  write probe (ms): span rows ordinary %.3f, prefetched %.3f; streaming %.3f, prefetched %.3f;"
-                " blended rows ordinary %.3f, streaming %.3f\n",
+    std::printf("  write probe (ms): whole rows ordinary %.3f, streaming %.3f; span rows ordinary %.3f, prefetched"
+                " %.3f; streaming %.3f, prefetched %.3f; blended rows ordinary %.3f, streaming %.3f\n",
+                static_cast<double>(probe.whole_ns[0]) * 1e-6, static_cast<double>(probe.whole_ns[1]) * 1e-6,
                 static_cast<double>(probe.span_ns[0][0]) * 1e-6, static_cast<double>(probe.span_ns[0][1]) * 1e-6,
                 static_cast<double>(probe.span_ns[1][0]) * 1e-6, static_cast<double>(probe.span_ns[1][1]) * 1e-6,
                 static_cast<double>(probe.blend_ns[0]) * 1e-6, static_cast<double>(probe.blend_ns[1]) * 1e-6);

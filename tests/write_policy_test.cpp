@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -39,33 +40,38 @@ TEST(RowStores, EveryWayWritesTheSpanAndNothingElse)
     const auto from = Pattern(6000, 1), to = Pattern(6000, 2), mask_bytes = Pattern(6000, 3);
     std::vector<std::uint8_t> mask(mask_bytes.size());
     for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = mask_bytes[i] < 128 ? 0xFF : 0x00;
-    for (const StoreKind kind : kinds) {
-        for (const std::size_t offset : kOffsets) {
-            for (const std::size_t length : kLengths) {
-                // 64-byte aligned storage, so that `offset` is the offset in a line.
-                std::vector<std::uint8_t> storage(2 * kGuard + 64 + length + kGuard);
-                const auto base = reinterpret_cast<std::uintptr_t>(storage.data());
-                std::uint8_t* line = storage.data() + ((64 - (base & 63)) & 63) + kGuard;
-                std::uint8_t* dst = line + offset;
-                const auto before = Pattern(storage.size(), 4);
+    for (const bool opaque : {false, true}) {
+        for (const StoreKind kind : kinds) {
+            for (const std::size_t offset : kOffsets) {
+                for (std::size_t length : kLengths) {
+                    if (opaque) length &= ~std::size_t{3};  // whole 4-byte pixels
+                    // 64-byte aligned storage, so that `offset` is the offset in a line.
+                    std::vector<std::uint8_t> storage(2 * kGuard + 64 + length + kGuard);
+                    const auto base = reinterpret_cast<std::uintptr_t>(storage.data());
+                    const std::size_t at = ((64 - (base & 63)) & 63) + kGuard + offset;
+                    const auto before = Pattern(storage.size(), 4);
+                    const std::string what = std::string(opaque ? "opaque, " : "") +
+                                             (kind == StoreKind::kStreaming ? "streaming" : "ordinary") +
+                                             ", offset " + std::to_string(offset) + ", length " +
+                                             std::to_string(length);
 
-                std::memcpy(storage.data(), before.data(), storage.size());
-                morvex::CopySpan(dst, from.data() + 7, length, kind);
-                morvex::StoreFence();
-                std::vector<std::uint8_t> expected = before;
-                std::memcpy(expected.data() + (dst - storage.data()), from.data() + 7, length);
-                EXPECT_EQ(storage, expected) << "copy, streaming " << (kind == StoreKind::kStreaming) << ", offset "
-                                             << offset << ", length " << length;
+                    storage = before;
+                    morvex::CopySpan(storage.data() + at, from.data() + 7, length, kind, opaque);
+                    morvex::StoreFence();
+                    std::vector<std::uint8_t> expected = before;
+                    for (std::size_t i = 0; i < length; ++i)
+                        expected[at + i] = opaque && i % 4 == 3 ? 0xFF : from[7 + i];
+                    EXPECT_EQ(storage, expected) << "copy, " << what;
 
-                std::memcpy(storage.data(), before.data(), storage.size());
-                morvex::BlendSpan(dst, from.data() + 5, to.data() + 5, mask.data() + 5, length, kind);
-                morvex::StoreFence();
-                expected = before;
-                for (std::size_t i = 0; i < length; ++i)
-                    expected[static_cast<std::size_t>(dst - storage.data()) + i] =
-                        mask[5 + i] != 0 ? from[5 + i] : to[5 + i];
-                EXPECT_EQ(storage, expected) << "blend, streaming " << (kind == StoreKind::kStreaming) << ", offset "
-                                             << offset << ", length " << length;
+                    storage = before;
+                    morvex::BlendSpan(storage.data() + at, from.data() + 5, to.data() + 5, mask.data() + 5, length,
+                                      kind, opaque);
+                    morvex::StoreFence();
+                    expected = before;
+                    for (std::size_t i = 0; i < length; ++i)
+                        expected[at + i] = opaque && i % 4 == 3 ? 0xFF : mask[5 + i] != 0 ? from[5 + i] : to[5 + i];
+                    EXPECT_EQ(storage, expected) << "blend, " << what;
+                }
             }
         }
     }
