@@ -10,6 +10,9 @@
 //
 //   scripts/bench.sh                 as the plug-in paints (fast executor where it applies)
 //   scripts/bench.sh --plain         the plain executor alone, for comparison
+//   scripts/bench.sh --rgba          4-byte RGBA pictures through the engine's
+//                                    entry (PaintPixels), against a memcpy of
+//                                    the 4-byte frame
 //   scripts/bench.sh --rounds=5      more frames per transition
 #include <benchmark/benchmark.h>
 
@@ -23,10 +26,11 @@
 #include <vector>
 
 #include "bench/machine_record.h"
-#include "effects/write_policy/write_probe.h"
+#include "engine/executors/fast/write_probe.h"
 #include "morvex/npi.h"
+#include "engine/catalogue/transition_list.h"
+#include "engine/engine.h"
 #include "plugin/paint_frame.h"
-#include "plugin/transition_list.h"
 
 namespace {
 
@@ -43,6 +47,7 @@ constexpr std::uint32_t kFrames = 31;
 int g_rounds = 3;            // passes over the 31 frames per transition
 int g_memcpy_calls = 9;      // reference copies before each pass over the frames
 bool g_plain = false;        // the plain executor alone instead of the exports
+bool g_rgba = false;         // 4-byte RGBA pictures through PaintPixels instead of the exports
 
 // A 24-bit bottom-up picture with a 40-byte header, filled with a seeded
 // pattern so that no page is shared or zero.
@@ -66,6 +71,29 @@ std::vector<std::uint8_t> MakePicture(Size size, std::uint32_t seed)
     return bytes;
 }
 
+// 4-byte top-down rows without padding, seeded like the DIBs.
+std::vector<std::uint8_t> MakeRgbaPixels(Size size, std::uint32_t seed)
+{
+    std::vector<std::uint8_t> bytes(4 * static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+    std::uint32_t state = seed;
+    for (auto& byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    return bytes;
+}
+
+morvex::PictureLayout RgbaLayout(Size size)
+{
+    morvex::PictureLayout l;
+    l.width = size.width;
+    l.height = size.height;
+    l.stride = 4 * std::int64_t{size.width};
+    l.format = morvex::PixelFormat::kRgba32;
+    return l;
+}
+
+// The pictures of the mode being timed: DIBs, or 4-byte rows.
 struct Pictures {
     std::vector<std::uint8_t> from, to;
 };
@@ -75,8 +103,8 @@ Pictures& PicturesFor(int size_index)
     static Pictures pictures[kSizeCount];
     Pictures& p = pictures[size_index];
     if (p.from.empty()) {
-        p.from = MakePicture(kSizes[size_index], 1);
-        p.to = MakePicture(kSizes[size_index], 2);
+        p.from = g_rgba ? MakeRgbaPixels(kSizes[size_index], 1) : MakePicture(kSizes[size_index], 1);
+        p.to = g_rgba ? MakeRgbaPixels(kSizes[size_index], 2) : MakePicture(kSizes[size_index], 2);
     }
     return p;
 }
@@ -97,7 +125,7 @@ std::vector<double> g_frame_samples[kSizeCount][NPI_TRANSITION_COUNT];
 std::vector<double> g_memcpy_samples[kSizeCount][NPI_TRANSITION_COUNT];
 bool g_failed = false;
 
-// The reference: DibSize bytes into a third buffer, the source alternating
+// The reference: the frame's size (DibSize, or the 4-byte rows) into a third buffer, the source alternating
 // call by call between copies of the two pictures.
 struct Reference {
     std::vector<std::uint8_t> source[2], target;
@@ -134,13 +162,28 @@ void BM_Frame(benchmark::State& state, int size_index, int transition)
 {
     const Pictures& p = PicturesFor(size_index);
     Reference& reference = ReferenceFor(size_index);
-    const NpiHandle handle = npiInitialize(p.from.data(), p.to.data(), transition);
-    if (handle == 0) {
+    const NpiHandle handle = g_rgba ? 0 : npiInitialize(p.from.data(), p.to.data(), transition);
+    if (!g_rgba && handle == 0) {
         state.SkipWithError("npiInitialize failed");
         g_failed = true;
         return;
     }
-    std::vector<std::uint8_t> frame(static_cast<std::size_t>(npiGetFrame(handle, 0, 0, nullptr)), 0x55);
+    std::vector<std::uint8_t> frame(g_rgba ? p.from.size() : static_cast<std::size_t>(npiGetFrame(handle, 0, 0, nullptr)),
+                                    0x55);
+    const morvex::PictureLayout layout = RgbaLayout(kSizes[size_index]);
+    auto paint = [&](std::uint32_t a) {
+        if (g_rgba)
+            return morvex::PaintPixels(transition, {p.from.data(), layout}, {p.to.data(), layout},
+                                       {frame.data(), layout}, a, kFrames)
+                       ? NPI_OK
+                       : NPI_FAILED;
+        if (g_plain)
+            return morvex::PaintFrame(morvex::kTransitionCatalogue[transition], frame.data(), p.from.data(),
+                                      p.to.data(), a, kFrames, morvex::Executor::kPlain) != 0
+                       ? NPI_OK
+                       : NPI_FAILED;
+        return npiGetFrame(handle, a, kFrames, frame.data());
+    };
     std::uint32_t a = 0;
     for (auto _ : state) {
         if (a == 0) {
@@ -149,20 +192,15 @@ void BM_Frame(benchmark::State& state, int size_index, int transition)
             reference.TimeOneCopy();
             for (int i = 0; i < g_memcpy_calls; ++i)
                 g_memcpy_samples[size_index][transition].push_back(reference.TimeOneCopy());
-            npiGetFrame(handle, kFrames / 2, kFrames, frame.data());
-            npiGetFrame(handle, kFrames / 2 + 1, kFrames, frame.data());
+            paint(kFrames / 2);
+            paint(kFrames / 2 + 1);
         }
         const auto start = Clock::now();
-        const int result =
-            g_plain ? (morvex::PaintFrame(morvex::kTransitionCatalogue[transition], frame.data(), p.from.data(),
-                                          p.to.data(), a, kFrames, morvex::Executor::kPlain) != 0
-                           ? NPI_OK
-                           : NPI_FAILED)
-                    : npiGetFrame(handle, a, kFrames, frame.data());
+        const int result = paint(a);
         benchmark::ClobberMemory();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (result != NPI_OK) {
-            state.SkipWithError("npiGetFrame failed");
+            state.SkipWithError("painting a frame failed");
             g_failed = true;
             break;
         }
@@ -170,7 +208,7 @@ void BM_Frame(benchmark::State& state, int size_index, int transition)
         state.SetIterationTime(seconds);
         a = (a + 1) % kFrames;
     }
-    npiCloseHandle(handle);
+    if (handle != 0) npiCloseHandle(handle);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(frame.size()));
 }
 
@@ -215,7 +253,7 @@ void PrintWriteProbe(int size_index)
 
 void PrintTable()
 {
-    const char* path = g_plain ? "plain executor" : "as the plug-in paints";
+    const char* path = g_rgba ? "4-byte RGBA through PaintPixels" : g_plain ? "plain executor" : "as the plug-in paints";
     std::printf("\nmorvex frame time / memcpy of the frame (%s; medians; %d x 31 frames per row)\n", path,
                 g_rounds);
     morvex_bench::PrintMachineRecord(stdout);
@@ -253,6 +291,7 @@ int main(int argc, char** argv)
         if (std::strncmp(argv[i], "--rounds=", 9) == 0) g_rounds = std::max(1, std::atoi(argv[i] + 9));
         else if (std::strncmp(argv[i], "--memcpy_calls=", 15) == 0) g_memcpy_calls = std::max(1, std::atoi(argv[i] + 15));
         else if (std::strcmp(argv[i], "--plain") == 0) g_plain = true;
+        else if (std::strcmp(argv[i], "--rgba") == 0) g_rgba = true;
         else rest.push_back(argv[i]);
     }
     int rest_count = static_cast<int>(rest.size());

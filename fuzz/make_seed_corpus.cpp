@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fuzz/boundary_case.h"
-#include "plugin/transition_list.h"
+#include "engine/catalogue/transition_list.h"
 #include "reliability/picture_model.h"
 
 namespace fs = std::filesystem;

@@ -1,5 +1,5 @@
 // The seven exported functions: every call is checked here; a frame goes to
-// PaintFrame with the handle's catalogue row and private picture copies.
+// PaintFrame with the handle's catalogue entry and private picture copies.
 #define MORVEX_BUILDING_PLUGIN 1
 #include "morvex/npi.h"
 
@@ -9,7 +9,7 @@
 #include "plugin/floating_point_environment.h"
 #include "plugin/handle_registry.h"
 #include "plugin/paint_frame.h"
-#include "plugin/transition_catalogue.h"
+#include "engine/catalogue/transition_catalogue.h"
 #include "plugin/transition_handle.h"
 #include "plugin/transition_name_loader.h"
 
@@ -47,9 +47,9 @@ NPI_EXPORT int32_t NPI_CALL npiGetTransitionInfo(int32_t index, TransitionInfo* 
 {
     if (info == nullptr) return NPI_TRANSITION_COUNT;
     if (index < 0 || index >= NPI_TRANSITION_COUNT) return NPI_OUT_OF_RANGE;
-    const morvex::TransitionEntry& row = morvex::kTransitionCatalogue[index];
-    morvex::LoadTransitionName(row.name_id, info);
-    info->max_frames = static_cast<uint8_t>(row.max_frames & 0xFF);
+    const morvex::TransitionEntry& entry = morvex::kTransitionCatalogue[index];
+    morvex::LoadTransitionName(entry.name_id, info);
+    info->max_frames = static_cast<uint8_t>(entry.max_frames & 0xFF);
     info->option_flag = 0;  // no transition has settings
     return NPI_OK;
 }
@@ -77,7 +77,7 @@ NPI_EXPORT NpiHandle NPI_CALL npiInitialize(const void* from, const void* to, in
     }
     std::memcpy(handle->from_image, from_picture, static_cast<std::size_t>(from_size));
     std::memcpy(handle->to_image, to_picture, static_cast<std::size_t>(to_size));
-    handle->row = &morvex::kTransitionCatalogue[index];
+    handle->entry = &morvex::kTransitionCatalogue[index];
     const NpiHandle value = morvex::RegisterHandle(handle);
     if (value == 0) delete handle;
     return value;
@@ -90,11 +90,11 @@ NPI_EXPORT int32_t NPI_CALL npiGetFrame(NpiHandle handle, uint32_t a, uint32_t b
     const morvex::TransitionHandle* transition = in_use.get();
     if (transition == nullptr) return frame != nullptr ? NPI_NO_HANDLE : NPI_OK;
     if (frame == nullptr) return static_cast<int32_t>(morvex::DibSize(transition->from_image));
-    const morvex::TransitionEntry& row = *transition->row;
-    if (b > row.max_frames || a >= b) return NPI_OUT_OF_RANGE;
+    const morvex::TransitionEntry& entry = *transition->entry;
+    if (b > entry.max_frames || a >= b) return NPI_OUT_OF_RANGE;
     // In the arithmetic environment that fixes every frame.
     const morvex::ExactArithmeticScope exact_arithmetic;
-    const std::int32_t painted = morvex::PaintFrame(row, static_cast<morvex::PackedImage*>(frame),
+    const std::int32_t painted = morvex::PaintFrame(entry, static_cast<morvex::PackedImage*>(frame),
                                                     transition->from_image, transition->to_image, a, b);
     return painted != 0 ? NPI_OK : NPI_FAILED;
 }

@@ -1,34 +1,34 @@
-// The one way a frame is painted: from the catalogue row's canvas kind and
-// geometry, by the plain or the fast executor.
+// A frame on packed DIBs, as the exports paint it: each picture's header read
+// once into a layout, the DIB bytes the engine does not own (header, masks or
+// colour table, the gap before the rows) prepared here, the rows painted by
+// the engine.
 #ifndef MORVEX_PLUGIN_PAINT_FRAME_H
 #define MORVEX_PLUGIN_PAINT_FRAME_H
 
 #include <cstdint>
 
-#include "plugin/transition_catalogue.h"
+#include "engine/catalogue/transition_catalogue.h"
+#include "engine/executors/fast/fast_frame.h"
+#include "engine/paint_transition.h"
+#include "plugin/dib/packed_image.h"
 
 namespace morvex {
 
-// Which executor paints. The plug-in always asks for kFastWhereItApplies;
-// the others let tests and the benchmark run each executor on its own.
-enum class Executor {
-    kFastWhereItApplies,  // fast when the pictures qualify, else plain
-    kPlain,               // the plain executor, the definition
-    kFastAsLargeFrame,    // as kFastWhereItApplies, writing the frame as one beyond the caches whatever its size
-};
-
-// Paints frame a of b (0 <= a < b <= row.max_frames) of the row's
+// Paints frame a of b (0 <= a < b <= entry.max_frames) of the entry's
 // transition onto the canvas, a buffer of DibSize(from) bytes; nonzero on
-// success, 0 when the pictures cannot be drawn:
-//  - a copy canvas is prepared first, then the frame fails unless both
-//    pictures are drawable (its copies of the to-picture would fail);
-//  - with a blank canvas the frame fails before anything is written unless
-//    the from-picture is drawable; a to-picture that is not leaves white.
-// A from-picture without pixels stops after the canvas. Equal bytes from
-// every executor.
-std::int32_t PaintFrame(const TransitionEntry& row, PackedImage* canvas, const PackedImage* from,
+// success, 0 when the pictures cannot be drawn, leaving what the entry's
+// refused-frame column says (the copied from-picture, its header, or
+// nothing): a copy canvas needs both pictures drawable, a blank one the
+// from-picture (a to-picture that cannot be drawn leaves white). Equal
+// bytes from every executor.
+std::int32_t PaintFrame(const TransitionEntry& entry, PackedImage* canvas, const PackedImage* from,
                         const PackedImage* to, std::uint32_t a, std::uint32_t b,
                         Executor executor = Executor::kFastWhereItApplies);
+
+// Whether PaintFrame gives these pictures to the fast executor: both
+// drawable and uncompressed (compression 0), of the same non-empty size.
+// Fills the frame it would paint when it does.
+bool FastExecutorTakes(PackedImage* canvas, const PackedImage* from, const PackedImage* to, FastFrame* frame);
 
 }  // namespace morvex
 

@@ -1,5 +1,5 @@
 // The object behind every handle: private copies of both pictures and the
-// catalogue row whose transition paints their frames. It never changes between creation and
+// catalogue entry whose transition paints their frames. It never changes between creation and
 // destruction, so any number of frames may be painted from it at once.
 #ifndef MORVEX_PLUGIN_TRANSITION_HANDLE_H
 #define MORVEX_PLUGIN_TRANSITION_HANDLE_H
@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "image/packed_image.h"
-#include "plugin/transition_catalogue.h"
+#include "plugin/dib/packed_image.h"
+#include "engine/catalogue/transition_catalogue.h"
 
 namespace morvex {
 
@@ -25,7 +25,7 @@ public:
 
     PackedImage* from_image = nullptr;
     PackedImage* to_image = nullptr;
-    const TransitionEntry* row = nullptr;
+    const TransitionEntry* entry = nullptr;
 };
 
 }  // namespace morvex

@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "plugin/transition_name_loader.h"
-#include "plugin/transition_list.h"
+#include "plugin/transition_names_cp932.h"
 
 namespace morvex {
 

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "image/packed_image.h"
-#include "plugin/transition_list.h"
+#include "plugin/dib/packed_image.h"
+#include "engine/catalogue/transition_list.h"
 #include "support/bmp_file.h"
 #include "support/render.h"
 
@@ -22,8 +22,8 @@ bool BlankCanvas(int index) { return morvex::kTransitionList[index].canvas == mo
 
 bool Drawable(const std::vector<std::uint8_t>& picture)
 {
-    morvex::Geometry24 g;
-    return morvex::ReadGeometry24(picture.data(), &g);
+    morvex::DibLayout g;
+    return morvex::ReadDibLayout(picture.data(), &g);
 }
 
 int FrameResult(const std::vector<std::uint8_t>& from, const std::vector<std::uint8_t>& to, int index,

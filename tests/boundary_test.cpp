@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "image/packed_image.h"
-#include "plugin/transition_list.h"
+#include "plugin/dib/packed_image.h"
+#include "engine/catalogue/transition_list.h"
 #include "support/bmp_file.h"
 #include "support/render.h"
 

@@ -3,7 +3,7 @@
 // and the rows, nor the row padding, unless it copies the whole picture.
 #include <gtest/gtest.h>
 
-#include "effects/frame_conventions.h"
+#include "plugin/dib/packed_canvas.h"
 #include "support/frame_check.h"
 #include "support/render.h"
 

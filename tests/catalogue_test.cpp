@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/transition_catalogue.h"
+#include "engine/catalogue/transition_catalogue.h"
 
 namespace {
 

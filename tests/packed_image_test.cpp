@@ -3,7 +3,7 @@
 
 #include "support/test_name.h"
 
-#include "image/packed_image.h"
+#include "plugin/dib/packed_image.h"
 #include "support/frame_check.h"
 
 namespace {
@@ -89,7 +89,7 @@ TEST(DibSize, RefusesOrWidensImpossibleHeaders)
     EXPECT_EQ(DibSize(header.data()), 40 + 4ull * 0xFFFFFFFFull + 2 * 12) << "huge colour table";
 }
 
-TEST(Geometry24, OnlyUncompressed24BitPicturesAreDrawable)
+TEST(DibLayout, OnlyUncompressed24BitPicturesAreDrawable)
 {
     struct Case {
         PictureLayout layout;
@@ -104,22 +104,22 @@ TEST(Geometry24, OnlyUncompressed24BitPicturesAreDrawable)
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> picture = MakePicture(c.layout);
-        morvex::Geometry24 g;
-        EXPECT_EQ(morvex::ReadGeometry24(picture.data(), &g), c.drawable)
+        morvex::DibLayout g;
+        EXPECT_EQ(morvex::ReadDibLayout(picture.data(), &g), c.drawable)
             << "bpp " << c.layout.bit_count << " compression " << c.layout.compression;
     }
 }
 
 // Picture row 0 is the top in either storage order; rows start after the
 // colour table.
-TEST(Geometry24, AddressesRowsInBothOrdersPastTheColourTable)
+TEST(DibLayout, AddressesRowsInBothOrdersPastTheColourTable)
 {
     for (bool top_down : {false, true}) {
         PictureLayout s = With(Layout(5, 4), 0, 3);
         s.top_down = top_down;
         morvex_test::Picture picture(s);
-        morvex::Geometry24 g;
-        ASSERT_TRUE(morvex::ReadGeometry24(picture.data(), &g));
+        morvex::DibLayout g;
+        ASSERT_TRUE(morvex::ReadDibLayout(picture.data(), &g));
         EXPECT_EQ(g.stride, 16u);
         EXPECT_EQ(g.pixel_offset, 52u);
         for (int y = 0; y < 4; ++y)

@@ -4,7 +4,7 @@
 
 #include "support/test_name.h"
 
-#include "image/rect24.h"
+#include "plugin/dib/rect24.h"
 #include "support/frame_check.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "effects/write_policy/row_stores.h"
-#include "effects/write_policy/write_policy.h"
-#include "effects/write_policy/write_probe.h"
+#include "engine/pictures/row_stores.h"
+#include "engine/executors/fast/write_policy.h"
+#include "engine/executors/fast/write_probe.h"
 #include "support/random.h"
 
 namespace {

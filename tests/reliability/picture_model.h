@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "plugin/transition_list.h"
+#include "engine/catalogue/transition_list.h"
 
 namespace morvex_test {
 
@@ -141,7 +141,7 @@ inline bool ModelDrawable(const Header& h)
 // The transitions that start from a full copy of the from-picture and then
 // copy the to-picture over it, so that an undrawable to-picture fails them;
 // the others start from white and leave it where the to-picture cannot go.
-// Which is which is a fact of the catalogue's rows, read from its list.
+// Which is which is a fact of the catalogue's entries, read from its list.
 inline bool StartsFromCopy(std::int32_t index)
 {
     return index >= 0 && index < morvex::kTransitionCount &&

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/integer_double_conversions.h"
+#include "engine/integer_double_conversions.h"
 
 namespace morvex_test {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/frame_description.h"
+#include "engine/catalogue/canvas_kind.h"
 #include "support/test_pictures.h"
 
 namespace morvex_test {

@@ -28,7 +28,7 @@ struct Rendered {
     FrameBuffer frame;
 };
 
-// The frame painted by the plain executor, straight from the catalogue row.
+// The frame painted by the plain executor, straight from the catalogue entry.
 inline Rendered RenderPlain(const Picture& from, const Picture& to, int index, std::uint32_t a, std::uint32_t b)
 {
     Rendered r{NPI_FAILED, FrameBuffer(from.bytes.size())};

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/transition_list.h"
+#include "plugin/transition_names_cp932.h"
 #include "support/frame_cases.h"
 
 #include "morvex/npi.h"

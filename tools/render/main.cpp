@@ -53,7 +53,7 @@ void PrintCatalogue(const PluginLibrary& plugin)
 {
     std::printf("%s: %s, interface %08X\n", plugin.path().c_str(), plugin.Copyright().c_str(),
                 plugin.SupportedVersion());
-    for (const TransitionEntry& e : plugin.catalogue())
+    for (const ListedTransition& e : plugin.catalogue())
         std::printf("%2d  up to %2d frames  %-24s %s  (%s)\n", e.index, e.max_frames, e.slug.c_str(), e.name.c_str(),
                     e.description.c_str());
 }
@@ -113,9 +113,9 @@ int Run(int argc, const char* const* argv, std::vector<std::string>& written)
         return 0;
     }
 
-    const std::vector<const TransitionEntry*> transitions = SelectTransitions(plugin.catalogue(), o.transitions);
+    const std::vector<const ListedTransition*> transitions = SelectTransitions(plugin.catalogue(), o.transitions);
     if (transitions.empty()) throw RenderError(plugin.path(), "the plug-in offers no transitions");
-    for (const TransitionEntry* e : transitions)
+    for (const ListedTransition* e : transitions)
         if (o.frames > static_cast<std::uint32_t>(e->max_frames))
             throw UsageError("--frames " + std::to_string(o.frames),
                              "transition " + std::to_string(e->index) + " takes at most " +

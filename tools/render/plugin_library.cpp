@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "plugin/transition_list.h"
+#include "engine/catalogue/transition_list.h"
 #include "tools/render/render_error.h"
 #include "tools/render/transition_text.h"
 
@@ -66,7 +66,7 @@ void PluginLibrary::ReadCatalogue()
         std::memset(&info, 0, sizeof info);
         if (get_info_(i, &info) != NPI_OK) continue;
         info.name[sizeof info.name - 1] = '\0';
-        TransitionEntry entry;
+        ListedTransition entry;
         entry.index = i;
         entry.name = Cp932ToUtf8(info.name);
         // The catalogue's own slug and description: the host interface
@@ -83,7 +83,7 @@ void PluginLibrary::ReadCatalogue()
     }
 }
 
-Transition::Transition(const PluginLibrary& plugin, const TransitionEntry& entry, const PackedPicture& from,
+Transition::Transition(const PluginLibrary& plugin, const ListedTransition& entry, const PackedPicture& from,
                        const PackedPicture& to)
     : plugin_(plugin), entry_(entry)
 {

@@ -12,8 +12,8 @@
 
 namespace morvex::render {
 
-// One catalogue row, as npiGetTransitionInfo reports it.
-struct TransitionEntry {
+// One catalogue entry, as npiGetTransitionInfo reports it.
+struct ListedTransition {
     int index = 0;
     std::string name;      // UTF-8, converted from the code page 932 text
     std::string slug;      // plain ASCII, for file names
@@ -35,7 +35,7 @@ public:
     std::uint32_t SupportedVersion() const { return get_version_(); }
     std::string Copyright() const;
     // Every transition, from npiGetTransitionInfo.
-    const std::vector<TransitionEntry>& catalogue() const { return catalogue_; }
+    const std::vector<ListedTransition>& catalogue() const { return catalogue_; }
 
     npiInitializeFn initialize() const { return initialize_; }
     npiGetFrameFn get_frame() const { return get_frame_; }
@@ -53,7 +53,7 @@ private:
     npiGetFrameFn get_frame_ = nullptr;
     npiCloseHandleFn close_handle_ = nullptr;
     npiConfigDialogFn config_dialog_ = nullptr;  // resolved to check the plug-in; no transition has settings
-    std::vector<TransitionEntry> catalogue_;
+    std::vector<ListedTransition> catalogue_;
 };
 
 // One transition between two pictures. Paint() may be called from several
@@ -62,7 +62,7 @@ private:
 class Transition {
 public:
     // Throws RenderError when npiInitialize refuses.
-    Transition(const PluginLibrary& plugin, const TransitionEntry& entry, const PackedPicture& from,
+    Transition(const PluginLibrary& plugin, const ListedTransition& entry, const PackedPicture& from,
                const PackedPicture& to);
     ~Transition();
     Transition(const Transition&) = delete;
@@ -76,7 +76,7 @@ public:
 
 private:
     const PluginLibrary& plugin_;
-    const TransitionEntry& entry_;
+    const ListedTransition& entry_;
     NpiHandle handle_ = 0;
     std::size_t frame_size_ = 0;
 };

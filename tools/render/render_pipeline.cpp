@@ -47,7 +47,7 @@ bool IsFrameFileName(const std::string& name)
 
 // Everything about one transition while its frames are in flight.
 struct TransitionWork {
-    const TransitionEntry* entry = nullptr;
+    const ListedTransition* entry = nullptr;
     std::size_t row = 0;
     std::string stem;
 
@@ -69,10 +69,10 @@ struct TransitionWork {
     std::unique_ptr<AnimationWriter> animation;
 };
 
-std::vector<SheetRowLabel> SheetLabels(const std::vector<const TransitionEntry*>& transitions)
+std::vector<SheetRowLabel> SheetLabels(const std::vector<const ListedTransition*>& transitions)
 {
     std::vector<SheetRowLabel> labels;
-    for (const TransitionEntry* e : transitions) labels.push_back({e->index, e->name, e->slug});
+    for (const ListedTransition* e : transitions) labels.push_back({e->index, e->name, e->slug});
     return labels;
 }
 

@@ -25,7 +25,7 @@ int FrameDurationMs(std::uint32_t b, double duration);
 
 struct RenderRequest {
     const PluginLibrary* plugin = nullptr;
-    std::vector<const TransitionEntry*> transitions;
+    std::vector<const ListedTransition*> transitions;
     const PackedPicture* from = nullptr;
     const PackedPicture* to = nullptr;  // the from-picture's size
     std::uint32_t frames = 24;          // b

@@ -22,18 +22,18 @@ bool IsIndex(const std::string& s)
 
 }  // namespace
 
-std::vector<const TransitionEntry*> SelectTransitions(const std::vector<TransitionEntry>& catalogue,
+std::vector<const ListedTransition*> SelectTransitions(const std::vector<ListedTransition>& catalogue,
                                                       const std::vector<std::string>& selectors)
 {
-    std::vector<const TransitionEntry*> chosen;
+    std::vector<const ListedTransition*> chosen;
     if (selectors.empty()) {
-        for (const TransitionEntry& e : catalogue) chosen.push_back(&e);
+        for (const ListedTransition& e : catalogue) chosen.push_back(&e);
         return chosen;
     }
     for (const std::string& selector : selectors) {
         const std::string wanted = Lower(selector);
-        const TransitionEntry* found = nullptr;
-        for (const TransitionEntry& e : catalogue) {
+        const ListedTransition* found = nullptr;
+        for (const ListedTransition& e : catalogue) {
             const bool match = IsIndex(selector) ? std::stoi(selector) == e.index
                                                  : wanted == Lower(e.name) || wanted == e.slug ||
                                                        wanted == FileStem(e.index, e.slug);

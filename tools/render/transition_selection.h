@@ -13,7 +13,7 @@ namespace morvex::render {
 // a file stem, matched case-insensitively; no selectors: every transition.
 // Duplicates are kept once, in the order given. Throws UsageError naming an
 // unknown selector.
-std::vector<const TransitionEntry*> SelectTransitions(const std::vector<TransitionEntry>& catalogue,
+std::vector<const ListedTransition*> SelectTransitions(const std::vector<ListedTransition>& catalogue,
                                                       const std::vector<std::string>& selectors);
 
 }  // namespace morvex::render

@@ -114,7 +114,7 @@ int RunSlideshow(int argc, char** argv, const std::string& default_plugin)
         if (!o.seed && !o.quiet) std::fprintf(stderr, "morvex-render: random transitions, --seed %llu\n",
                                              static_cast<unsigned long long>(seed));
     }
-    const std::vector<const TransitionEntry*> transitions =
+    const std::vector<const ListedTransition*> transitions =
         PlanTransitions(plugin.catalogue(), o.transitions, count - 1, seed);
 
     // The first picture is read here when its size is the video's.

@@ -128,7 +128,7 @@ private:
     }
 
     // A run of output frames that show the same plug-in frame is one shot.
-    void EmitTransition(const TransitionEntry& entry, const std::shared_ptr<const PackedPicture>& from,
+    void EmitTransition(const ListedTransition& entry, const std::shared_ptr<const PackedPicture>& from,
                         const std::shared_ptr<const PackedPicture>& to, std::int64_t start)
     {
         const std::int64_t n = r_.timing.transition_frames;

@@ -22,7 +22,7 @@ struct SlideshowRequest {
     // Picture i (0 ... timing.pictures - 1) at width x height; called from
     // a reading thread, once per picture, in order.
     std::function<PackedPicture(std::size_t)> picture;
-    std::vector<const TransitionEntry*> transitions;  // one per gap
+    std::vector<const ListedTransition*> transitions;  // one per gap
     SlideshowTiming timing;
     int width = 0;
     int height = 0;

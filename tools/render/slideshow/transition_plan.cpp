@@ -41,11 +41,11 @@ std::vector<std::string> SplitList(const std::string& list)
 
 }  // namespace
 
-std::vector<const TransitionEntry*> PlanTransitions(const std::vector<TransitionEntry>& catalogue,
+std::vector<const ListedTransition*> PlanTransitions(const std::vector<ListedTransition>& catalogue,
                                                     const std::string& list, std::size_t gaps, std::uint64_t seed)
 {
     if (catalogue.empty()) throw RenderError("", "the plug-in offers no transitions");
-    std::vector<const TransitionEntry*> plan;
+    std::vector<const ListedTransition*> plan;
     if (list == "random") {
         SeededSequence sequence(seed);
         std::size_t previous = catalogue.size();
@@ -57,7 +57,7 @@ std::vector<const TransitionEntry*> PlanTransitions(const std::vector<Transition
         }
         return plan;
     }
-    std::vector<const TransitionEntry*> cycle;
+    std::vector<const ListedTransition*> cycle;
     if (list.empty()) {
         cycle = SelectTransitions(catalogue, {});
     } else {

@@ -16,7 +16,7 @@ namespace morvex::render {
 // repeated as often as needed. Random: each drawn from the whole catalogue
 // with `seed`, never the same one twice running. Throws UsageError naming
 // an unknown transition or an empty item.
-std::vector<const TransitionEntry*> PlanTransitions(const std::vector<TransitionEntry>& catalogue,
+std::vector<const ListedTransition*> PlanTransitions(const std::vector<ListedTransition>& catalogue,
                                                     const std::string& list, std::size_t gaps, std::uint64_t seed);
 
 }  // namespace morvex::render

@@ -35,7 +35,7 @@ TEST(Slug, EveryTransitionOfThePlugInGetsAUniqueAsciiSlug)
     const PluginLibrary plugin(MORVEX_PLUGIN_LIBRARY);
     ASSERT_EQ(plugin.catalogue().size(), 21u);
     std::set<std::string> slugs;
-    for (const TransitionEntry& e : plugin.catalogue()) {
+    for (const ListedTransition& e : plugin.catalogue()) {
         for (char c : e.slug) EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') << e.slug;
         EXPECT_NE(e.slug, "transition") << e.name;
         slugs.insert(e.slug);

@@ -1,0 +1,14 @@
+#include "engine/catalogue/transition_catalogue.h"
+
+#include "engine/geometries/geometries.h"
+
+namespace morvex {
+
+const TransitionEntry kTransitionCatalogue[kTransitionCount] = {
+#define MORVEX_TRANSITION(index, id, name, slug, description, canvas, max_frames, geometry, refused) \
+    {kTransitionList[index], geometry},
+#include "engine/catalogue/transitions.inc"
+#undef MORVEX_TRANSITION
+};
+
+}  // namespace morvex

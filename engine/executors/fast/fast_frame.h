@@ -1,0 +1,46 @@
+// One frame as the fast executor's writers see it: the canvas and the two
+// pictures, known to qualify (the to-picture drawable, every picture of the
+// canvas's width and height), with what every row needs precomputed.
+#ifndef MORVEX_ENGINE_EXECUTORS_FAST_FAST_FRAME_H
+#define MORVEX_ENGINE_EXECUTORS_FAST_FAST_FRAME_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/catalogue/canvas_kind.h"
+#include "engine/executors/fast/write_policy.h"
+#include "engine/geometries/frame_description.h"
+#include "engine/pictures/picture_layout.h"
+
+namespace morvex {
+
+struct FastFrame {
+    TargetPicture canvas;
+    SourcePicture from;
+    SourcePicture to;
+    PixelFormat format = PixelFormat::kBgr24;
+    std::size_t pixel_bytes = 3;  // bytes per pixel
+    std::size_t row_bytes = 0;    // pixel bytes of a row
+    std::size_t padding = 0;      // the from-picture's row padding, where the frame carries it
+    // How the rows are written (write_policy.h): the same bytes every way.
+    // When copies are streamed the frame comes from memory, and plans of
+    // many short runs are blended from both whole rows (row_plan.cpp).
+    WritePolicy policy;
+    bool Opaque() const { return format != PixelFormat::kBgr24; }
+
+    const SourcePicture& Picture(WhichPicture which) const { return which == WhichPicture::kFrom ? from : to; }
+    // The picture under everything a description lays over the canvas.
+    const SourcePicture& Background(CanvasKind kind) const { return kind == CanvasKind::kCopy ? from : to; }
+    // Padding a row of the background carries: the from-picture's, with a copy canvas.
+    std::size_t BackgroundPadding(CanvasKind kind) const { return kind == CanvasKind::kCopy ? padding : 0; }
+};
+
+// The writers, one per description kind, side by side (*_writer.cpp).
+void WriteRectangles(const FastFrame& f, CanvasKind canvas, const RectCopy* copies, int count);
+void WriteRowRuns(const FastFrame& f, CanvasKind canvas, const RowRuns& runs);
+void WriteStoredRowBars(const FastFrame& f, CanvasKind canvas, const Bars& bars);
+void WriteColumnBars(const FastFrame& f, CanvasKind canvas, const Bars& bars);
+
+}  // namespace morvex
+
+#endif

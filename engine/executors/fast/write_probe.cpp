@@ -1,0 +1,123 @@
+#include "engine/executors/fast/write_probe.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <iterator>
+
+namespace morvex {
+
+namespace {
+
+// A way must be this much faster than the ordinary one to be chosen:
+// 1/16, above the probe's own run-to-run spread.
+constexpr std::int64_t Margin(std::int64_t ns) { return ns / 16; }
+
+// Streaming copies must gain more: they take the frame out of the cache
+// the host reads it from next, a cost the probe does not see, and on a
+// frame that fits the cache the probe's copies measured up to a tenth
+// faster streamed while the frames themselves did not.
+constexpr std::int64_t StreamingCopyMargin(std::int64_t ns) { return ns / 8; }
+
+std::int64_t Now()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct ProbeRows {
+    const ProbeFrame& f;
+    std::int64_t rows;  // bounded by kProbeRowsBytes
+    std::uint8_t* Canvas(std::int64_t k) const { return f.canvas + k * f.canvas_stride; }
+    const std::uint8_t* From(std::int64_t k) const { return f.from + k * f.from_stride; }
+    const std::uint8_t* To(std::int64_t k) const { return f.to + k * f.to_stride; }
+};
+
+// Rows whole from one picture.
+std::int64_t WholeRows(const ProbeRows& p, StoreKind stores)
+{
+    const std::int64_t start = Now();
+    for (std::int64_t k = 0; k < p.rows; ++k) CopySpan(p.Canvas(k), p.From(k), p.f.row_bytes, stores);
+    StoreFence();
+    return Now() - start;
+}
+
+// Rows of two spans split at a column three eighths across, rounded to an
+// odd byte so that neither span starts on a block.
+std::int64_t SpanRows(const ProbeRows& p, StoreKind stores, bool prefetch)
+{
+    const std::size_t bytes = p.f.row_bytes;
+    const std::size_t cut = (bytes * 3 / 8) | 1;
+    const std::int64_t start = Now();
+    for (std::int64_t k = 0; k < p.rows; ++k) {
+        if (prefetch && k + kPrefetchRows < p.rows) {
+            PrefetchSpan(p.From(k + kPrefetchRows), cut);
+            PrefetchSpan(p.To(k + kPrefetchRows) + cut, bytes - cut);
+        }
+        CopySpan(p.Canvas(k), p.From(k), cut, stores);
+        CopySpan(p.Canvas(k) + cut, p.To(k) + cut, bytes - cut, stores);
+    }
+    StoreFence();
+    return Now() - start;
+}
+
+// Rows blended through a mask of runs of 3 and 4 bytes, chunk by chunk as
+// the executor blends.
+std::int64_t BlendedRows(const ProbeRows& p, StoreKind stores)
+{
+    constexpr std::size_t kChunk = 12288;
+    std::uint8_t mask[kChunk];
+    for (std::size_t i = 0; i < kChunk; ++i) mask[i] = (i / 7) % 2 == 0 ? 0xFF : 0x00;
+    const std::int64_t start = Now();
+    for (std::size_t x = 0; x < p.f.row_bytes; x += kChunk) {
+        const std::size_t bytes = std::min(kChunk, p.f.row_bytes - x);
+        for (std::int64_t k = 0; k < p.rows; ++k) BlendSpan(p.Canvas(k) + x, p.From(k) + x, p.To(k) + x, mask, bytes, stores);
+    }
+    StoreFence();
+    return Now() - start;
+}
+
+constexpr StoreKind kStores[2] = {StoreKind::kOrdinary, StoreKind::kStreaming};
+
+}  // namespace
+
+WriteProbe MeasureWritePolicy(const ProbeFrame& frame)
+{
+    WriteProbe probe;
+    const auto row_bytes = static_cast<std::int64_t>(std::max<std::size_t>(frame.row_bytes, 1));
+    const ProbeRows p{frame, std::min(frame.rows, static_cast<std::int64_t>(kProbeRowsBytes) / row_bytes)};
+    constexpr std::int64_t kUnset = INT64_MAX;
+    for (auto& by_stores : probe.span_ns) std::fill(std::begin(by_stores), std::end(by_stores), kUnset);
+    std::fill(std::begin(probe.whole_ns), std::end(probe.whole_ns), kUnset);
+    std::fill(std::begin(probe.blend_ns), std::end(probe.blend_ns), kUnset);
+    for (int round = 0; round < 2; ++round) {
+        for (int s = 0; s < 2; ++s) {
+            WholeRows(p, kStores[s]);
+            probe.whole_ns[s] = std::min(probe.whole_ns[s], WholeRows(p, kStores[s]));
+            for (int prefetch = 0; prefetch < 2; ++prefetch) {
+                SpanRows(p, kStores[s], prefetch != 0);
+                probe.span_ns[s][prefetch] = std::min(probe.span_ns[s][prefetch], SpanRows(p, kStores[s], prefetch != 0));
+            }
+            BlendedRows(p, kStores[s]);
+            probe.blend_ns[s] = std::min(probe.blend_ns[s], BlendedRows(p, kStores[s]));
+        }
+    }
+
+    // Prefetched spans if they make span rows clearly faster; streaming
+    // stores for copies if they make whole rows and span rows together
+    // clearly faster than ordinary ones. With the frame in the cache, whole
+    // rows are faster with ordinary stores, and streaming them would also
+    // take the frame out of the cache that the host reads it from.
+    const std::int64_t ordinary_spans = probe.span_ns[0][0];
+    const int prefetch = probe.span_ns[0][1] + Margin(ordinary_spans) < ordinary_spans ? 1 : 0;
+    const std::int64_t ordinary = probe.whole_ns[0] + probe.span_ns[0][prefetch];
+    const std::int64_t streaming = probe.whole_ns[1] + probe.span_ns[1][prefetch];
+    probe.chosen.prefetch_spans = prefetch != 0;
+    probe.chosen.span_stores = streaming + StreamingCopyMargin(ordinary) < ordinary ? StoreKind::kStreaming : StoreKind::kOrdinary;
+    probe.chosen.blend_stores = probe.blend_ns[1] + Margin(probe.blend_ns[0]) < probe.blend_ns[0]
+                                    ? StoreKind::kStreaming
+                                    : StoreKind::kOrdinary;
+    return probe;
+}
+
+}  // namespace morvex

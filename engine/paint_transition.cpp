@@ -1,0 +1,25 @@
+#include "engine/paint_transition.h"
+
+#include "engine/executors/fast/fast_executor.h"
+#include "engine/executors/plain/plain_executor.h"
+
+namespace morvex {
+
+void PaintTransition(const TransitionEntry& entry, const FramePictures& pictures, std::uint32_t a, std::uint32_t b,
+                     Executor executor)
+{
+    const PictureLayout& from = pictures.from.layout;
+    if (!HasPixels(from)) return;
+    FrameDescription description;
+    entry.geometry({from.width, from.height, pictures.to.layout.width, a, b}, &description);
+
+    FastFrame fast;
+    if (executor != Executor::kPlain && FastExecutorTakes(pictures, &fast)) {
+        fast.policy = executor == Executor::kFastStreaming ? kStreamingPolicy : ChooseWritePolicy(fast);
+        RunFastExecutor(entry.canvas, description, fast);
+        return;
+    }
+    RunPlainExecutor(entry.canvas, description, pictures);
+}
+
+}  // namespace morvex
