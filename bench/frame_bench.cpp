@@ -231,11 +231,12 @@ void PrintWriteProbe(int size_index)
 {
     Pictures& p = PicturesFor(size_index);
     Reference& r = ReferenceFor(size_index);
-    const auto stride = static_cast<std::ptrdiff_t>((static_cast<std::uint32_t>(kSizes[size_index].width) * 3 + 3) & ~3u);
-    constexpr std::size_t kHeader = 40;
-    const morvex::ProbeFrame frame{r.target.data() + kHeader, p.from.data() + kHeader, p.to.data() + kHeader,
-                                   stride, stride, stride, 3 * static_cast<std::size_t>(kSizes[size_index].width),
-                                   kSizes[size_index].height};
+    // 4-byte pixels from their first byte, or DIB rows after a 40-byte header.
+    const std::size_t pixel = g_rgba ? 4 : 3, header = g_rgba ? 0 : 40;
+    const std::size_t row_bytes = pixel * static_cast<std::size_t>(kSizes[size_index].width);
+    const auto stride = static_cast<std::ptrdiff_t>(g_rgba ? row_bytes : (row_bytes + 3) & ~std::size_t{3});
+    const morvex::ProbeFrame frame{r.target.data() + header, p.from.data() + header, p.to.data() + header,
+                                   stride, stride, stride, row_bytes, kSizes[size_index].height};
     const morvex::WriteProbe probe = morvex::MeasureWritePolicy(frame);
     std::printf("  write probe (ms): whole rows ordinary %.3f, streaming %.3f; span rows ordinary %.3f, prefetched"
                 " %.3f; streaming %.3f, prefetched %.3f; blended rows ordinary %.3f, streaming %.3f\n",
