@@ -104,14 +104,16 @@ TEST(WritePolicyText, NamesEveryWay)
     const Case cases[] = {
         {"measure", true, true, {}},
         {"", true, true, {}},
-        {"ordinary", true, false, {StoreKind::kOrdinary, false, StoreKind::kOrdinary}},
-        {"ordinary,prefetch", true, false, {StoreKind::kOrdinary, true, StoreKind::kOrdinary}},
-        {"streaming", true, false, {StoreKind::kStreaming, false, StoreKind::kStreaming}},
-        {"streaming-spans,prefetch", true, false, {StoreKind::kStreaming, true, StoreKind::kOrdinary}},
-        {"streaming-blends", true, false, {StoreKind::kOrdinary, false, StoreKind::kStreaming}},
+        {"ordinary", true, false, {StoreKind::kOrdinary, false, StoreKind::kOrdinary, false}},
+        {"ordinary,prefetch", true, false, {StoreKind::kOrdinary, true, StoreKind::kOrdinary, false}},
+        {"streaming", true, false, {StoreKind::kStreaming, false, StoreKind::kStreaming, false}},
+        {"streaming-spans,prefetch", true, false, {StoreKind::kStreaming, true, StoreKind::kOrdinary, false}},
+        {"streaming-blends", true, false, {StoreKind::kOrdinary, false, StoreKind::kStreaming, false}},
+        {"streaming,blended-runs,prefetch", true, false, {StoreKind::kStreaming, true, StoreKind::kStreaming, true}},
         {"streaming,", false, false, {}},
         {"stream", false, false, {}},
         {"ordinary,prefetch,prefetch", false, false, {}},
+        {"ordinary,prefetched", false, false, {}},
     };
     for (const Case& c : cases) {
         WritePolicy policy;

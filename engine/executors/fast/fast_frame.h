@@ -23,8 +23,6 @@ struct FastFrame {
     std::size_t row_bytes = 0;    // pixel bytes of a row
     std::size_t padding = 0;      // the from-picture's row padding, where the frame carries it
     // How the rows are written (write_policy.h): the same bytes every way.
-    // When copies are streamed the frame comes from memory, and plans of
-    // many short runs are blended from both whole rows (row_plan.cpp).
     WritePolicy policy;
     bool Opaque() const { return format != PixelFormat::kBgr24; }
 

@@ -25,9 +25,9 @@ struct PreparedSpan {
     std::size_t bytes;
 };
 
-// Whether a plan is written by blending: a frame that comes from memory
-// (the machine writes frames of its size with streaming copies,
-// write_policy.h), and a row of at least kMinBlendSpans runs, all taken in
+// Whether a plan is written by blending: the machine writes frames of this
+// size faster so (write_policy.h; it does when they come from memory), and
+// a row of at least kMinBlendSpans runs, all taken in
 // place (no shift) from the two pictures. Short runs alternating between
 // two pictures starve the hardware prefetchers — each run starts cold, and
 // they fetch on into the gap after it — so once the pictures come from
@@ -39,7 +39,7 @@ constexpr int kMinBlendSpans = 4;
 
 bool BlendsPlan(const FastFrame& f, const RowPlan& plan)
 {
-    if (f.policy.span_stores != StoreKind::kStreaming || plan.count < kMinBlendSpans) return false;
+    if (!f.policy.blend_many_runs || plan.count < kMinBlendSpans) return false;
     for (int i = 0; i < plan.count; ++i) {
         const Span& s = plan.spans[i];
         if (s.shift_x != 0 || s.shift_y != 0) return false;

@@ -11,7 +11,8 @@ namespace morvex {
 namespace {
 
 // A policy in one byte: bit 0 streaming spans, bit 1 prefetched spans, bit
-// 2 streaming blends; kDecided marks a value that holds a policy.
+// 2 streaming blends, bit 3 blended runs; kDecided marks a value that holds
+// a policy.
 constexpr std::uint8_t kDecided = 0x80;
 constexpr std::uint8_t kUndecided = 0x00;
 constexpr std::uint8_t kMeasuring = 0x40;
@@ -19,7 +20,7 @@ constexpr std::uint8_t kMeasuring = 0x40;
 std::uint8_t Pack(const WritePolicy& p)
 {
     return static_cast<std::uint8_t>(kDecided | (p.span_stores == StoreKind::kStreaming ? 1 : 0) |
-                                      (p.prefetch_spans ? 2 : 0) | (p.blend_stores == StoreKind::kStreaming ? 4 : 0));
+                                      (p.prefetch_spans ? 2 : 0) | (p.blend_stores == StoreKind::kStreaming ? 4 : 0) | (p.blend_many_runs ? 8 : 0));
 }
 
 WritePolicy Unpack(std::uint8_t bits)
@@ -27,6 +28,7 @@ WritePolicy Unpack(std::uint8_t bits)
     WritePolicy p;
     p.span_stores = (bits & 1) != 0 ? StoreKind::kStreaming : StoreKind::kOrdinary;
     p.prefetch_spans = (bits & 2) != 0;
+    p.blend_many_runs = (bits & 8) != 0;
     p.blend_stores = (bits & 4) != 0 ? StoreKind::kStreaming : StoreKind::kOrdinary;
     return p;
 }
@@ -69,21 +71,13 @@ std::uint8_t Forced()
 
 }  // namespace
 
-WritePolicy WritePolicyByIndex(int index) { return Unpack(static_cast<std::uint8_t>(index & 7)); }
+WritePolicy WritePolicyByIndex(int index) { return Unpack(static_cast<std::uint8_t>(index & 15)); }
 
-const char* WritePolicyName(const WritePolicy& policy)
+std::string WritePolicyName(const WritePolicy& policy)
 {
-    static const char* const kNames[kWritePolicyCount] = {
-        "spans ordinary; blends ordinary",
-        "spans streaming; blends ordinary",
-        "spans ordinary, prefetched; blends ordinary",
-        "spans streaming, prefetched; blends ordinary",
-        "spans ordinary; blends streaming",
-        "spans streaming; blends streaming",
-        "spans ordinary, prefetched; blends streaming",
-        "spans streaming, prefetched; blends streaming",
-    };
-    return kNames[Pack(policy) & 7];
+    auto stores = [](StoreKind kind) { return kind == StoreKind::kStreaming ? "streaming" : "ordinary"; };
+    return std::string("spans ") + stores(policy.span_stores) + (policy.prefetch_spans ? ", prefetched" : "") +
+           "; blends " + stores(policy.blend_stores) + (policy.blend_many_runs ? "; many runs blended" : "");
 }
 
 bool ParseWritePolicy(const char* text, WritePolicy* policy, bool* measure)
@@ -101,19 +95,34 @@ bool ParseWritePolicy(const char* text, WritePolicy* policy, bool* measure)
         *measure = true;
         return true;
     }
-    const char* comma = std::strchr(text, ',');
-    const std::size_t length = comma != nullptr ? static_cast<std::size_t>(comma - text) : std::strlen(text);
-    if (comma != nullptr && std::strcmp(comma + 1, "prefetch") != 0) return false;
+    // The stores, then options after commas, each at most once.
+    const char* end = std::strchr(text, ',');
+    std::size_t length = end != nullptr ? static_cast<std::size_t>(end - text) : std::strlen(text);
+    WritePolicy parsed;
+    bool known = false;
     for (const auto& entry : kStoreNames) {
         if (std::strlen(entry.name) == length && std::strncmp(entry.name, text, length) == 0) {
-            policy->span_stores = entry.spans;
-            policy->blend_stores = entry.blends;
-            policy->prefetch_spans = comma != nullptr;
-            *measure = false;
-            return true;
+            parsed.span_stores = entry.spans;
+            parsed.blend_stores = entry.blends;
+            known = true;
         }
     }
-    return false;
+    while (known && end != nullptr) {
+        const char* option = end + 1;
+        end = std::strchr(option, ',');
+        length = end != nullptr ? static_cast<std::size_t>(end - option) : std::strlen(option);
+        auto is = [&](const char* name) { return std::strlen(name) == length && std::strncmp(name, option, length) == 0; };
+        if (is("prefetch") && !parsed.prefetch_spans)
+            parsed.prefetch_spans = true;
+        else if (is("blended-runs") && !parsed.blend_many_runs)
+            parsed.blend_many_runs = true;
+        else
+            known = false;
+    }
+    if (!known) return false;
+    *policy = parsed;
+    *measure = false;
+    return true;
 }
 
 void ForceWritePolicy(const WritePolicy* policy)

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/pictures/row_stores.h"
 
@@ -29,26 +30,27 @@ struct WritePolicy {
     StoreKind span_stores = StoreKind::kOrdinary;   // rows copied span by span
     bool prefetch_spans = false;                    // the spans of the rows ahead asked for (PrefetchSpan)
     StoreKind blend_stores = StoreKind::kOrdinary;  // rows blended from both pictures through a mask
+    bool blend_many_runs = false;                   // rows of many short runs (checkerboards) blended too
 
     bool Streams() const { return span_stores == StoreKind::kStreaming || blend_stores == StoreKind::kStreaming; }
     friend bool operator==(const WritePolicy& l, const WritePolicy& r)
     {
         return l.span_stores == r.span_stores && l.prefetch_spans == r.prefetch_spans &&
-               l.blend_stores == r.blend_stores;
+               l.blend_stores == r.blend_stores && l.blend_many_runs == r.blend_many_runs;
     }
     friend bool operator!=(const WritePolicy& l, const WritePolicy& r) { return !(l == r); }
 };
 
-// Every store streamed, spans prefetched: how a frame far beyond any cache
-// is written.
-constexpr WritePolicy kStreamingPolicy{StoreKind::kStreaming, true, StoreKind::kStreaming};
+// Every store streamed, spans prefetched, many runs blended: how a frame
+// far beyond any cache is written.
+constexpr WritePolicy kStreamingPolicy{StoreKind::kStreaming, true, StoreKind::kStreaming, true};
 
 // Every policy, for tests that paint each way.
-constexpr int kWritePolicyCount = 8;
+constexpr int kWritePolicyCount = 16;
 WritePolicy WritePolicyByIndex(int index);
 
-// "spans ordinary, prefetched; blends streaming" and the like.
-const char* WritePolicyName(const WritePolicy& policy);
+// "spans ordinary, prefetched; blends streaming; many runs blended" and the like.
+std::string WritePolicyName(const WritePolicy& policy);
 
 // Rows of a frame as the probe walks them: stored rows in ascending
 // memory, `row_bytes` pixel bytes each (never the padding). All three have
@@ -77,7 +79,8 @@ constexpr std::size_t kProbeMinBytes = std::size_t{1} << 20;
 // `policy` (nullptr: measure again as usual). The environment variable
 // MORVEX_WRITE_POLICY, read once, does the same for a whole process:
 // "ordinary", "streaming", "streaming-spans", "streaming-blends", each
-// optionally followed by ",prefetch" ("measure" or unset: measure).
+// optionally followed by ",prefetch" and ",blended-runs" ("measure" or
+// unset: measure).
 void ForceWritePolicy(const WritePolicy* policy);
 
 // Parses the environment variable's text; false for text it does not know.

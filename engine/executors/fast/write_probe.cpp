@@ -33,11 +33,13 @@ struct ProbeRows {
     const std::uint8_t* To(std::int64_t k) const { return f.to + k * f.to_stride; }
 };
 
-// Rows whole from one picture.
-std::int64_t WholeRows(const ProbeRows& p, StoreKind stores)
+// Rows whole from one picture, the other one pass by pass, so that the
+// passes together touch what frames do: the canvas and both pictures.
+std::int64_t WholeRows(const ProbeRows& p, StoreKind stores, bool from)
 {
     const std::int64_t start = Now();
-    for (std::int64_t k = 0; k < p.rows; ++k) CopySpan(p.Canvas(k), p.From(k), p.f.row_bytes, stores);
+    for (std::int64_t k = 0; k < p.rows; ++k)
+        CopySpan(p.Canvas(k), from ? p.From(k) : p.To(k), p.f.row_bytes, stores);
     StoreFence();
     return Now() - start;
 }
@@ -61,6 +63,27 @@ std::int64_t SpanRows(const ProbeRows& p, StoreKind stores, bool prefetch)
     return Now() - start;
 }
 
+// Rows of kManyRuns runs alternating between the pictures (the
+// checkerboards' rows), copied run by run.
+constexpr int kManyRuns = 12;
+
+std::int64_t ManyRunRows(const ProbeRows& p, StoreKind stores, bool prefetch)
+{
+    const std::size_t bytes = p.f.row_bytes;
+    const std::size_t run = std::max<std::size_t>(bytes / kManyRuns, 1) | 1;
+    auto source = [&](std::int64_t k, std::size_t x) { return (x / run) % 2 == 0 ? p.From(k) : p.To(k); };
+    const std::int64_t start = Now();
+    for (std::int64_t k = 0; k < p.rows; ++k) {
+        for (std::size_t x = 0; x < bytes; x += run) {
+            const std::size_t n = std::min(run, bytes - x);
+            if (prefetch && k + kPrefetchRows < p.rows) PrefetchSpan(source(k + kPrefetchRows, x) + x, n);
+            CopySpan(p.Canvas(k) + x, source(k, x) + x, n, stores);
+        }
+    }
+    StoreFence();
+    return Now() - start;
+}
+
 // Rows blended through a mask of runs of 3 and 4 bytes, chunk by chunk as
 // the executor blends.
 std::int64_t BlendedRows(const ProbeRows& p, StoreKind stores)
@@ -79,6 +102,14 @@ std::int64_t BlendedRows(const ProbeRows& p, StoreKind stores)
 
 constexpr StoreKind kStores[2] = {StoreKind::kOrdinary, StoreKind::kStreaming};
 
+// A way written once after another leaves the caches as the other left
+// them: the canvas that streaming stores evicted, a picture the other way
+// did not read. It takes a few frames of one way to settle (measured: after
+// one untimed pass ordinary copies of a 1920 x 1080 frame that stays in the
+// cache timed 0.15 to 0.18 ms, after three 0.13 ms, as the frames do).
+constexpr int kWarmPasses = 3;
+constexpr int kTimedPasses = 2;
+
 }  // namespace
 
 WriteProbe MeasureWritePolicy(const ProbeFrame& frame)
@@ -86,21 +117,19 @@ WriteProbe MeasureWritePolicy(const ProbeFrame& frame)
     WriteProbe probe;
     const auto row_bytes = static_cast<std::int64_t>(std::max<std::size_t>(frame.row_bytes, 1));
     const ProbeRows p{frame, std::min(frame.rows, static_cast<std::int64_t>(kProbeRowsBytes) / row_bytes)};
-    constexpr std::int64_t kUnset = INT64_MAX;
-    for (auto& by_stores : probe.span_ns) std::fill(std::begin(by_stores), std::end(by_stores), kUnset);
-    std::fill(std::begin(probe.whole_ns), std::end(probe.whole_ns), kUnset);
-    std::fill(std::begin(probe.blend_ns), std::end(probe.blend_ns), kUnset);
-    for (int round = 0; round < 2; ++round) {
-        for (int s = 0; s < 2; ++s) {
-            WholeRows(p, kStores[s]);
-            probe.whole_ns[s] = std::min(probe.whole_ns[s], WholeRows(p, kStores[s]));
-            for (int prefetch = 0; prefetch < 2; ++prefetch) {
-                SpanRows(p, kStores[s], prefetch != 0);
-                probe.span_ns[s][prefetch] = std::min(probe.span_ns[s][prefetch], SpanRows(p, kStores[s], prefetch != 0));
-            }
-            BlendedRows(p, kStores[s]);
-            probe.blend_ns[s] = std::min(probe.blend_ns[s], BlendedRows(p, kStores[s]));
-        }
+    // Each way kWarmPasses times untimed, then the fastest of kTimedPasses.
+    auto time = [](auto pass) {
+        for (int i = 0; i < kWarmPasses; ++i) pass();
+        std::int64_t best = INT64_MAX;
+        for (int i = 0; i < kTimedPasses; ++i) best = std::min(best, pass());
+        return best;
+    };
+    for (int s = 0; s < 2; ++s) {
+        int pass = 0;
+        probe.whole_ns[s] = time([&] { return WholeRows(p, kStores[s], pass++ % 2 == 0); });
+        for (int prefetch = 0; prefetch < 2; ++prefetch)
+            probe.span_ns[s][prefetch] = time([&] { return SpanRows(p, kStores[s], prefetch != 0); });
+        probe.blend_ns[s] = time([&] { return BlendedRows(p, kStores[s]); });
     }
 
     // Prefetched spans if they make span rows clearly faster; streaming
@@ -117,6 +146,12 @@ WriteProbe MeasureWritePolicy(const ProbeFrame& frame)
     probe.chosen.blend_stores = probe.blend_ns[1] + Margin(probe.blend_ns[0]) < probe.blend_ns[0]
                                     ? StoreKind::kStreaming
                                     : StoreKind::kOrdinary;
+
+    // Rows of many runs copied the way chosen for spans, or blended the
+    // way chosen for blends, whichever is clearly faster; copies unless.
+    probe.many_runs_ns = time([&] { return ManyRunRows(p, probe.chosen.span_stores, probe.chosen.prefetch_spans); });
+    const std::int64_t blended = probe.blend_ns[probe.chosen.blend_stores == StoreKind::kStreaming ? 1 : 0];
+    probe.chosen.blend_many_runs = blended + Margin(probe.many_runs_ns) < probe.many_runs_ns;
     return probe;
 }
 

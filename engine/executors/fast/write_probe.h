@@ -6,15 +6,16 @@
 // splits, the row bars), rows made of two spans, one
 // from each picture, split at a column that is not a multiple of any
 // vector width (the splits, slides, wipes, boxes and circle write such
-// rows), and rows blended from both whole rows through a mask (the
-// vertical random bars, the checkerboards). Each way is written once
-// untimed first, so that the caches hold what they would hold after a
-// frame written that way, then timed; two rounds, the faster kept. A way is
+// rows), rows blended from both whole rows through a mask (the vertical
+// random bars), and rows of many short runs from both pictures (the
+// checkerboards), copied run by run, to set against blending them. Each way is written three
+// times untimed first, so that the caches hold what they would hold after
+// frames written that way, then timed twice, the faster kept. A way is
 // chosen over the ordinary one only if it is clearly faster (by 1/16),
 // since ordinary stores leave the frame in the cache for the host.
 //
-// Bounded: at most kProbeRowsBytes of pixel rows are walked, 32 times;
-// about 10 ms at 1920 x 1080 and 100 ms at the bound on the machines
+// Bounded: at most kProbeRowsBytes of pixel rows are walked, 45 times;
+// about 10 ms at 1920 x 1080 and 100 ms at the bound on the machine
 // measured, once per size class and process.
 #ifndef MORVEX_ENGINE_EXECUTORS_FAST_WRITE_PROBE_H
 #define MORVEX_ENGINE_EXECUTORS_FAST_WRITE_PROBE_H
@@ -35,6 +36,7 @@ struct WriteProbe {
     std::int64_t whole_ns[2] = {};
     std::int64_t span_ns[2][2] = {};
     std::int64_t blend_ns[2] = {};
+    std::int64_t many_runs_ns = 0;  // rows of many runs copied the chosen way
     WritePolicy chosen;
 };
 
