@@ -250,7 +250,16 @@ void PrintWriteProbe(int size_index)
         std::printf("  way of writing: forced by MORVEX_WRITE_POLICY=%s (the probe would choose: %s)\n", forced,
                     morvex::WritePolicyName(probe.chosen).c_str());
     else
-        std::printf("  way of writing chosen: %s\n", morvex::WritePolicyName(probe.chosen).c_str());
+        std::printf("  way of writing the benchmark's own probe chooses: %s\n",
+                    morvex::WritePolicyName(probe.chosen).c_str());
+    // With 4-byte pictures the frames are painted in this process, whose
+    // decision can be read; the plug-in decides in its own copy of the engine.
+    morvex::WritePolicy decided;
+    if (g_rgba && morvex::DecidedWritePolicy(static_cast<std::uint64_t>(row_bytes) *
+                                                 static_cast<std::uint64_t>(kSizes[size_index].height),
+                                             &decided))
+        std::printf("  way of writing the frames below were painted with: %s\n",
+                    morvex::WritePolicyName(decided).c_str());
 }
 
 void PrintTable()

@@ -130,6 +130,14 @@ void ForceWritePolicy(const WritePolicy* policy)
     g_forced.store(policy != nullptr ? Pack(*policy) : kUndecided, std::memory_order_release);
 }
 
+bool DecidedWritePolicy(std::uint64_t bytes, WritePolicy* policy)
+{
+    const std::uint8_t state = g_decisions[SizeClass(bytes)].load(std::memory_order_acquire);
+    if ((state & kDecided) == 0) return false;
+    *policy = Unpack(state);
+    return true;
+}
+
 WritePolicy ChooseWritePolicy(const ProbeFrame& frame)
 {
     const std::uint8_t forced = Forced();

@@ -75,6 +75,10 @@ WritePolicy ChooseWritePolicy(const ProbeFrame& frame);
 
 constexpr std::size_t kProbeMinBytes = std::size_t{1} << 20;
 
+// The policy this process decided on for frames of `bytes` pixel bytes, if
+// it has measured them (for the benchmark's record).
+bool DecidedWritePolicy(std::uint64_t bytes, WritePolicy* policy);
+
 // For tests and the benchmark: every later ChooseWritePolicy returns
 // `policy` (nullptr: measure again as usual). The environment variable
 // MORVEX_WRITE_POLICY, read once, does the same for a whole process:
