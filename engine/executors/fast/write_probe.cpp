@@ -107,8 +107,10 @@ constexpr StoreKind kStores[2] = {StoreKind::kOrdinary, StoreKind::kStreaming};
 // did not read. It takes a few frames of one way to settle (measured: after
 // one untimed pass ordinary copies of a 1920 x 1080 frame that stays in the
 // cache timed 0.15 to 0.18 ms, after three 0.13 ms, as the frames do).
+// Other processes' memory traffic only ever slows a pass, so the fastest of
+// a few timed passes is the measure.
 constexpr int kWarmPasses = 3;
-constexpr int kTimedPasses = 2;
+constexpr int kTimedPasses = 3;
 
 }  // namespace
 
@@ -149,8 +151,10 @@ WriteProbe MeasureWritePolicy(const ProbeFrame& frame)
 
     // Rows of many runs copied the way chosen for spans, or blended the
     // way chosen for blends, whichever is clearly faster; copies unless.
+    // The blend is timed again right after the runs, so that both see the
+    // machine in the same state.
     probe.many_runs_ns = time([&] { return ManyRunRows(p, probe.chosen.span_stores, probe.chosen.prefetch_spans); });
-    const std::int64_t blended = probe.blend_ns[probe.chosen.blend_stores == StoreKind::kStreaming ? 1 : 0];
+    const std::int64_t blended = time([&] { return BlendedRows(p, probe.chosen.blend_stores); });
     probe.chosen.blend_many_runs = blended + Margin(probe.many_runs_ns) < probe.many_runs_ns;
     return probe;
 }
