@@ -88,7 +88,10 @@ std::int64_t ManyRunRows(const ProbeRows& p, StoreKind stores, bool prefetch)
 // the executor blends.
 std::int64_t BlendedRows(const ProbeRows& p, StoreKind stores)
 {
-    constexpr std::size_t kChunk = 12288;
+    // As wide as the executor's chunk of 4096 pixels of 4 bytes: a row of
+    // 3840 pixels is one chunk there, and must be one here (two chunks walk
+    // the rows twice, which from memory costs far more).
+    constexpr std::size_t kChunk = 16384;
     std::uint8_t mask[kChunk];
     for (std::size_t i = 0; i < kChunk; ++i) mask[i] = (i / 7) % 2 == 0 ? 0xFF : 0x00;
     const std::int64_t start = Now();

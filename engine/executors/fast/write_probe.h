@@ -10,12 +10,12 @@
 // random bars), and rows of many short runs from both pictures (the
 // checkerboards), copied run by run, to set against blending them. Each way is written three
 // times untimed first, so that the caches hold what they would hold after
-// frames written that way, then timed twice, the faster kept. A way is
+// frames written that way, then timed three times, the fastest kept. A way is
 // chosen over the ordinary one only if it is clearly faster (by 1/16),
 // since ordinary stores leave the frame in the cache for the host.
 //
-// Bounded: at most kProbeRowsBytes of pixel rows are walked, 45 times;
-// about 10 ms at 1920 x 1080 and 100 ms at the bound on the machine
+// Bounded: at most kProbeRowsBytes of pixel rows are walked, 60 times;
+// about 15 ms at 1920 x 1080 and 150 ms at the bound on the machine
 // measured, once per size class and process.
 #ifndef MORVEX_ENGINE_EXECUTORS_FAST_WRITE_PROBE_H
 #define MORVEX_ENGINE_EXECUTORS_FAST_WRITE_PROBE_H
