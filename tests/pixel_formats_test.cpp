@@ -8,6 +8,7 @@
 // and the to-picture too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -168,6 +169,65 @@ INSTANTIATE_TEST_SUITE_P(EveryTransition, PixelFormatsMatchTheDll, testing::Rang
                          [](const testing::TestParamInfo<int>& param) {
                              return std::string(morvex::kTransitionCatalogue[param.param].routine);
                          });
+
+// Descriptions no catalogue entry uses yet, which a new transition may:
+// runs and bars of the to-picture, over either canvas. The fast executor
+// must paint the plain executor's bytes in every format.
+struct RunOfTo {
+    std::int64_t width;
+};
+void DiagonalOfTo(const RunOfTo& r, std::int64_t y, std::int64_t* x0, std::int64_t* x1)
+{
+    *x0 = y % r.width;
+    *x1 = std::min<std::int64_t>(r.width, *x0 + 3 + y % 5);
+}
+
+TEST(PaintTransition, RunsAndBarsOfTheToPictureMatchThePlainExecutor)
+{
+    using morvex::FrameArgs;
+    using morvex::FrameDescription;
+    struct Case {
+        const char* what;
+        morvex::GeometryFn geometry;
+    };
+    const Case cases[] = {
+        {"runs of the to-picture",
+         [](const FrameArgs& f, FrameDescription* d) {
+             d->kind = FrameDescription::kRowRuns;
+             d->runs = morvex::RowRuns::Of<RunOfTo, DiagonalOfTo>(morvex::WhichPicture::kTo, {f.width});
+         }},
+        {"stored-row bars of the to-picture",
+         [](const FrameArgs&, FrameDescription* d) {
+             d->kind = FrameDescription::kStoredRowBars;
+             d->bars = {morvex::WhichPicture::kTo, 16384};
+         }},
+        {"column bars of the to-picture",
+         [](const FrameArgs&, FrameDescription* d) {
+             d->kind = FrameDescription::kColumnBars;
+             d->bars = {morvex::WhichPicture::kTo, 16384};
+         }},
+    };
+    TestRandom random(4242);
+    for (const Case& c : cases)
+        for (const morvex::CanvasKind kind : {morvex::CanvasKind::kCopy, morvex::CanvasKind::kBlank})
+            for (const PixelFormat format : {PixelFormat::kBgr24, PixelFormat::kBgra32, PixelFormat::kRgba32}) {
+                morvex::TransitionEntry entry = {};
+                entry.canvas = kind;
+                entry.max_frames = 31;
+                entry.geometry = c.geometry;
+                const Picture from(morvex_test::Plain24(23, 9, false, 1)), to(morvex_test::Plain24(23, 9, true, 2));
+                const Pixels f = Convert(from, random, format, true), t = Convert(to, random, format, false);
+                const Pixels canvas = Canvas(random, 23, 9, format);
+                for (const Executor executor : {Executor::kFastWhereItApplies, Executor::kFastStreaming}) {
+                    Pixels plain = canvas, fast = canvas;
+                    morvex::PaintTransition(entry, {plain.Target(), f.Source(), t.Source()}, 0, 1, Executor::kPlain);
+                    morvex::PaintTransition(entry, {fast.Target(), f.Source(), t.Source()}, 0, 1, executor);
+                    EXPECT_EQ(fast.bytes, plain.bytes) << c.what << ", canvas " << static_cast<int>(kind) << ", format "
+                                                       << static_cast<int>(format) << ", executor "
+                                                       << static_cast<int>(executor);
+                }
+            }
+}
 
 // Arguments the entry refuses: false, and not a byte of the canvas written.
 TEST(PaintPixels, RefusesInvalidArgumentsWritingNothing)

@@ -1,7 +1,7 @@
-// Runs of pixels copied or filled within one row, as the plain executor
-// and the rectangle primitives write them. A 4-byte run is written opaque
-// (alpha 255) whatever the source's alpha; a 3-byte run is a plain block
-// copy (row_stores.h, with ordinary stores).
+// Runs of pixels copied or filled within one row: with row_stores.h, which
+// streams them, the only code that knows a pixel's size. A 4-byte run is
+// written opaque (alpha 255) whatever the source's alpha; a 3-byte run is a
+// plain block copy.
 #ifndef MORVEX_ENGINE_PICTURES_PIXEL_RUNS_H
 #define MORVEX_ENGINE_PICTURES_PIXEL_RUNS_H
 
@@ -10,14 +10,19 @@
 #include <cstring>
 
 #include "engine/pictures/picture_layout.h"
-#include "engine/pictures/row_stores.h"
 
 namespace morvex {
+
+// Copies `bytes` bytes of 4-byte pixels (a multiple of 4), alpha set to 255.
+void CopyOpaque(std::uint8_t* dst, const std::uint8_t* src, std::size_t bytes);
 
 // Copies `bytes` bytes of pixels (and, for 3-byte rows, padding after them).
 inline void CopyPixelBytes(std::uint8_t* dst, const std::uint8_t* src, std::size_t bytes, PixelFormat format)
 {
-    CopySpan(dst, src, bytes, StoreKind::kOrdinary, format != PixelFormat::kBgr24);
+    if (format == PixelFormat::kBgr24)
+        std::memcpy(dst, src, bytes);
+    else
+        CopyOpaque(dst, src, bytes);
 }
 
 // Paints `bytes` bytes of pixels white (and opaque): every byte 0xFF in

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/pictures/pixel_runs.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -97,9 +99,8 @@ inline bool StoreRun(std::uint8_t* dst, std::size_t bytes, StoreKind stores, Blo
 }  // namespace row_stores_detail
 
 // dst[0 .. bytes) = src[0 .. bytes); with `opaque` (4-byte pixels starting
-// at dst) every alpha byte 255 instead. The destination is written in
-// aligned blocks: whole lines with streaming stores, 16 bytes with ordinary
-// ones.
+// at dst) every alpha byte 255 instead. Ordinary stores are the pixel runs'
+// (pixel_runs.h); streaming ones write whole aligned lines.
 inline void CopySpan(std::uint8_t* dst, const std::uint8_t* src, std::size_t bytes, StoreKind stores,
                      bool opaque = false)
 {
@@ -110,9 +111,8 @@ inline void CopySpan(std::uint8_t* dst, const std::uint8_t* src, std::size_t byt
             for (std::size_t i = i0 + (7 - i0 % 4) % 4; i < i1; i += 4) dst[i] = 0xFF;
     };
 #if defined(__SSE2__)
-    if (opaque || stores == StoreKind::kStreaming) {
-        const __m128i alpha = row_stores_detail::AlphaLanes(
-            opaque, row_stores_detail::HeadTo(dst, stores == StoreKind::kStreaming ? kStoreLineBytes : 16));
+    if (stores == StoreKind::kStreaming) {
+        const __m128i alpha = row_stores_detail::AlphaLanes(opaque, row_stores_detail::HeadTo(dst, kStoreLineBytes));
         auto block = [&](std::size_t k) {
             return _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k)), alpha);
         };
@@ -121,7 +121,10 @@ inline void CopySpan(std::uint8_t* dst, const std::uint8_t* src, std::size_t byt
 #else
     (void)stores;
 #endif
-    bytewise(0, bytes);
+    if (opaque)
+        CopyOpaque(dst, src, bytes);
+    else
+        std::memcpy(dst, src, bytes);
 }
 
 // dst = from where mask is 0xFF, to where it is 0, `bytes` bytes; with
