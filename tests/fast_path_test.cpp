@@ -73,16 +73,17 @@ bool FastTakes(const std::vector<std::uint8_t>& from, const std::vector<std::uin
 }
 
 // Paints frame a of b with the plain executor and with the fast one and
-// compares everything.
-testing::AssertionResult FastEqualsPlain(const morvex::TransitionEntry& entry, const std::vector<std::uint8_t>& from,
+// compares everything. kFastAsLargeFrame writes the frame as one beyond the
+// caches whatever its size (streaming stores, blended runs).
+testing::AssertionResult FastEqualsPlain(const morvex::TransitionEntry& row, const std::vector<std::uint8_t>& from,
                                          const std::vector<std::uint8_t>& to, std::uint32_t a, std::uint32_t b,
                                          std::uint32_t seed, Executor fast_executor)
 {
     if (!FastTakes(from, to)) return testing::AssertionFailure() << "no fast path taken";
     std::vector<std::uint8_t> plain = PatternBuffer(from.size(), seed);
     std::vector<std::uint8_t> fast = plain;
-    const std::int32_t plain_result = morvex::PaintFrame(entry, plain.data(), from.data(), to.data(), a, b, Executor::kPlain);
-    morvex::PaintFrame(entry, fast.data(), from.data(), to.data(), a, b, fast_executor);
+    const std::int32_t plain_result = morvex::PaintFrame(row, plain.data(), from.data(), to.data(), a, b, Executor::kPlain);
+    morvex::PaintFrame(row, fast.data(), from.data(), to.data(), a, b, fast_executor);
     if (plain_result != 1) return testing::AssertionFailure() << "plain routine failed";
     return SameBytes(plain, fast);
 }
@@ -120,7 +121,7 @@ std::pair<PictureLayout, PictureLayout> RandomPair(TestRandom& random)
 
 class FastPathMatchesPlain : public testing::TestWithParam<int> {
 protected:
-    const morvex::TransitionEntry& entry() const { return morvex::kTransitionCatalogue[GetParam()]; }
+    const morvex::TransitionEntry& row() const { return morvex::kTransitionCatalogue[GetParam()]; }
 };
 
 TEST_P(FastPathMatchesPlain, OnRandomPicturesEveryFrameCount)
@@ -141,9 +142,38 @@ TEST_P(FastPathMatchesPlain, OnRandomPicturesEveryFrameCount)
             pair.first,
             [&](std::uint32_t b) { return static_cast<std::uint32_t>(random.Range(0, static_cast<std::int32_t>(b) - 1)); },
             [&](std::uint32_t a, std::uint32_t b) {
-                ASSERT_TRUE(FastEqualsPlain(entry(), from, to, a, b, seed, Executor::kFastWhereItApplies))
+                ASSERT_TRUE(FastEqualsPlain(row(), from, to, a, b, seed, Executor::kFastWhereItApplies))
                     << "from " << Describe(pair.first) << ", to " << Describe(pair.second) << ", frame " << a
                     << " of " << b;
+            });
+    }
+}
+
+// The writing of frames beyond the caches (streaming stores, plans of short
+// runs blended through a mask), forced on small pictures: odd widths and
+// heights so that every alignment of rows and runs occurs, both storage
+// orders, and rows wider than one mask chunk (4096 pixels).
+TEST_P(FastPathMatchesPlain, WritingLargeFramesOnSmallPictures)
+{
+    const std::pair<PictureLayout, PictureLayout> cases[] = {
+        {Layout(1, 1, false, 40), Layout(1, 1, false, 40)},
+        {Layout(5, 3, true, 40), Layout(5, 3, false, 124)},
+        {Layout(13, 11, false, 108), Layout(13, 11, true, 40)},
+        {Layout(37, 29, true, 40), Layout(37, 29, true, 40)},
+        {Layout(101, 7, false, 124), Layout(101, 7, false, 108)},
+        {Layout(4100, 3, false, 40), Layout(4100, 3, true, 40)},
+        {Layout(4097, 2, true, 108), Layout(4097, 2, false, 40)},
+        {Layout(8200, 2, false, 40), Layout(8200, 2, false, 40)},
+    };
+    std::uint32_t seed = 500;
+    for (const auto& [f, t] : cases) {
+        const std::vector<std::uint8_t> from = MakeSeeded(f, seed++);
+        const std::vector<std::uint8_t> to = MakeSeeded(t, seed++);
+        ForEachFrame(
+            f, [](std::uint32_t b) { return b / 2; },
+            [&](std::uint32_t a, std::uint32_t b) {
+                ASSERT_TRUE(FastEqualsPlain(row(), from, to, a, b, seed, Executor::kFastAsLargeFrame))
+                    << "from " << Describe(f) << ", to " << Describe(t) << ", frame " << a << " of " << b;
             });
     }
 }
@@ -157,34 +187,28 @@ public:
     ForcedWritePolicy& operator=(const ForcedWritePolicy&) = delete;
 };
 
-// Every way of writing (ordinary or streaming stores, spans prefetched or
-// not, plans of short runs blended through a mask when copies stream),
-// forced on small pictures: odd widths and heights so that every alignment
-// of rows and runs occurs, both storage orders, and rows wider than one
-// mask chunk (4096 pixels).
+// Every way of writing (ordinary or streaming copies and blends, spans
+// prefetched or not, rows of many runs blended or copied), forced through
+// the dispatcher on pictures whose rows take every alignment.
 TEST_P(FastPathMatchesPlain, EveryWayOfWritingOnSmallPictures)
 {
     const std::pair<PictureLayout, PictureLayout> cases[] = {
-        {Layout(1, 1, false, 40), Layout(1, 1, false, 40)},
         {Layout(5, 3, true, 40), Layout(5, 3, false, 124)},
-        {Layout(13, 11, false, 108), Layout(13, 11, true, 40)},
-        {Layout(37, 29, true, 40), Layout(37, 29, true, 40)},
+        {Layout(37, 29, true, 40), Layout(37, 29, false, 40)},
         {Layout(101, 7, false, 124), Layout(101, 7, false, 108)},
-        {Layout(4100, 3, false, 40), Layout(4100, 3, true, 40)},
         {Layout(4097, 2, true, 108), Layout(4097, 2, false, 40)},
-        {Layout(8200, 2, false, 40), Layout(8200, 2, false, 40)},
     };
     for (int way = 0; way < morvex::kWritePolicyCount; ++way) {
         const morvex::WritePolicy policy = morvex::WritePolicyByIndex(way);
         const ForcedWritePolicy forced(policy);
-        std::uint32_t seed = 500;
+        std::uint32_t seed = 700;
         for (const auto& [f, t] : cases) {
             const std::vector<std::uint8_t> from = MakeSeeded(f, seed++);
             const std::vector<std::uint8_t> to = MakeSeeded(t, seed++);
             ForEachFrame(
                 f, [](std::uint32_t b) { return b / 2; },
                 [&](std::uint32_t a, std::uint32_t b) {
-                    ASSERT_TRUE(FastEqualsPlain(entry(), from, to, a, b, seed, Executor::kFastWhereItApplies))
+                    ASSERT_TRUE(FastEqualsPlain(row(), from, to, a, b, seed, Executor::kFastWhereItApplies))
                         << morvex::WritePolicyName(policy) << ", from " << Describe(f) << ", to " << Describe(t)
                         << ", frame " << a << " of " << b;
                 });
@@ -194,9 +218,8 @@ TEST_P(FastPathMatchesPlain, EveryWayOfWritingOnSmallPictures)
 
 // A large frame through the dispatcher as the plug-in paints it: the first
 // of its size in the process, so the way of writing is measured on its
-// canvas first (and those writes overwritten), and the same frame
-// streamed; both the plain executor's bytes. Odd width (row padding), one
-// picture each way.
+// canvas first (those writes then overwritten); the plain executor's bytes.
+// Odd width (row padding), one picture each way.
 TEST_P(FastPathMatchesPlain, PaintsLargeFramesAsThePlainRoutine)
 {
     const PictureLayout f = Layout(2369, 2368, true), t = Layout(2369, 2368, false);
@@ -205,12 +228,11 @@ TEST_P(FastPathMatchesPlain, PaintsLargeFramesAsThePlainRoutine)
     for (const std::uint32_t a : {0u, 15u}) {
         std::vector<std::uint8_t> plain = PatternBuffer(from.size(), 903);
         std::vector<std::uint8_t> painted = plain;
-        std::vector<std::uint8_t> streamed = plain;
-        ASSERT_EQ(morvex::PaintFrame(entry(), plain.data(), from.data(), to.data(), a, 31, Executor::kPlain), 1);
-        ASSERT_EQ(morvex::PaintFrame(entry(), painted.data(), from.data(), to.data(), a, 31), 1);
+        morvex::FastFrame frame;
+        ASSERT_TRUE(morvex::FastExecutorTakes(painted.data(), from.data(), to.data(), &frame));
+        ASSERT_EQ(morvex::PaintFrame(row(), plain.data(), from.data(), to.data(), a, 31, Executor::kPlain), 1);
+        ASSERT_EQ(morvex::PaintFrame(row(), painted.data(), from.data(), to.data(), a, 31), 1);
         EXPECT_TRUE(SameBytes(plain, painted)) << "frame " << a << " of 31";
-        ASSERT_EQ(morvex::PaintFrame(entry(), streamed.data(), from.data(), to.data(), a, 31, Executor::kFastStreaming), 1);
-        EXPECT_TRUE(SameBytes(plain, streamed)) << "frame " << a << " of 31, streamed";
     }
 }
 
@@ -248,9 +270,9 @@ TEST_P(FastPathMatchesPlain, LeavesOtherPicturesToThePlainRoutine)
                 std::vector<std::uint8_t> plain = PatternBuffer(from.size(), seed);
                 std::vector<std::uint8_t> dispatched = plain;
                 const std::int32_t plain_result =
-                    morvex::PaintFrame(entry(), plain.data(), from.data(), to.data(), a, b, Executor::kPlain);
+                    morvex::PaintFrame(row(), plain.data(), from.data(), to.data(), a, b, Executor::kPlain);
                 const std::int32_t dispatched_result =
-                    morvex::PaintFrame(entry(), dispatched.data(), from.data(), to.data(), a, b);
+                    morvex::PaintFrame(row(), dispatched.data(), from.data(), to.data(), a, b);
                 EXPECT_EQ(dispatched_result, plain_result) << c.what;
                 // A failed frame's content is unspecified; a painted one must agree.
                 if (plain_result != 0) {

@@ -153,7 +153,7 @@ TEST_P(PixelFormatsMatchTheDll, EveryFormatAndExecutorOnRandomPictures)
                     ASSERT_TRUE(morvex::PaintPixels(index, from_pixels.Source(), to_pixels.Source(), canvas.Target(),
                                                     a, b));
                     ASSERT_TRUE(SameFrame(from, dib_frame, canvas)) << what << ", PaintPixels";
-                    for (const Executor executor : {Executor::kPlain, Executor::kFastStreaming}) {
+                    for (const Executor executor : {Executor::kPlain, Executor::kFastAsLargeFrame}) {
                         Pixels c = Canvas(random, s.width, s.height, format);
                         morvex::PaintTransition(entry, {c.Target(), from_pixels.Source(), to_pixels.Source()}, a, b,
                                                 executor);
@@ -218,7 +218,7 @@ TEST(PaintTransition, RunsAndBarsOfTheToPictureMatchThePlainExecutor)
                 const Picture from(morvex_test::Plain24(23, 9, false, 1)), to(morvex_test::Plain24(23, 9, true, 2));
                 const Pixels f = Convert(from, random, format, true), t = Convert(to, random, format, false);
                 const Pixels canvas = Canvas(random, 23, 9, format);
-                for (const Executor executor : {Executor::kFastWhereItApplies, Executor::kFastStreaming}) {
+                for (const Executor executor : {Executor::kFastWhereItApplies, Executor::kFastAsLargeFrame}) {
                     Pixels plain = canvas, fast = canvas;
                     morvex::PaintTransition(entry, {plain.Target(), f.Source(), t.Source()}, 0, 1, Executor::kPlain);
                     morvex::PaintTransition(entry, {fast.Target(), f.Source(), t.Source()}, 0, 1, executor);

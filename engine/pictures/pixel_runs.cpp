@@ -57,7 +57,7 @@ __attribute__((target("avx2"))) void CopyOpaqueAvx2(std::uint8_t* dst, const std
 
 bool HasAvx2()
 {
-    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
     return has;
 }
 #endif
