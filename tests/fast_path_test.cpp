@@ -192,26 +192,23 @@ public:
 // the dispatcher on pictures whose rows take every alignment.
 TEST_P(FastPathMatchesPlain, EveryWayOfWritingOnSmallPictures)
 {
-    const std::pair<PictureLayout, PictureLayout> cases[] = {
+    const PictureLayout pairs[][2] = {
         {Layout(5, 3, true, 40), Layout(5, 3, false, 124)},
         {Layout(37, 29, true, 40), Layout(37, 29, false, 40)},
         {Layout(101, 7, false, 124), Layout(101, 7, false, 108)},
         {Layout(4097, 2, true, 108), Layout(4097, 2, false, 40)},
     };
-    for (int way = 0; way < morvex::kWritePolicyCount; ++way) {
-        const morvex::WritePolicy policy = morvex::WritePolicyByIndex(way);
-        const ForcedWritePolicy forced(policy);
-        std::uint32_t seed = 700;
-        for (const auto& [f, t] : cases) {
-            const std::vector<std::uint8_t> from = MakeSeeded(f, seed++);
-            const std::vector<std::uint8_t> to = MakeSeeded(t, seed++);
-            ForEachFrame(
-                f, [](std::uint32_t b) { return b / 2; },
-                [&](std::uint32_t a, std::uint32_t b) {
+    std::uint32_t seed = 700;
+    for (const auto& pair : pairs) {
+        const std::vector<std::uint8_t> from = MakeSeeded(pair[0], seed++), to = MakeSeeded(pair[1], seed++);
+        for (int way = 0; way < morvex::kWritePolicyCount; ++way) {
+            const morvex::WritePolicy policy = morvex::WritePolicyByIndex(way);
+            const ForcedWritePolicy forced(policy);
+            for (const std::uint32_t b : {1u, 2u, 7u, 31u})
+                for (std::uint32_t a = 0; a < b; ++a)
                     ASSERT_TRUE(FastEqualsPlain(row(), from, to, a, b, seed, Executor::kFastWhereItApplies))
-                        << morvex::WritePolicyName(policy) << ", from " << Describe(f) << ", to " << Describe(t)
-                        << ", frame " << a << " of " << b;
-                });
+                        << morvex::WritePolicyName(policy) << ", from " << Describe(pair[0]) << ", to "
+                        << Describe(pair[1]) << ", frame " << a << " of " << b;
         }
     }
 }
