@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/machine_record.h"
+#include "engine/executors/fast/write_probe.h"
 #include "morvex/npi.h"
 #include "engine/catalogue/transition_list.h"
 #include "engine/engine.h"
@@ -222,16 +224,58 @@ void RegisterAll()
     }
 }
 
+// The measurement the library makes before the first frame of a size,
+// made again here on the benchmark's pictures, so that the figures come
+// with the way of writing this machine chose.
+void PrintWriteProbe(int size_index)
+{
+    Pictures& p = PicturesFor(size_index);
+    Reference& r = ReferenceFor(size_index);
+    // 4-byte pixels from their first byte, or DIB rows after a 40-byte header.
+    const std::size_t pixel = g_rgba ? 4 : 3, header = g_rgba ? 0 : 40;
+    const std::size_t row_bytes = pixel * static_cast<std::size_t>(kSizes[size_index].width);
+    const auto stride = static_cast<std::ptrdiff_t>(g_rgba ? row_bytes : (row_bytes + 3) & ~std::size_t{3});
+    const morvex::ProbeFrame frame{r.target.data() + header, p.from.data() + header, p.to.data() + header,
+                                   stride, stride, stride, row_bytes, kSizes[size_index].height};
+    const morvex::WriteProbe probe = morvex::MeasureWritePolicy(frame);
+    std::printf("  write probe (ms): whole rows ordinary %.3f, streaming %.3f; span rows ordinary %.3f, prefetched"
+                " %.3f; streaming %.3f, prefetched %.3f; blended rows ordinary %.3f, streaming %.3f; many runs %.3f\n",
+                static_cast<double>(probe.whole_ns[0]) * 1e-6, static_cast<double>(probe.whole_ns[1]) * 1e-6,
+                static_cast<double>(probe.span_ns[0][0]) * 1e-6, static_cast<double>(probe.span_ns[0][1]) * 1e-6,
+                static_cast<double>(probe.span_ns[1][0]) * 1e-6, static_cast<double>(probe.span_ns[1][1]) * 1e-6,
+                static_cast<double>(probe.blend_ns[0]) * 1e-6, static_cast<double>(probe.blend_ns[1]) * 1e-6,
+                static_cast<double>(probe.many_runs_ns) * 1e-6);
+    const char* forced = std::getenv("MORVEX_WRITE_POLICY");
+    if (forced != nullptr && *forced != '\0' && std::strcmp(forced, "measure") != 0)
+        std::printf("  way of writing: forced by MORVEX_WRITE_POLICY=%s (the probe would choose: %s)\n", forced,
+                    morvex::WritePolicyName(probe.chosen).c_str());
+    else
+        std::printf("  way of writing the benchmark's own probe chooses: %s\n",
+                    morvex::WritePolicyName(probe.chosen).c_str());
+    // With 4-byte pictures the frames are painted in this process, whose
+    // decision can be read; the plug-in decides in its own copy of the engine.
+    morvex::WritePolicy decided;
+    if (g_rgba && morvex::DecidedWritePolicy(static_cast<std::uint64_t>(row_bytes) *
+                                                 static_cast<std::uint64_t>(kSizes[size_index].height),
+                                             &decided))
+        std::printf("  way of writing the frames below were painted with: %s\n",
+                    morvex::WritePolicyName(decided).c_str());
+}
+
 void PrintTable()
 {
     const char* path = g_rgba ? "4-byte RGBA through PaintPixels" : g_plain ? "plain executor" : "as the plug-in paints";
     std::printf("\nmorvex frame time / memcpy of the frame (%s; medians; %d x 31 frames per row)\n", path,
                 g_rounds);
+    morvex_bench::PrintMachineRecord(stdout);
     for (int s = 0; s < kSizeCount; ++s) {
         std::vector<double> all_copies;
         for (const auto& samples : g_memcpy_samples[s]) all_copies.insert(all_copies.end(), samples.begin(), samples.end());
-        std::printf("\n%d x %d, memcpy of %zu bytes: %.3f ms (median of all reference copies)\n", kSizes[s].width,
-                    kSizes[s].height, PicturesFor(s).from.size(), Median(all_copies) * 1e3);
+        const double copy = Median(all_copies);
+        std::printf("\n%d x %d, memcpy of %zu bytes: %.3f ms, %.1f GB/s (median of all reference copies)\n",
+                    kSizes[s].width, kSizes[s].height, PicturesFor(s).from.size(), copy * 1e3,
+                    copy > 0.0 ? static_cast<double>(PicturesFor(s).from.size()) / copy * 1e-9 : 0.0);
+        PrintWriteProbe(s);
         std::printf("  %-22s %10s %10s %8s\n", "transition", "ms/frame", "memcpy ms", "ratio");
         std::vector<double> ratios;
         double worst = 0.0;

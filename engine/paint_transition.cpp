@@ -15,7 +15,7 @@ void PaintTransition(const TransitionEntry& entry, const FramePictures& pictures
 
     FastFrame fast;
     if (executor != Executor::kPlain && FastExecutorTakes(pictures, &fast)) {
-        if (executor == Executor::kFastAsLargeFrame) fast.large_frame = true;
+        fast.policy = executor == Executor::kFastAsLargeFrame ? kStreamingPolicy : ChooseWritePolicy(fast);
         RunFastExecutor(entry.canvas, description, fast);
         return;
     }

@@ -17,7 +17,7 @@ namespace morvex {
 enum class Executor {
     kFastWhereItApplies,  // fast when the pictures qualify, else plain
     kPlain,               // the plain executor, the definition
-    kFastAsLargeFrame,    // as kFastWhereItApplies, writing the frame as one beyond the caches whatever its size
+    kFastAsLargeFrame,    // as kFastWhereItApplies, written as frames from memory are, whatever the size: kStreamingPolicy
 };
 
 // The pictures of one frame, all in one pixel format. The canvas has the

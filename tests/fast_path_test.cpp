@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/executors/fast/fast_executor.h"
-#include "engine/executors/fast/large_frame.h"
+#include "engine/executors/fast/write_policy.h"
 #include "plugin/paint_frame.h"
 #include "support/random.h"
 #include "support/test_pictures.h"
@@ -180,10 +180,46 @@ TEST_P(FastPathMatchesPlain, WritingLargeFramesOnSmallPictures)
     }
 }
 
-// A frame just beyond the large-frame size, through the dispatcher as the
-// plug-in paints it: the fast executor must take it as a large frame and
-// paint the plain executor's bytes. Odd widths (row padding), one picture
-// each way; the second is wider than one mask chunk (4096 pixels).
+// Forces one way of writing for as long as it lives.
+class ForcedWritePolicy {
+public:
+    explicit ForcedWritePolicy(const morvex::WritePolicy& policy) { morvex::ForceWritePolicy(&policy); }
+    ~ForcedWritePolicy() { morvex::ForceWritePolicy(nullptr); }
+    ForcedWritePolicy(const ForcedWritePolicy&) = delete;
+    ForcedWritePolicy& operator=(const ForcedWritePolicy&) = delete;
+};
+
+// Every way of writing (ordinary or streaming copies and blends, spans
+// prefetched or not, rows of many runs blended or copied), forced through
+// the dispatcher on pictures whose rows take every alignment.
+TEST_P(FastPathMatchesPlain, EveryWayOfWritingOnSmallPictures)
+{
+    const PictureLayout pairs[][2] = {
+        {Layout(5, 3, true, 40), Layout(5, 3, false, 124)},
+        {Layout(37, 29, true, 40), Layout(37, 29, false, 40)},
+        {Layout(101, 7, false, 124), Layout(101, 7, false, 108)},
+        {Layout(4097, 2, true, 108), Layout(4097, 2, false, 40)},
+    };
+    std::uint32_t seed = 700;
+    for (const auto& pair : pairs) {
+        const std::vector<std::uint8_t> from = MakeSeeded(pair[0], seed++), to = MakeSeeded(pair[1], seed++);
+        for (int way = 0; way < morvex::kWritePolicyCount; ++way) {
+            const morvex::WritePolicy policy = morvex::WritePolicyByIndex(way);
+            const ForcedWritePolicy forced(policy);
+            for (const std::uint32_t b : {1u, 2u, 7u, 31u})
+                for (std::uint32_t a = 0; a < b; ++a)
+                    ASSERT_TRUE(FastEqualsPlain(row(), from, to, a, b, seed, Executor::kFastWhereItApplies))
+                        << morvex::WritePolicyName(policy) << ", from " << Describe(pair[0]) << ", to "
+                        << Describe(pair[1]) << ", frame " << a << " of " << b;
+        }
+    }
+}
+
+// A large frame through the dispatcher as the plug-in paints it: the first
+// of its size in the process, so the way of writing is measured on its
+// canvas first (those writes then overwritten); the plain executor's bytes.
+// Odd widths (row padding), one picture each way; the second is wider than
+// one mask chunk (4096 pixels).
 TEST_P(FastPathMatchesPlain, PaintsLargeFramesAsThePlainRoutine)
 {
     for (const auto& [width, height] : {std::pair<int, int>{2369, 2368}, {4099, 1365}}) {
@@ -194,8 +230,7 @@ TEST_P(FastPathMatchesPlain, PaintsLargeFramesAsThePlainRoutine)
             std::vector<std::uint8_t> plain = PatternBuffer(from.size(), 903);
             std::vector<std::uint8_t> painted = plain;
             morvex::FastFrame frame;
-            ASSERT_TRUE(morvex::FastExecutorTakes(painted.data(), from.data(), to.data(), &frame));
-            EXPECT_TRUE(frame.large_frame) << width << "x" << height;
+            ASSERT_TRUE(morvex::FastExecutorTakes(painted.data(), from.data(), to.data(), &frame)) << width << "x" << height;
             ASSERT_EQ(morvex::PaintFrame(row(), plain.data(), from.data(), to.data(), a, 31, Executor::kPlain), 1);
             ASSERT_EQ(morvex::PaintFrame(row(), painted.data(), from.data(), to.data(), a, 31), 1);
             EXPECT_TRUE(SameBytes(plain, painted)) << width << "x" << height << ", frame " << a << " of 31";

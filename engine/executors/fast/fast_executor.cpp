@@ -1,6 +1,5 @@
 #include "engine/executors/fast/fast_executor.h"
 
-#include "engine/executors/fast/large_frame.h"
 #include "engine/pictures/row_padding.h"
 
 namespace morvex {
@@ -17,8 +16,17 @@ bool FastExecutorTakes(const FramePictures& p, FastFrame* frame)
     frame->pixel_bytes = static_cast<std::size_t>(BytesPerPixel(from.format));
     frame->row_bytes = frame->pixel_bytes * static_cast<std::size_t>(from.width);
     frame->padding = CarriedPadding(p.canvas.layout, from);
-    frame->large_frame = LargeFrame(p.canvas.layout);
+    frame->policy = WritePolicy{};
     return true;
+}
+
+WritePolicy ChooseWritePolicy(const FastFrame& f)
+{
+    return ChooseWritePolicy(ProbeFrame{f.canvas.rows, f.from.rows, f.to.rows,
+                                        static_cast<std::ptrdiff_t>(f.canvas.layout.stride),
+                                        static_cast<std::ptrdiff_t>(f.from.layout.stride),
+                                        static_cast<std::ptrdiff_t>(f.to.layout.stride), f.row_bytes,
+                                        f.canvas.layout.height});
 }
 
 void RunFastExecutor(CanvasKind canvas, const FrameDescription& d, const FastFrame& f)
@@ -29,7 +37,7 @@ void RunFastExecutor(CanvasKind canvas, const FrameDescription& d, const FastFra
     case FrameDescription::kStoredRowBars: WriteStoredRowBars(f, canvas, d.bars); break;
     case FrameDescription::kColumnBars: WriteColumnBars(f, canvas, d.bars); break;
     }
-    if (f.large_frame) StreamFence();
+    if (f.policy.Streams()) StoreFence();
 }
 
 }  // namespace morvex

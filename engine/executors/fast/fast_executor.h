@@ -21,8 +21,13 @@ namespace morvex {
 // background then matter. Fills the frame when it does.
 bool FastExecutorTakes(const FramePictures& pictures, FastFrame* frame);
 
-// Paints the frame's rows; it cannot fail. A large frame is fenced, so that
-// it is complete for whoever reads it next.
+// The way of writing this machine writes frames of this one's size fastest
+// (ChooseWritePolicy; the first frame of a size is measured on, its pixel
+// bytes overwritten, before it is painted).
+WritePolicy ChooseWritePolicy(const FastFrame& frame);
+
+// Paints the frame's rows; it cannot fail. A frame written with streaming
+// stores is fenced, so that it is complete for whoever reads it next.
 void RunFastExecutor(CanvasKind canvas, const FrameDescription& description, const FastFrame& frame);
 
 }  // namespace morvex

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/catalogue/canvas_kind.h"
+#include "engine/executors/fast/write_policy.h"
 #include "engine/geometries/frame_description.h"
 #include "engine/pictures/picture_layout.h"
 
@@ -21,10 +22,9 @@ struct FastFrame {
     std::size_t pixel_bytes = 3;  // bytes per pixel
     std::size_t row_bytes = 0;    // pixel bytes of a row
     std::size_t padding = 0;      // the from-picture's row padding, where the frame carries it
-    // The canvas is far larger than the caches (LargeFrame, large_frame.h):
-    // plans of many short runs are blended from both whole rows, and
-    // blended rows are written with streaming stores.
-    bool large_frame = false;
+    // How the rows are written (write_policy.h): the same bytes every way.
+    WritePolicy policy;
+    bool Opaque() const { return format != PixelFormat::kBgr24; }
 
     const SourcePicture& Picture(WhichPicture which) const { return which == WhichPicture::kFrom ? from : to; }
     // The picture under everything a description lays over the canvas.

@@ -1,7 +1,8 @@
 // The one mask blend of the fast executor: rows picked byte by byte from
 // the from- and the to-picture through a mask of the columns, a chunk of
 // columns at a time (a chunk's mask stays in the first-level cache). Column
-// bars are written this way, and plans of many short runs on large frames.
+// bars are written this way, and plans of many short runs on frames from
+// memory (row_plan.cpp).
 #ifndef MORVEX_ENGINE_EXECUTORS_FAST_MASK_BLEND_H
 #define MORVEX_ENGINE_EXECUTORS_FAST_MASK_BLEND_H
 
@@ -13,13 +14,6 @@
 #include "engine/executors/fast/fast_frame.h"
 
 namespace morvex {
-
-// dst = from where mask is 0xFF, to where it is 0, `bytes` bytes; with
-// `opaque` every fourth byte (the alpha of 4-byte pixels starting at dst)
-// is 255; with `stream` the destination's aligned blocks are written with
-// streaming stores (large frames only, see large_frame.h).
-void BlendRow(std::uint8_t* dst, const std::uint8_t* from, const std::uint8_t* to, const std::uint8_t* mask,
-              std::size_t bytes, bool opaque, bool stream);
 
 // The columns of one chunk of the mask.
 constexpr std::int64_t kMaskChunkColumns = 4096;
@@ -41,7 +35,6 @@ template <typename FillMask>
 void BlendRows(const FastFrame& f, std::int64_t y0, std::int64_t y1, std::size_t padding, FillMask fill)
 {
     const PictureLayout& c = f.canvas.layout;
-    const bool opaque = f.format != PixelFormat::kBgr24;
     alignas(16) std::uint8_t mask[4 * kMaskChunkColumns];
     for (std::int64_t x0 = 0; x0 < c.width; x0 += kMaskChunkColumns) {
         const std::int64_t x1 = std::min<std::int64_t>(x0 + kMaskChunkColumns, c.width);
@@ -50,8 +43,8 @@ void BlendRows(const FastFrame& f, std::int64_t y0, std::int64_t y1, std::size_t
         const std::size_t bytes = f.pixel_bytes * static_cast<std::size_t>(x1 - x0);
         for (std::int64_t i = 0; i < y1 - y0; ++i) {
             const std::int64_t y = c.top_down ? y0 + i : y1 - 1 - i;
-            BlendRow(f.canvas.rows + RowOffset(c, y) + offset, f.from.rows + RowOffset(f.from.layout, y) + offset,
-                     f.to.rows + RowOffset(f.to.layout, y) + offset, mask, bytes, opaque, f.large_frame);
+            BlendSpan(f.canvas.rows + RowOffset(c, y) + offset, f.from.rows + RowOffset(f.from.layout, y) + offset,
+                      f.to.rows + RowOffset(f.to.layout, y) + offset, mask, bytes, f.policy.blend_stores, f.Opaque());
         }
     }
     if (padding == 0) return;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/executors/fast/mask_blend.h"
-#include "engine/pictures/pixel_runs.h"
+#include "engine/pictures/row_stores.h"
 
 namespace morvex {
 
@@ -25,18 +25,21 @@ struct PreparedSpan {
     std::size_t bytes;
 };
 
-// Whether a plan is written by blending: a frame beyond the caches, and a
-// row of at least kMinBlendSpans runs, all taken in place (no shift) from
-// the two pictures. Short runs alternating between two pictures starve the
-// hardware prefetchers — each run starts cold, and they fetch on into the
-// gap after it — so once the pictures come from memory, reading both rows
-// whole and picking bytes through a mask costs less than reading the runs
-// (measured in docs/performance.md). In the caches the runs are cheaper.
+// Whether a plan is written by blending: the machine writes frames of this
+// size faster so (write_policy.h; it does when they come from memory), and
+// a row of at least kMinBlendSpans runs, all taken in
+// place (no shift) from the two pictures. Short runs alternating between
+// two pictures starve the hardware prefetchers — each run starts cold, and
+// they fetch on into the gap after it — so once the pictures come from
+// memory, reading both rows whole and picking bytes through a mask costs
+// less than reading the runs (measured in docs/performance.md); streaming
+// runs of a few hundred bytes would leave partial lines at every edge. In
+// the caches the runs, asked for ahead, are cheaper.
 constexpr int kMinBlendSpans = 4;
 
 bool BlendsPlan(const FastFrame& f, const RowPlan& plan)
 {
-    if (!f.large_frame || plan.count < kMinBlendSpans) return false;
+    if (!f.policy.blend_many_runs || plan.count < kMinBlendSpans) return false;
     for (int i = 0; i < plan.count; ++i) {
         const Span& s = plan.spans[i];
         if (s.shift_x != 0 || s.shift_y != 0) return false;
@@ -134,11 +137,17 @@ void EmitRows(const FastFrame& f, const RowPlan& plan, std::int64_t y0, std::int
     const std::ptrdiff_t from_step = RowStep(c, f.from.layout);
     std::ptrdiff_t row = RowOffset(c, first);
     std::ptrdiff_t from_row = RowOffset(f.from.layout, first);
+    // A row of one span is read sequentially, which the hardware
+    // prefetchers follow; rows of several are asked for kPrefetchRows ahead.
+    const bool prefetch = f.policy.prefetch_spans && count > 1;
     for (std::int64_t n = y0; n < y1; ++n, row += step, from_row += from_step) {
         std::uint8_t* dst = f.canvas.rows + row;
+        if (prefetch && n + kPrefetchRows < y1)
+            for (int i = 0; i < count; ++i)
+                PrefetchSpan(spans[i].rows + spans[i].source + kPrefetchRows * spans[i].source_step, spans[i].bytes);
         for (int i = 0; i < count; ++i) {
             PreparedSpan& p = spans[i];
-            CopyPixelBytes(dst + p.dst_offset, p.rows + p.source, p.bytes, f.format);
+            CopySpan(dst + p.dst_offset, p.rows + p.source, p.bytes, f.policy.span_stores, f.Opaque());
             p.source += p.source_step;
         }
         if (padding != 0) std::memcpy(dst + f.row_bytes, f.from.rows + from_row + f.row_bytes, padding);

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/executors/fast/fast_frame.h"
-#include "engine/pictures/pixel_runs.h"
+#include "engine/pictures/row_stores.h"
 
 namespace morvex {
 
@@ -30,10 +30,21 @@ void WriteRowRuns(const FastFrame& f, CanvasKind canvas, const RowRuns& runs)
             const std::uint8_t* run_row = run_picture.rows + RowOffset(run_picture.layout, y);
             const auto b0 = pixel * static_cast<std::size_t>(x0[y - y0]);
             const auto b1 = std::max(b0, pixel * static_cast<std::size_t>(x1[y - y0]));
+            if (f.policy.prefetch_spans && k + kPrefetchRows < k0 + count) {
+                // The parts of the row kPrefetchRows on, asked for ahead.
+                const std::int64_t ahead = StoredRow(c, k + kPrefetchRows);
+                const std::uint8_t* ahead_back = background.rows + RowOffset(background.layout, ahead);
+                const auto a0 = pixel * static_cast<std::size_t>(x0[ahead - y0]);
+                const auto a1 = std::max(a0, pixel * static_cast<std::size_t>(x1[ahead - y0]));
+                PrefetchSpan(ahead_back, a0);
+                PrefetchSpan(run_picture.rows + RowOffset(run_picture.layout, ahead) + a0, a1 - a0);
+                PrefetchSpan(ahead_back + a1, f.row_bytes - a1);
+            }
+            const StoreKind stores = f.policy.span_stores;
             // Most rows have one or two parts; an empty one costs no call.
-            if (b0 != 0) CopyPixelBytes(dst, back_row, b0, f.format);
-            if (b1 != b0) CopyPixelBytes(dst + b0, run_row + b0, b1 - b0, f.format);
-            if (f.row_bytes + padding != b1) CopyPixelBytes(dst + b1, back_row + b1, f.row_bytes - b1 + padding, f.format);
+            if (b0 != 0) CopySpan(dst, back_row, b0, stores, f.Opaque());
+            if (b1 != b0) CopySpan(dst + b0, run_row + b0, b1 - b0, stores, f.Opaque());
+            if (f.row_bytes + padding != b1) CopySpan(dst + b1, back_row + b1, f.row_bytes - b1 + padding, stores, f.Opaque());
         }
     }
 }

@@ -6,7 +6,7 @@
 
 #include "engine/executors/fast/fast_frame.h"
 #include "engine/geometries/bar_random.h"
-#include "engine/pictures/pixel_runs.h"
+#include "engine/pictures/row_stores.h"
 
 namespace morvex {
 
@@ -26,9 +26,9 @@ void WriteStoredRowBars(const FastFrame& f, CanvasKind canvas, const Bars& bars)
         const std::uint8_t* row = source.rows + RowOffset(source.layout, y);
         if (from_row) {
             // Pixels and padding in one copy.
-            CopyPixelBytes(dst, row, f.row_bytes + padding, f.format);
+            CopySpan(dst, row, f.row_bytes + padding, f.policy.span_stores, f.Opaque());
         } else {
-            CopyPixelBytes(dst, row, f.row_bytes, f.format);
+            CopySpan(dst, row, f.row_bytes, f.policy.span_stores, f.Opaque());
             if (padding != 0)
                 std::memcpy(dst + f.row_bytes, f.from.rows + RowOffset(f.from.layout, y) + f.row_bytes, padding);
         }

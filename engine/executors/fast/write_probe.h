@@ -1,0 +1,50 @@
+// The measurement behind ChooseWritePolicy: the canvas written each way,
+// timed, once per size class.
+//
+// What is timed is what costs a frame its time: rows whole from one
+// picture (the up and down wipes, the vertical slide, the horizontal
+// splits, the row bars), rows made of two spans, one
+// from each picture, split at a column that is not a multiple of any
+// vector width (the splits, slides, wipes, boxes and circle write such
+// rows), rows blended from both whole rows through a mask (the vertical
+// random bars), and rows of many short runs from both pictures (the
+// checkerboards), copied run by run, to set against blending them. Each way is written three
+// times untimed first, so that the caches hold what they would hold after
+// frames written that way, then timed three times, the fastest kept. A way is
+// chosen over the ordinary one only if it is clearly faster (by 1/16),
+// since ordinary stores leave the frame in the cache for the host.
+//
+// Bounded: at most kProbeRowsBytes of pixel rows are walked, 60 times;
+// about 15 ms at 1920 x 1080 and 150 ms at the bound on the machine
+// measured, once per size class and process.
+#ifndef MORVEX_ENGINE_EXECUTORS_FAST_WRITE_PROBE_H
+#define MORVEX_ENGINE_EXECUTORS_FAST_WRITE_PROBE_H
+
+#include <cstdint>
+
+#include "engine/executors/fast/write_policy.h"
+
+namespace morvex {
+
+// Beyond this many canvas bytes every frame comes from memory anyway; the
+// probe walks only the first rows up to it.
+constexpr std::size_t kProbeRowsBytes = std::size_t{32} << 20;
+
+struct WriteProbe {
+    // Nanoseconds of each way: whole rows by [streaming], span rows by
+    // [streaming][prefetched], blended rows by [streaming].
+    std::int64_t whole_ns[2] = {};
+    std::int64_t span_ns[2][2] = {};
+    std::int64_t blend_ns[2] = {};
+    std::int64_t many_runs_ns = 0;  // rows of many runs copied the chosen way
+    WritePolicy chosen;
+};
+
+// Writes the frame's pixel rows each way and chooses. The canvas's pixel
+// bytes are left as the last way wrote them (the frame then overwrites
+// them); its padding is never touched.
+WriteProbe MeasureWritePolicy(const ProbeFrame& frame);
+
+}  // namespace morvex
+
+#endif
