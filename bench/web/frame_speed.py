@@ -19,6 +19,8 @@ import tempfile
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
+# The number of transitions, as the host header states it.
+TRANSITION_COUNT = int(re.search(r"#define NPI_TRANSITION_COUNT (\d+)", (ROOT / "include/morvex/npi.h").read_text()).group(1))
 sys.path.insert(0, str(ROOT / "tests" / "web"))
 from chromium import start_browser, start_server  # noqa: E402
 
@@ -28,7 +30,7 @@ def native(rounds):
                           f"--rounds={rounds}"], check=True, capture_output=True, text=True).stdout
     section = out[out.index("1920 x 1080"):]
     copy = float(re.search(r"memcpy of \d+ bytes: ([\d.]+) ms", section).group(1))
-    rows = [float(m.group(1)) for m in re.finditer(r"^  \w+\s+([\d.]+)\s+[\d.]+\s+[\d.]+$", section, re.M)][:21]
+    rows = [float(m.group(1)) for m in re.finditer(r"^  \w+\s+([\d.]+)\s+[\d.]+\s+[\d.]+$", section, re.M)][:TRANSITION_COUNT]
     return rows, copy
 
 

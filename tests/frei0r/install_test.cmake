@@ -1,4 +1,4 @@
-# `cmake --install` puts the 21 plug-ins into lib/frei0r-1/ under the
+# `cmake --install` puts the plug-ins into lib/frei0r-1/ under the
 # prefix, where MLT finds them: melt lists each from there.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}

@@ -1,4 +1,4 @@
-// The 21 plug-ins as a host loads them: what each says of itself, its two
+// The plug-ins as a host loads them: what each says of itself, its two
 // parameters, the frames it paints against the DLL's 24-bit frames, calls
 // no host should make, and instances on several threads.
 #include <gtest/gtest.h>

@@ -101,7 +101,8 @@ inline std::vector<RefusalCase> RefusalCases()
         {"initialize: null to-picture", Cause::kBadArgument,
          [](H& h) { return h.api.initialize(h.picture.data(), nullptr, 0) == 0; }},
         {"initialize: index -1", Cause::kBadArgument, [=](H& h) { return h.Refused(picture(h), picture(h), -1); }},
-        {"initialize: index 21", Cause::kBadArgument, [=](H& h) { return h.Refused(picture(h), picture(h), 21); }},
+        {"initialize: index past the last", Cause::kBadArgument,
+         [=](H& h) { return h.Refused(picture(h), picture(h), NPI_TRANSITION_COUNT); }},
         {"initialize: 39-byte header", Cause::kUnsupportedPicture,
          [=](H& h) { return h.Refused(H::Header(39, 4, 4), picture(h), 0); }},
         {"initialize: negative width of the to-picture", Cause::kUnsupportedPicture,
@@ -146,10 +147,10 @@ inline std::vector<RefusalCase> RefusalCases()
         {"frame: painted", Cause::kNone, [](H& h) { return h.Frame(h.live, 30, 31) == NPI_OK; }},
         {"frame: size asked", Cause::kNone,
          [](H& h) { return h.api.get_frame(h.live, 99, 1, nullptr) == static_cast<std::int32_t>(h.picture.size()); }},
-        {"info: index 21", Cause::kBadArgument,
+        {"info: index past the last", Cause::kBadArgument,
          [](H& h) {
              TransitionInfo info;
-             return h.api.get_transition_info(21, &info) == NPI_OUT_OF_RANGE;
+             return h.api.get_transition_info(NPI_TRANSITION_COUNT, &info) == NPI_OUT_OF_RANGE;
          }},
         {"info: a record", Cause::kNone,
          [](H& h) {

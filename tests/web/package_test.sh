@@ -5,6 +5,9 @@
 #   tests/web/package_test.sh build/wasm/package
 set -euo pipefail
 package_dir=$(cd "$1" && pwd)
+# The number of transitions, as the host header states it.
+count=$(sed -n 's/^#define NPI_TRANSITION_COUNT \([0-9]*\)$/\1/p' "$(dirname "$0")/../../include/morvex/npi.h")
+[ -n "$count" ] || { echo "package_test: no NPI_TRANSITION_COUNT in the host header" >&2; exit 1; }
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/morvex-package-test.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 export npm_config_cache="$scratch/npm-cache" npm_config_update_notifier=false npm_config_fund=false npm_config_audit=false
@@ -22,11 +25,11 @@ fi
 mkdir app && cd app
 echo '{ "name": "app", "version": "1.0.0", "private": true, "type": "module" }' > package.json
 npm install --offline --silent "../$tarball"
-cat > use.mjs <<'JS'
+cat > use.mjs <<JS
 import assert from "node:assert/strict";
 import { loadMorvex } from "morvex";
 const morvex = await loadMorvex();
-assert.equal(morvex.transitions.length, 21);
+assert.equal(morvex.transitions.length, $count);
 const from = { data: new Uint8Array(4 * 2 * 4).fill(10), width: 4, height: 2 };
 const to = { data: new Uint8Array(4 * 2 * 4).fill(200), width: 4, height: 2 };
 const pair = morvex.pair(from, to);
