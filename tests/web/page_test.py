@@ -267,8 +267,12 @@ def main():
             driver.find_element(By.ID, "built-in").click()
             page.wait.until(lambda d: "built-in" in d.find_element(By.ID, "status").text)
             driver.execute_script("document.getElementById('grid').scrollIntoView()")
-            # halfway through the previews' transitions, where every geometry shows
-            page.wait.until(lambda d: page.js("return document.body.dataset.gridFrame") == "12")
+            # halfway through the previews' transitions, where every geometry shows:
+            # frames 11 to 14 of 24 last a third of a second of the previews'
+            # 2.5 s cycle, so the wait polls far more often than that (a poll
+            # every half second, a fifth of the cycle, can miss them every time)
+            WebDriverWait(driver, 30, poll_frequency=0.02).until(
+                lambda d: page.js("return document.body.dataset.gridFrame") in ("11", "12", "13", "14"))
             driver.find_element(By.CSS_SELECTOR, ".grid-section").screenshot(str(artefacts / "grid.png"))
             for name, width in [("desktop", 1280), ("phone", 390)]:
                 driver.set_window_size(width, 1000)
