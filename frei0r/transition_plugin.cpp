@@ -33,7 +33,7 @@ using morvex::TransitionListing;
 
 constexpr int kIndex = MORVEX_FREI0R_INDEX;
 static_assert(kIndex >= 0 && kIndex < morvex::kTransitionCount, "a catalogue index");
-constexpr const TransitionListing& kRow = kTransitionList[kIndex];
+constexpr const TransitionListing& kEntry = kTransitionList[kIndex];
 
 // "morvex-" and the slug: the name hosts list it by (GStreamer makes it the
 // element frei0r-mixer-morvex-<slug>).
@@ -43,7 +43,7 @@ struct PluginName {
 constexpr int SlugLength()
 {
     int n = 0;
-    while (kRow.slug[n] != '\0') ++n;
+    while (kEntry.slug[n] != '\0') ++n;
     return n;
 }
 static_assert(SlugLength() + 7 < 64, "the plug-in's name fits its buffer");
@@ -53,7 +53,7 @@ constexpr PluginName MakePluginName()
     const char prefix[] = "morvex-";
     int n = 0;
     for (int i = 0; prefix[i] != '\0'; ++i) name.text[n++] = prefix[i];
-    for (int i = 0; kRow.slug[i] != '\0'; ++i) name.text[n++] = kRow.slug[i];
+    for (int i = 0; kEntry.slug[i] != '\0'; ++i) name.text[n++] = kEntry.slug[i];
     return name;
 }
 constexpr PluginName kPluginName = MakePluginName();
@@ -71,8 +71,8 @@ constexpr FramesExplanation MakeFramesExplanation()
     };
     char limit[6] = {};
     int digits = 0;
-    for (unsigned v = kRow.max_frames; v != 0; v /= 10) ++digits;
-    for (unsigned v = kRow.max_frames, i = 0; v != 0; v /= 10, ++i)
+    for (unsigned v = kEntry.max_frames; v != 0; v /= 10) ++digits;
+    for (unsigned v = kEntry.max_frames, i = 0; v != 0; v /= 10, ++i)
         limit[digits - 1 - static_cast<int>(i)] = static_cast<char>('0' + v % 10);
     put("Frame count b as a fraction of the transition's limit of ");
     put(limit);
@@ -128,7 +128,7 @@ void f0r_get_plugin_info(f0r_plugin_info_t* info)
     info->major_version = MORVEX_VERSION_MAJOR;
     info->minor_version = MORVEX_VERSION_MINOR;
     info->num_params = kParameterCount;
-    info->explanation = kRow.description;
+    info->explanation = kEntry.description;
 }
 
 void f0r_get_param_info(f0r_param_info_t* info, int param_index)
@@ -194,7 +194,7 @@ void f0r_update2(f0r_instance_t instance, double /*time*/, const std::uint32_t* 
     // which it gets back as it had them.
     const morvex::ExactArithmeticScope exact_arithmetic;
     const morvex::PictureLayout layout = FrameLayout(self);
-    const std::uint32_t b = morvex::frei0r::FrameCount(self.frames, kRow.max_frames);
+    const std::uint32_t b = morvex::frei0r::FrameCount(self.frames, kEntry.max_frames);
     const std::uint32_t a = morvex::frei0r::FrameForProgress(self.progress, b);
     const morvex::SourcePicture from{reinterpret_cast<const std::uint8_t*>(inframe1), layout};
     const morvex::SourcePicture to{reinterpret_cast<const std::uint8_t*>(inframe2), layout};
