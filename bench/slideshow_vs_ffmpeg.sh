@@ -8,11 +8,38 @@
 # the loop filter. Same pictures (generated 1920 x 1080 JPEGs), size, frame
 # rate, holds, durations, codec and settings (H.264 by libx264, preset
 # medium, CRF 20, yuv420p, +faststart, 8 encoder threads; FFV1 for .mkv).
-# Prints wall time, CPU time and peak memory of each as a Markdown table.
+# Prints wall time, CPU time and peak memory of each as a Markdown table:
+# the medians of --runs runs, made in turn.
 # Not a test: it takes minutes and all cores.
 #
-#   bench/slideshow_vs_ffmpeg.sh [PICTURES [HOLD [DURATION]]]   (default 20 3 1)
+#   bench/slideshow_vs_ffmpeg.sh [OPTIONS] [PICTURES [HOLD [DURATION]]]   (default 20 3 1)
+#
+#   --rows REGEX       only the rows whose label matches (grep -E), e.g.
+#                      'H.264(, --audio)?$|sensible'
+#   --runs N           each row N times, the rows in turn (default 1)
+#   --program PATH     the morvex-render to measure (default: the native
+#                      build, built first; a given one is not built)
+#   --baseline PATH    another morvex-render (an older build) measured in
+#                      turn with each morvex-render row, as its own row
 set -euo pipefail
+rows=.
+runs=1
+program=
+baseline=
+while [ $# -gt 0 ]; do
+    case $1 in
+    --rows) rows=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --program) program=$2; shift 2 ;;
+    --baseline) baseline=$2; shift 2 ;;
+    --) shift; break ;;
+    -*) echo "$0: unknown option $1" >&2; exit 2 ;;
+    *) break ;;
+    esac
+done
+# Programs named from where the script was called.
+[ -z "$program" ] || program=$(realpath "$program")
+[ -z "$baseline" ] || baseline=$(realpath "$baseline")
 cd "$(dirname "$0")/.."
 pictures=${1:-20}
 hold=${2:-3}
@@ -30,7 +57,10 @@ if [ ${#need[@]} -gt 0 ]; then
     sudo_if_needed apt-get update -q
     sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${need[@]}"
 fi
-scripts/build.sh >/dev/null
+if [ -z "$program" ]; then
+    scripts/build.sh >/dev/null
+    program=build/native/morvex-render
+fi
 
 work=build/slideshow-bench
 rm -rf "$work"
@@ -78,27 +108,43 @@ graph=${graph%;}
 looped=${looped%;}
 
 encode=(-c:v libx264 -preset medium -crf 20 -threads 8 -pix_fmt yuv420p -movflags +faststart)
-measure() {  # label, command...: wall seconds, CPU seconds and peak resident memory
-    local label=$1
-    shift
+# One run of a command: its wall seconds, CPU seconds and peak resident KiB.
+run_once() {
     /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >/dev/null 2>"$work/stderr" || {
         cat "$work/stderr" >&2
         exit 1
     }
     read -r seconds user system kib <"$work/time"
-    printf '| %s | %s s | %s s | %d MiB |\n' "$label" "$seconds" "$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" \
-        $((kib / 1024))
+    echo "$seconds $(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }') $kib"
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+row() {  # label, then lines of "wall cpu kib"
+    local label=$1 runs_of=$2
+    printf '| %s | %s s | %s s | %d MiB |\n' "$label" "$(cut -d' ' -f1 <<<"$runs_of" | median)" \
+        "$(cut -d' ' -f2 <<<"$runs_of" | median)" $(($(cut -d' ' -f3 <<<"$runs_of" | median | cut -d. -f1) / 1024))
+}
+measure() {  # label, command...: the medians of wall time, CPU time and peak memory over $runs runs
+    local label=$1
+    shift
+    grep -Eq -- "$rows" <<<"$label" || return 0
+    local own="" other="" i
+    for ((i = 0; i < runs; i++)); do
+        own+="$(run_once "$@")"$'\n'
+        if [ -n "$baseline" ] && [ "$1" = "$program" ]; then other+="$(run_once "$baseline" "${@:2}")"$'\n'; fi
+    done
+    row "$label" "${own%$'\n'}"
+    if [ -n "$other" ]; then row "$label, baseline $baseline" "${other%$'\n'}"; fi
 }
 
 frames=$(awk -v h="$hold" -v d="$duration" -v n="$pictures" -v f="$fps" \
     'BEGIN { printf "%d", n * int(h * f + 0.5) + (n - 1) * int(d * f + 0.5) }')
 echo "$pictures pictures, $size, $fps fps, hold $hold s, transitions $duration s: $frames frames;" \
-    "$(nproc) cores; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+    "$(nproc) cores; load before: $(cut -d' ' -f1-3 /proc/loadavg); medians of $runs run(s) each"
 echo
 # Music for the shows with sound: a minute and a half of a chord.
 ffmpeg -v error -f lavfi -i "sine=f=220:d=90,volume=0.3" -f lavfi -i "sine=f=330:d=90,volume=0.2" \
     -filter_complex amix=inputs=2 -c:a libmp3lame -q:a 4 "$work/music.mp3"
-morvex=(build/native/morvex-render slideshow --quiet "${files[@]}" --size "$size" --fps "$fps" --hold "$hold"
+morvex=("$program" slideshow --quiet "${files[@]}" --size "$size" --fps "$fps" --hold "$hold"
         --duration "$duration" -t "$morvex_list")
 echo "| maker | wall time | CPU time | peak memory |"
 echo "|---|---:|---:|---:|"
@@ -115,6 +161,7 @@ measure "ffmpeg, the same graph, FFV1 (.mkv)" ffmpeg -v error -y "${once[@]}" -f
 measure "ffmpeg, xfade graph, each input file looped (every frame decoded), H.264" ffmpeg -v error -y "${inputs[@]}" \
     -filter_complex "$graph" -map "[$previous]" "${encode[@]}" "$work/ffmpeg.mp4"
 for f in morvex sensible ffmpeg; do
+    [ -f "$work/$f.mp4" ] || continue
     printf '%s: %s frames\n' "$f.mp4" "$(ffprobe -v error -count_packets -select_streams v:0 \
         -show_entries stream=nb_read_packets -of csv=p=0 "$work/$f.mp4")"
 done

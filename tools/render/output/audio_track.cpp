@@ -23,6 +23,13 @@ namespace {
 // Samples an encoder frame takes when the encoder takes any number.
 constexpr int kBlock = 4096;
 
+// Encoder frames the encoding thread may run ahead of the video: a few
+// seconds of sound (1024 to 4096 samples a frame), a few hundred kilobytes.
+constexpr std::size_t kBlocksAhead = 256;
+
+// Ends the encoding thread when the track is destroyed before its end.
+class Stopped : public std::exception {};
+
 // Rates AAC and Opus are written at: the file's own where the encoder
 // takes it (AAC), else 48 kHz, the rate Opus runs at.
 int EncodedRate(const AVCodec& codec, int source_rate)
@@ -55,6 +62,7 @@ AudioTrack::AudioTrack(const AudioSettings& settings, Container container, doubl
     // freed here (the stream belongs to the muxer).
     try {
         Open(container, seconds);
+        encoding_ = std::thread([this] { Produce(); });
     } catch (...) {
         Release();
         throw;
@@ -116,14 +124,26 @@ void AudioTrack::Open(Container container, double seconds)
     if (error >= 0) error = swr_init(converter_);
     if (error < 0) Fail("cannot convert the sound", error);
 
-    total_ = static_cast<std::int64_t>(std::llround(seconds * source_->rate()));
+    rate_ = source_->rate();
+    time_base_ = encoder_->time_base;
+    total_ = static_cast<std::int64_t>(std::llround(seconds * rate_));
     fade_ = std::min(total_, static_cast<std::int64_t>(std::llround(settings.fade * source_->rate())));
 }
 
 AudioTrack::~AudioTrack()
 {
+    if (encoding_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        encoding_.join();
+    }
     Release();
 }
+
+void AudioTrack::PacketFree::operator()(AVPacket* packet) const { av_packet_free(&packet); }
 
 void AudioTrack::Release()
 {
@@ -138,7 +158,7 @@ void AudioTrack::Fail(const std::string& what, int error) const
     throw RenderError(name_, LibavFailure(what, error));
 }
 
-void AudioTrack::EncodeNext()
+AudioTrack::Block AudioTrack::EncodeNext()
 {
     const bool any_size = (encoder_->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) != 0 ||
                           encoder_->frame_size == 0;
@@ -191,34 +211,102 @@ void AudioTrack::EncodeNext()
     if (error < 0) Fail("cannot convert the sound", error);
     frame_->pts = position_;
     position_ += count;
-    Send(frame_);
+    Block encoded;
+    encoded.samples = count;
+    Send(frame_, encoded);
     av_frame_unref(frame_);
+    return encoded;
 }
 
-void AudioTrack::Send(const AVFrame* frame)
+void AudioTrack::Send(const AVFrame* frame, Block& block)
 {
     int error = avcodec_send_frame(encoder_, frame);
     if (error < 0) Fail("encoding the sound failed", error);
     while ((error = avcodec_receive_packet(encoder_, packet_)) >= 0) {
-        av_packet_rescale_ts(packet_, encoder_->time_base, stream_->time_base);
-        packet_->stream_index = stream_->index;
-        error = av_interleaved_write_frame(muxer_, packet_);
-        if (error < 0) Fail("cannot write", error);
+        PacketPtr packet(av_packet_alloc());
+        if (!packet) throw std::bad_alloc();
+        av_packet_move_ref(packet.get(), packet_);
+        block.packets.push_back(std::move(packet));
     }
     if (error != AVERROR(EAGAIN) && error != AVERROR_EOF) Fail("encoding the sound failed", error);
 }
 
+void AudioTrack::Produce()
+{
+    try {
+        while (position_ < total_) Push(EncodeNext());
+        Block flushed;
+        Send(nullptr, flushed);
+        Push(std::move(flushed));
+        if (!heard_ && total_ > 0) throw RenderError(settings_.path, "holds no sound");
+    } catch (const Stopped&) {
+    } catch (...) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        failure_ = std::current_exception();
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    produced_ = true;
+    changed_.notify_all();
+}
+
+void AudioTrack::Push(Block block)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return stopping_ || blocks_.size() < kBlocksAhead; });
+    // Destroyed before the end (an error elsewhere, the video stopped):
+    // the rest is never written.
+    if (stopping_) throw Stopped();
+    blocks_.push_back(std::move(block));
+    changed_.notify_all();
+}
+
+AudioTrack::Block AudioTrack::Take()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return produced_ || !blocks_.empty(); });
+    if (blocks_.empty()) {
+        if (failure_) std::rethrow_exception(failure_);
+        throw RenderError(name_, "the sound ended early");
+    }
+    Block block = std::move(blocks_.front());
+    blocks_.pop_front();
+    changed_.notify_all();
+    return block;
+}
+
+// The packets as the encoder gave them, in encoder order; the muxer
+// interleaves them with the video's by time.
+void AudioTrack::Mux(Block& block)
+{
+    for (PacketPtr& packet : block.packets) {
+        av_packet_rescale_ts(packet.get(), time_base_, stream_->time_base);
+        packet->stream_index = stream_->index;
+        const int error = av_interleaved_write_frame(muxer_, packet.get());
+        if (error < 0) Fail("cannot write", error);
+    }
+    written_ += block.samples;
+}
+
+void AudioTrack::MuxUntil(std::int64_t samples)
+{
+    while (written_ < samples) {
+        Block block = Take();
+        Mux(block);
+    }
+}
+
 void AudioTrack::WriteUntil(double seconds)
 {
-    const std::int64_t until = std::min(total_, static_cast<std::int64_t>(std::llround(seconds * source_->rate())));
-    while (position_ < until) EncodeNext();
+    MuxUntil(std::min(total_, static_cast<std::int64_t>(std::llround(seconds * rate_))));
 }
 
 void AudioTrack::Finish()
 {
-    while (position_ < total_) EncodeNext();
-    Send(nullptr);
-    if (!heard_ && total_ > 0) throw RenderError(settings_.path, "holds no sound");
+    MuxUntil(total_);
+    Block flushed = Take();
+    Mux(flushed);
+    encoding_.join();
+    if (failure_) std::rethrow_exception(failure_);
 }
 
 }  // namespace morvex::render

@@ -8,9 +8,10 @@ extern "C" {
 
 namespace morvex::render {
 
-FrameConverter::FrameConverter(int width, int height, AVPixelFormat format)
-    : width_(width), height_(height), format_(format)
+FrameConverter::FrameConverter(FrameBuffers& buffers) : buffers_(buffers)
 {
+    const int width = buffers.width(), height = buffers.height();
+    const AVPixelFormat format = buffers.format();
     // Same size in and out: only the colour conversion and, for 4:2:0, the
     // chroma averaging run. Accurate rounding keeps packed RGB exact.
     context_ = sws_getContext(width, height, AV_PIX_FMT_BGR24, width, height, format,
@@ -27,17 +28,12 @@ FrameConverter::~FrameConverter() { sws_freeContext(context_); }
 
 AvFramePtr FrameConverter::Convert(const PackedPicture& picture)
 {
-    AvFramePtr frame(av_frame_alloc());
-    if (!frame) throw std::bad_alloc();
-    frame->width = width_;
-    frame->height = height_;
-    frame->format = format_;
-    if (av_frame_get_buffer(frame.get(), 0) < 0) throw std::bad_alloc();
+    AvFramePtr frame = buffers_.Get();
     // Picture row 0 and the signed step to the next row: swscale reads
     // bottom-up rows in place.
     const std::uint8_t* source[4] = {picture.Row(0), nullptr, nullptr, nullptr};
     const int source_step[4] = {static_cast<int>(picture.RowStep()), 0, 0, 0};
-    sws_scale(context_, source, source_step, 0, height_, frame->data, frame->linesize);
+    sws_scale(context_, source, source_step, 0, frame->height, frame->data, frame->linesize);
     return frame;
 }
 

@@ -56,6 +56,7 @@ bool IsFrameFileName(const std::string& name)
 struct Animation {
     std::unique_ptr<AtomicFile> file;
     std::unique_ptr<VideoSink> sink;
+    std::unique_ptr<FrameBuffers> buffers;
     std::unique_ptr<FrameConverter> converter;
     std::int64_t clock_ms = 0;  // where the next picture starts
     int pictures = 0;
@@ -276,8 +277,9 @@ private:
             settings.loop = r_.animation.loop;
             settings.threads = 1;  // the other transitions' animations keep the cores busy
             animation->sink = OpenVideoSink(AnimationContainer(r_.animation.format), settings);
-            animation->converter =
-                std::make_unique<FrameConverter>(frame.width(), frame.height(), animation->sink->input_format());
+            animation->buffers =
+                std::make_unique<FrameBuffers>(frame.width(), frame.height(), animation->sink->input_format());
+            animation->converter = std::make_unique<FrameConverter>(*animation->buffers);
             w.animation = std::move(animation);
             if (r_.hold_ms > 0) w.animation->Add(*r_.from, r_.hold_ms);
         }

@@ -65,6 +65,7 @@ public:
                                                                                      r.height, 1)),
                                   threads_)),
           total_frames_(r.timing.total_frames()),
+          buffers_(r.width, r.height, r.sink->input_format()),
           progress_(total_frames_, "frames", r.progress)
     {
     }
@@ -297,7 +298,7 @@ private:
 
     void Paint()
     {
-        FrameConverter converter(r_.width, r_.height, r_.sink->input_format());
+        FrameConverter converter(buffers_);
         std::unique_ptr<PackedPicture> canvas;
         std::unique_ptr<PackedPicture> moving_from, moving_to;
         if (!r_.motions.empty()) {
@@ -361,6 +362,7 @@ private:
     const unsigned threads_;
     const std::size_t window_;
     const std::int64_t total_frames_;
+    FrameBuffers buffers_;
     ProgressBar progress_;
 
     std::mutex mutex_;
