@@ -5,17 +5,18 @@
 //
 // The picture is fitted once at kMotionZoom times the video's size (so its
 // detail stops at that grid's limit), then enlarged once more, kOversample
-// times, by libvips's bicubic interpolator. Each frame is resampled from
-// that dense copy by pixman's bilinear filter, on its SIMD path: a few
-// milliseconds a 1080p frame, where the earlier filter on the plain fitted
-// copy (pixman's separable convolution: a tent integrated over each output
-// pixel) took 75. Bilinear interpolation alone pulses between sharp (on
-// whole-pixel offsets) and soft (on half-pixel ones) and skips detail when
-// it shrinks; on a copy sampled this far above its detail, neighbouring
-// source pixels differ little, so neither shows: measured on a photo and
-// on a fine zone plate panned in 1/20 pixel steps, the frame's sharpness
-// (mean neighbour difference) swings by under 4 %, as the earlier filter's
-// did, and the frames come out a little sharper than the earlier filter's.
+// times, by swscale's bicubic filter. Each frame is resampled from that
+// dense copy by pixman's bilinear filter on its SIMD path: 5 ms a 1080p
+// frame, where the earlier filter on the plain fitted copy (pixman's
+// separable convolution, a tent integrated over each output pixel) took 75.
+// Bilinear interpolation alone pulses between sharp (on whole-pixel
+// offsets) and soft (on half-pixel ones) and skips detail when it shrinks;
+// on a copy sampled this far above its detail, neighbouring source pixels
+// differ little, so neither shows. Measured on the program's frames (a
+// photo, a zone plate, a grid of 3-pixel lines), the frame-to-frame swing
+// of sharpness is about what the earlier filter's was (0.06 to 0.27 %)
+// against two to four times that for bilinear on the fitted copy, and the
+// frames are 10 to 20 % sharper than the earlier filter's.
 #ifndef MORVEX_RENDER_PAN_ZOOM_H
 #define MORVEX_RENDER_PAN_ZOOM_H
 
@@ -31,8 +32,8 @@ namespace morvex::render {
 constexpr double kMotionZoom = 1.08;
 // And their resampled copies are this many times denser. Not 2: then at
 // the deepest zoom every output pixel falls on the same bilinear phase and
-// the little pulse left adds up over the whole frame (measured: half as
-// much again as here); a step of 1.5 to 1.59 source pixels a pixel puts
+// the little pulse left adds up over the whole frame (measured: a quarter
+// to a half more than here); a step of 1.5 to 1.59 source pixels a pixel puts
 // neighbouring pixels on phases half a pixel apart. Denser costs memory
 // (this copy holds 2.25 times the fitted picture's pixels, 20 MB at 1080p)
 // and was not steadier.
@@ -54,7 +55,7 @@ struct Motion {
 class MotionSource {
 public:
     // `picture` at MotionSourceSize, either storage order. Throws
-    // RenderError when libvips fails, std::bad_alloc.
+    // std::bad_alloc.
     explicit MotionSource(const PackedPicture& picture);
     // The fitted picture's size, which motions are measured in.
     int fitted_width() const { return fitted_width_; }
