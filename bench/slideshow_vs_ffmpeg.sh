@@ -151,10 +151,12 @@ zoompan_graph() {  # width to enlarge to: the whole filter graph
 zoompan=$(zoompan_graph 8000)
 measure "ffmpeg, zoompan graph (each picture decoded and scaled once, to 8000 wide), H.264" ffmpeg -v error -y \
     "${once[@]}" -filter_complex "$zoompan" -map "[z$((pictures - 1))]" "${encode[@]}" "$work/zoompan.mp4"
+# The music trimmed to the video and faded out over its last 2 seconds, as
+# --audio does.
+show=$(awk -v f="$frames" -v r="$fps" 'BEGIN { print f / r }')
 measure "ffmpeg, the same zoompan graph, --audio's music, H.264 and AAC" ffmpeg -v error -y "${once[@]}" \
-    -i "$work/music.mp3" -filter_complex "$zoompan;[$pictures:a]afade=t=out:st=$(awk -v f="$frames" -v r="$fps" \
-    'BEGIN { print f / r - 2 }'):d=2[a]" -map "[z$((pictures - 1))]" -map "[a]" -shortest "${encode[@]}" -c:a aac \
-    "$work/zoompan-audio.mp4"
+    -i "$work/music.mp3" -filter_complex "$zoompan;[$pictures:a]atrim=0:$show,afade=t=out:st=$(awk -v s="$show" \
+    'BEGIN { print s - 2 }'):d=2[a]" -map "[z$((pictures - 1))]" -map "[a]" "${encode[@]}" -c:a aac "$work/zoompan-audio.mp4"
 measure "ffmpeg, zoompan straight on the 1920-wide pictures (judders), H.264" ffmpeg -v error -y "${once[@]}" \
     -filter_complex "$(zoompan_graph "${size%x*}")" -map "[z$((pictures - 1))]" "${encode[@]}" "$work/zoompan-plain.mp4"
 # --- end of the zoompan peer ----------------------------------------------
