@@ -50,11 +50,11 @@ MotionSource::MotionSource(const PackedPicture& picture)
       height_(static_cast<int>(std::lround(fitted_height_ * kOversample))),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_))
 {
-    // Enlarged by swscale's bicubic filter on planar RGB, where it scales
-    // each colour on its own (packed RGB it would scale through Y'CbCr),
-    // in three calls: to planes, enlarged, to x8r8g8b8 (blue, green, red
-    // and a filler byte on a little-endian machine). A twelfth of the time
-    // libvips's bicubic affine took for the same enlargement.
+    // Enlarged by swscale's bicubic filter on planar RGB, each colour on
+    // its own, in three calls: to planes, enlarged, to x8r8g8b8 (blue,
+    // green, red and a filler byte on a little-endian machine). Scaling the
+    // packed pixels in one call took three times as long, and libvips's
+    // bicubic affine seventeen times the CPU time.
     const auto planes = [](std::vector<std::uint8_t>& bytes, int width, int height, std::uint8_t* data[4],
                            int step[4]) {
         const std::size_t plane = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);

@@ -6,7 +6,7 @@
 // The picture is fitted once at kMotionZoom times the video's size (so its
 // detail stops at that grid's limit), then enlarged once more, kOversample
 // times, by swscale's bicubic filter. Each frame is resampled from that
-// dense copy by pixman's bilinear filter on its SIMD path: 5 ms a 1080p
+// dense copy by pixman's bilinear filter on its SIMD path: 4 ms a 1080p
 // frame, where the earlier filter on the plain fitted copy (pixman's
 // separable convolution, a tent integrated over each output pixel) took 75.
 // Bilinear interpolation alone pulses between sharp (on whole-pixel
