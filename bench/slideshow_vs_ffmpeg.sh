@@ -160,7 +160,54 @@ measure "ffmpeg, the same graph, FFV1 (.mkv)" ffmpeg -v error -y "${once[@]}" -f
     -map "[$previous]" -c:v ffv1 -level 3 -slicecrc 1 "$work/sensible.mkv"
 measure "ffmpeg, xfade graph, each input file looped (every frame decoded), H.264" ffmpeg -v error -y "${inputs[@]}" \
     -filter_complex "$graph" -map "[$previous]" "${encode[@]}" "$work/ffmpeg.mp4"
-for f in morvex sensible ffmpeg; do
+# --- The moving show's peer: zoompan -------------------------------------
+# The graph people use for a Ken Burns slideshow in ffmpeg: each picture
+# decoded once and scaled once, to 8000 pixels wide, then the zoompan filter
+# (one crop and scale a frame, for the picture's hold and the transitions
+# on either side) and the same xfade chain. The enlargement first is the
+# usual cure for zoompan's motion, which moves its crop by whole input
+# pixels: at 8000 wide a step is a quarter of an output pixel, so the drift
+# is about as smooth as morvex-render's sub-pixel one; zoompan straight on
+# the 1920-wide picture judders (its time is printed too, for scale). The
+# motion is of the same kind as --pan-zoom's: a zoom from 1.02 to 1.08 (in
+# on even pictures, out on odd ones) and a pan in a direction of its own
+# over 90 % of the room the least zoom leaves.
+zoompan_graph() {  # width to enlarge to: the whole filter graph
+    local wide=$1 g="" i k length frames angle z x y
+    local height=$((wide * ${size#*x} / ${size%x*}))
+    for i in "${!files[@]}"; do
+        length=$(awk -v h="$hold" -v d="$duration" -v i="$i" -v n="$pictures" \
+            'BEGIN { print h + ((i == 0 || i == n - 1) ? d : 2 * d) }')
+        frames=$(awk -v l="$length" -v f="$fps" 'BEGIN { printf "%d", l * f + 0.5 }')
+        angle=$(awk -v i="$i" 'BEGIN { printf "%.4f", i * 2.39996 }')  # the golden angle: directions spread
+        if [ $((i % 2)) -eq 0 ]; then z="1.02+0.06*on/($frames-1)"; else z="1.08-0.06*on/($frames-1)"; fi
+        x="iw/2-iw/zoom/2+0.9*iw*(1-1/1.02)/2*cos($angle)*(2*on/($frames-1)-1)"
+        y="ih/2-ih/zoom/2+0.9*ih*(1-1/1.02)/2*sin($angle)*(2*on/($frames-1)-1)"
+        g+="[$i:v]scale=$wide:$height:force_original_aspect_ratio=increase,crop=$wide:$height,setsar=1,"
+        g+="zoompan=z='$z':x='$x':y='$y':d=$frames:s=$size:fps=$fps,format=yuv420p[v$i];"
+    done
+    local last="v0"
+    for k in $(seq 1 $((pictures - 1))); do
+        g+="[$last][v$k]xfade=transition=${xfade[${list[$((k - 1))]}]}:duration=$duration:offset=$(awk -v h="$hold" \
+            -v d="$duration" -v k="$k" 'BEGIN { print k * h + (k - 1) * d }')[z$k];"
+        last="z$k"
+    done
+    printf '%s' "${g%;}"
+}
+zoompan=$(zoompan_graph 8000)
+measure "ffmpeg, zoompan graph (each picture decoded and scaled once, to 8000 wide), H.264" ffmpeg -v error -y \
+    "${once[@]}" -filter_complex "$zoompan" -map "[z$((pictures - 1))]" "${encode[@]}" "$work/zoompan.mp4"
+# The music trimmed to the video and faded out over its last 2 seconds, as
+# --audio does.
+show=$(awk -v f="$frames" -v r="$fps" 'BEGIN { print f / r }')
+measure "ffmpeg, the same zoompan graph, --audio's music, H.264 and AAC" ffmpeg -v error -y "${once[@]}" \
+    -i "$work/music.mp3" -filter_complex "$zoompan;[$pictures:a]atrim=0:$show,afade=t=out:st=$(awk -v s="$show" \
+    'BEGIN { print s - 2 }'):d=2[a]" -map "[z$((pictures - 1))]" -map "[a]" "${encode[@]}" -c:a aac "$work/zoompan-audio.mp4"
+measure "ffmpeg, zoompan straight on the 1920-wide pictures (judders), H.264" ffmpeg -v error -y "${once[@]}" \
+    -filter_complex "$(zoompan_graph "${size%x*}")" -map "[z$((pictures - 1))]" "${encode[@]}" "$work/zoompan-plain.mp4"
+# --- end of the zoompan peer ----------------------------------------------
+
+for f in morvex sensible ffmpeg moving zoompan; do
     [ -f "$work/$f.mp4" ] || continue
     printf '%s: %s frames\n' "$f.mp4" "$(ffprobe -v error -count_packets -select_streams v:0 \
         -show_entries stream=nb_read_packets -of csv=p=0 "$work/$f.mp4")"

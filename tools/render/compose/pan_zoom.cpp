@@ -2,8 +2,12 @@
 
 #include <pixman.h>
 
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -15,39 +19,73 @@ namespace {
 constexpr double kLeastZoom = 1.02;
 // Of the room the least zoom leaves around the crop, the pan uses this much.
 constexpr double kPanShare = 0.9;
-// Sub-pixel phases pixman's filter tables hold: 2^4 a pixel.
-constexpr int kPhaseBits = 4;
+// Rows resampled at a time: a band of 32-bit pixels small enough to stay
+// in the core's cache until it is packed into the frame's 24-bit rows.
+constexpr int kBandRows = 16;
 
 struct ImageFree {
     void operator()(pixman_image_t* image) const { pixman_image_unref(image); }
 };
 using Image = std::unique_ptr<pixman_image_t, ImageFree>;
 
-// A top-down packed picture's rows as a pixman image: the DIB's blue,
-// green, red bytes are pixman's little-endian r8g8b8, its rows padded to 4
-// bytes.
-Image Wrap(PackedPicture& picture)
+Image Bits(pixman_format_code_t format, int width, int height, void* bits, std::size_t stride)
 {
-    auto* bits = reinterpret_cast<std::uint32_t*>(picture.Row(0));
-    Image image(pixman_image_create_bits(PIXMAN_r8g8b8, picture.width(), picture.height(), bits,
-                                         static_cast<int>(picture.stride())));
+    Image image(pixman_image_create_bits(format, width, height, static_cast<std::uint32_t*>(bits),
+                                         static_cast<int>(stride)));
     if (!image) throw std::bad_alloc();
     return image;
 }
 
+struct ScalerFree {
+    void operator()(SwsContext* context) const { sws_freeContext(context); }
+};
+using Scaler = std::unique_ptr<SwsContext, ScalerFree>;
+
 }  // namespace
 
 MotionSource::MotionSource(const PackedPicture& picture)
-    : width_(picture.width()),
-      height_(picture.height()),
+    : fitted_width_(picture.width()),
+      fitted_height_(picture.height()),
+      width_(static_cast<int>(std::lround(fitted_width_ * kOversample))),
+      height_(static_cast<int>(std::lround(fitted_height_ * kOversample))),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_))
 {
-    for (int y = 0; y < height_; ++y) {
-        const std::uint8_t* row = picture.Row(y);
-        std::uint32_t* out = pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
-        for (int x = 0; x < width_; ++x, row += 3)
-            out[x] = 0xFF000000u | std::uint32_t{row[2]} << 16 | std::uint32_t{row[1]} << 8 | row[0];
-    }
+    // Enlarged by swscale's bicubic filter on planar RGB, each colour on
+    // its own, in three calls: to planes, enlarged, to x8r8g8b8 (blue,
+    // green, red and a filler byte on a little-endian machine). Scaling the
+    // packed pixels in one call took three times as long, and libvips's
+    // bicubic affine seventeen times the CPU time.
+    const auto planes = [](std::vector<std::uint8_t>& bytes, int width, int height, std::uint8_t* data[4],
+                           int step[4]) {
+        const std::size_t plane = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        bytes.resize(3 * plane);
+        for (int i = 0; i < 4; ++i) {
+            data[i] = i < 3 ? bytes.data() + static_cast<std::size_t>(i) * plane : nullptr;
+            step[i] = i < 3 ? width : 0;
+        }
+    };
+    std::vector<std::uint8_t> fitted, dense;
+    std::uint8_t* fitted_planes[4];
+    std::uint8_t* dense_planes[4];
+    int fitted_steps[4], dense_steps[4];
+    planes(fitted, fitted_width_, fitted_height_, fitted_planes, fitted_steps);
+    planes(dense, width_, height_, dense_planes, dense_steps);
+    const std::uint8_t* rows[4] = {picture.Row(0), nullptr, nullptr, nullptr};
+    const int row_steps[4] = {static_cast<int>(picture.RowStep()), 0, 0, 0};
+    std::uint8_t* out[4] = {reinterpret_cast<std::uint8_t*>(pixels_.data()), nullptr, nullptr, nullptr};
+    const int out_steps[4] = {4 * width_, 0, 0, 0};
+    // Exact rounding and the same bytes on every machine.
+    constexpr int kFlags = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT;
+    const Scaler split(sws_getContext(fitted_width_, fitted_height_, AV_PIX_FMT_BGR24, fitted_width_, fitted_height_,
+                                      AV_PIX_FMT_GBRP, kFlags, nullptr, nullptr, nullptr));
+    const Scaler enlarge(sws_getContext(fitted_width_, fitted_height_, AV_PIX_FMT_GBRP, width_, height_,
+                                        AV_PIX_FMT_GBRP, kFlags, nullptr, nullptr, nullptr));
+    const Scaler pack(sws_getContext(width_, height_, AV_PIX_FMT_GBRP, width_, height_, AV_PIX_FMT_BGR0, kFlags,
+                                     nullptr, nullptr, nullptr));
+    if (!split || !enlarge || !pack) throw std::bad_alloc();
+    sws_scale(split.get(), rows, row_steps, 0, fitted_height_, fitted_planes, fitted_steps);
+    sws_scale(enlarge.get(), fitted_planes, fitted_steps, 0, fitted_height_, dense_planes, dense_steps);
+    sws_scale(pack.get(), dense_planes, dense_steps, 0, height_, out, out_steps);
 }
 
 void MotionSourceSize(int width, int height, int& source_width, int& source_height)
@@ -78,33 +116,47 @@ void PaintMoving(const MotionSource& source, const Motion& motion, double progre
 {
     const double zoom = motion.zoom_from + (motion.zoom_to - motion.zoom_from) * progress;
     const double along = 2 * progress - 1;
-    // The crop: the source's size over the zoom, its centre panned.
-    const double crop_width = source.width() / zoom;
+    // The crop, in the fitted picture's pixels: its size over the zoom, its
+    // centre panned.
+    const double crop_width = source.fitted_width() / zoom;
     const double scale = crop_width / frame.width();
-    const double left = source.width() / 2.0 + along * motion.pan_x - crop_width / 2;
-    const double top = source.height() / 2.0 + along * motion.pan_y - scale * frame.height() / 2;
+    const double left = source.fitted_width() / 2.0 + along * motion.pan_x - crop_width / 2;
+    const double top = source.fitted_height() / 2.0 + along * motion.pan_y - scale * frame.height() / 2;
+    // The same crop in the dense copy (pixel edges at whole coordinates, so
+    // the two differ by a scale alone).
+    const double dense_x = static_cast<double>(source.width()) / source.fitted_width();
+    const double dense_y = static_cast<double>(source.height()) / source.fitted_height();
 
-    Image from(pixman_image_create_bits(PIXMAN_x8r8g8b8, source.width(), source.height(),
-                                        const_cast<std::uint32_t*>(source.pixels()), 4 * source.width()));
-    if (!from) throw std::bad_alloc();
-    const Image to = Wrap(frame);
+    const Image from = Bits(PIXMAN_x8r8g8b8, source.width(), source.height(),
+                            const_cast<std::uint32_t*>(source.pixels()), 4 * static_cast<std::size_t>(source.width()));
     pixman_f_transform forward;
-    pixman_f_transform_init_scale(&forward, scale, scale);
-    pixman_f_transform_translate(&forward, nullptr, left, top);
+    pixman_f_transform_init_scale(&forward, scale * dense_x, scale * dense_y);
+    pixman_f_transform_translate(&forward, nullptr, left * dense_x, top * dense_y);
     pixman_transform transform;
     pixman_transform_from_pixman_f_transform(&transform, &forward);
     pixman_image_set_transform(from.get(), &transform);
     pixman_image_set_repeat(from.get(), PIXMAN_REPEAT_PAD);
-    int count = 0;
-    const pixman_fixed_t fixed_scale = pixman_double_to_fixed(scale);
-    pixman_fixed_t* params = pixman_filter_create_separable_convolution(
-        &count, fixed_scale, fixed_scale, PIXMAN_KERNEL_LINEAR, PIXMAN_KERNEL_LINEAR, PIXMAN_KERNEL_BOX,
-        PIXMAN_KERNEL_BOX, kPhaseBits, kPhaseBits);
-    if (params == nullptr) throw std::bad_alloc();
-    pixman_image_set_filter(from.get(), PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, count);
-    std::free(params);
-    pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, to.get(), 0, 0, 0, 0, 0, 0, frame.width(),
-                             frame.height());
+    pixman_image_set_filter(from.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+
+    // Resampled into 32-bit pixels (the filter's fast path writes no
+    // other), then packed into the frame's 24-bit rows band by band by
+    // swscale's unscaled shuffle (twice as fast as pixman's packing).
+    const int width = frame.width(), height = frame.height();
+    std::vector<std::uint32_t> band(static_cast<std::size_t>(width) * kBandRows);
+    const Image wide = Bits(PIXMAN_x8r8g8b8, width, kBandRows, band.data(), 4 * static_cast<std::size_t>(width));
+    const Scaler pack(sws_getContext(width, height, AV_PIX_FMT_BGR0, width, height, AV_PIX_FMT_BGR24,
+                                     SWS_POINT | SWS_BITEXACT, nullptr, nullptr, nullptr));
+    if (!pack) throw std::bad_alloc();
+    const std::uint8_t* band_rows[4] = {reinterpret_cast<const std::uint8_t*>(band.data()), nullptr, nullptr, nullptr};
+    const int band_step[4] = {4 * width, 0, 0, 0};
+    std::uint8_t* frame_rows[4] = {frame.Row(0), nullptr, nullptr, nullptr};
+    const int frame_step[4] = {static_cast<int>(frame.stride()), 0, 0, 0};
+    for (int y = 0; y < height; y += kBandRows) {
+        const int rows = std::min(kBandRows, height - y);
+        pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, wide.get(), 0, y, 0, 0, 0, 0, width, rows);
+        // A slice of rows y ... y + rows: swscale writes it at row y.
+        sws_scale(pack.get(), band_rows, band_step, y, rows, frame_rows, frame_step);
+    }
 }
 
 }  // namespace morvex::render

@@ -3,16 +3,20 @@
 // takes it away, so the motion never stops at a cut: a zoom of 6 % (in or
 // out) and a pan in a direction of its own, at a steady speed, sub-pixel.
 //
-// Each frame is resampled from a copy of the picture fitted once at
-// kMotionZoom times the video's size, through pixman's separable
-// convolution: a linear (tent) reconstruction kernel integrated over each
-// output pixel's footprint (box sampling), at 16 sub-pixel phases. Every
-// output pixel then weighs the source the same way whatever the sub-pixel
-// phase of the motion, so fine detail neither flickers (as point sampling,
-// nearest or bilinear, does when it skips source pixels) nor pulses between
-// sharp and soft (as plain bilinear interpolation does between whole and
-// half pixel offsets). A cubic reconstruction looked no different on
-// photos at these scales (0.93 to 1) and took 2.8 times the time.
+// The picture is fitted once at kMotionZoom times the video's size (so its
+// detail stops at that grid's limit), then enlarged once more, kOversample
+// times, by swscale's bicubic filter. Each frame is resampled from that
+// dense copy by pixman's bilinear filter on its SIMD path: 4 ms a 1080p
+// frame, where the earlier filter on the plain fitted copy (pixman's
+// separable convolution, a tent integrated over each output pixel) took 75.
+// Bilinear interpolation alone pulses between sharp (on whole-pixel
+// offsets) and soft (on half-pixel ones) and skips detail when it shrinks;
+// on a copy sampled this far above its detail, neighbouring source pixels
+// differ little, so neither shows. Measured on the program's frames (a
+// photo, a zone plate, a grid of 3-pixel lines), the frame-to-frame swing
+// of sharpness is about what the earlier filter's was (0.06 to 0.27 %)
+// against two to four times that for bilinear on the fitted copy, and the
+// frames are 10 to 20 % sharper than the earlier filter's.
 #ifndef MORVEX_RENDER_PAN_ZOOM_H
 #define MORVEX_RENDER_PAN_ZOOM_H
 
@@ -26,6 +30,14 @@ namespace morvex::render {
 // The moving pictures are fitted at this many times the video's size: the
 // deepest zoom shows them at one source pixel a pixel.
 constexpr double kMotionZoom = 1.08;
+// And their resampled copies are this many times denser. Not 2: then at
+// the deepest zoom every output pixel falls on the same bilinear phase and
+// the little pulse left adds up over the whole frame (measured: a quarter
+// to a half more than here); a step of 1.5 to 1.59 source pixels a pixel puts
+// neighbouring pixels on phases half a pixel apart. Denser costs memory
+// (this copy holds 2.25 times the fitted picture's pixels, 20 MB at 1080p)
+// and was not steadier.
+constexpr double kOversample = 1.5;
 
 // One picture's drift: zoom from `zoom_from` to `zoom_to` (1.02 ... 1.08
 // of the frame) and its centre from -1 to +1 times `pan` (in source
@@ -37,17 +49,25 @@ struct Motion {
     double pan_y = 0;
 };
 
-// A moving picture as the resampler reads it: 32-bit pixels (x8r8g8b8),
-// the layout pixman's fast filter paths take, made once per picture.
+// A moving picture as the resampler reads it: kOversample times the fitted
+// picture's size, 32-bit pixels (x8r8g8b8, the layout pixman's fast filter
+// paths take), made once per picture.
 class MotionSource {
 public:
-    // `picture` at MotionSourceSize, either storage order.
+    // `picture` at MotionSourceSize, either storage order. Throws
+    // std::bad_alloc.
     explicit MotionSource(const PackedPicture& picture);
+    // The fitted picture's size, which motions are measured in.
+    int fitted_width() const { return fitted_width_; }
+    int fitted_height() const { return fitted_height_; }
+    // The dense copy's.
     int width() const { return width_; }
     int height() const { return height_; }
     const std::uint32_t* pixels() const { return pixels_.data(); }
 
 private:
+    int fitted_width_;
+    int fitted_height_;
     int width_;
     int height_;
     std::vector<std::uint32_t> pixels_;
@@ -59,8 +79,9 @@ void MotionSourceSize(int width, int height, int& source_width, int& source_heig
 // Picture `index`'s motion, the same for the same seed on every machine.
 Motion MotionFor(std::uint64_t seed, std::size_t index, int source_width, int source_height);
 
-// `source` (MotionSourceSize) as seen `progress` (0 ... 1) of the way
-// through `motion`, into `frame` (the video's size, top-down).
+// `source` as seen `progress` (0 ... 1) of the way through `motion`, into
+// `frame` (the video's size, top-down). `motion` is in the fitted
+// picture's pixels (MotionSourceSize), whatever the source's density.
 void PaintMoving(const MotionSource& source, const Motion& motion, double progress, PackedPicture& frame);
 
 }  // namespace morvex::render
