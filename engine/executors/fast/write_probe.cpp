@@ -50,14 +50,12 @@ std::int64_t SpanRows(const ProbeRows& p, StoreKind stores, bool prefetch)
 {
     const std::size_t bytes = p.f.row_bytes;
     const std::size_t cut = (bytes * 3 / 8) | 1;
+    const int rows_ahead = PrefetchRowsAhead(stores);
     const std::int64_t start = Now();
     for (std::int64_t k = 0; k < p.rows; ++k) {
-        if (prefetch && k + kPrefetchRows < p.rows) {
-            PrefetchSpan(p.From(k + kPrefetchRows), cut);
-            PrefetchSpan(p.To(k + kPrefetchRows) + cut, bytes - cut);
-        }
-        CopySpan(p.Canvas(k), p.From(k), cut, stores);
-        CopySpan(p.Canvas(k) + cut, p.To(k) + cut, bytes - cut, stores);
+        const bool ask = prefetch && k + rows_ahead < p.rows;
+        CopySpanAhead(p.Canvas(k), p.From(k), cut, stores, false, ask ? rows_ahead * p.f.from_stride : 0);
+        CopySpanAhead(p.Canvas(k) + cut, p.To(k) + cut, bytes - cut, stores, false, ask ? rows_ahead * p.f.to_stride : 0);
     }
     StoreFence();
     return Now() - start;
@@ -72,12 +70,14 @@ std::int64_t ManyRunRows(const ProbeRows& p, StoreKind stores, bool prefetch)
     const std::size_t bytes = p.f.row_bytes;
     const std::size_t run = std::max<std::size_t>(bytes / kManyRuns, 1) | 1;
     auto source = [&](std::int64_t k, std::size_t x) { return (x / run) % 2 == 0 ? p.From(k) : p.To(k); };
+    const int rows_ahead = PrefetchRowsAhead(stores);
     const std::int64_t start = Now();
     for (std::int64_t k = 0; k < p.rows; ++k) {
+        const bool ask = prefetch && k + rows_ahead < p.rows;
         for (std::size_t x = 0; x < bytes; x += run) {
             const std::size_t n = std::min(run, bytes - x);
-            if (prefetch && k + kPrefetchRows < p.rows) PrefetchSpan(source(k + kPrefetchRows, x) + x, n);
-            CopySpan(p.Canvas(k) + x, source(k, x) + x, n, stores);
+            const std::uint8_t* src = source(k, x) + x;
+            CopySpanAhead(p.Canvas(k) + x, src, n, stores, false, ask ? source(k + rows_ahead, x) + x - src : 0);
         }
     }
     StoreFence();
