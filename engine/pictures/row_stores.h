@@ -149,8 +149,12 @@ inline void CopySpan(std::uint8_t* dst, const std::uint8_t* src, std::size_t byt
 
 // dst = from where mask is 0xFF, to where it is 0, `bytes` bytes; with
 // `opaque` every alpha byte 255. Written in aligned blocks as CopySpan.
+// With `from_ahead` and `to_ahead` (the same bytes of the rows blended
+// next), each whole line blended asks for their lines, as CopySpanAhead
+// does with streaming stores.
 inline void BlendSpan(std::uint8_t* dst, const std::uint8_t* from, const std::uint8_t* to, const std::uint8_t* mask,
-                      std::size_t bytes, StoreKind stores, bool opaque = false)
+                      std::size_t bytes, StoreKind stores, bool opaque = false,
+                      const std::uint8_t* from_ahead = nullptr, const std::uint8_t* to_ahead = nullptr)
 {
     auto bytewise = [&](std::size_t i0, std::size_t i1) {
         for (std::size_t i = i0; i < i1; ++i)
@@ -166,9 +170,23 @@ inline void BlendSpan(std::uint8_t* dst, const std::uint8_t* from, const std::ui
         const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + k));
         return _mm_or_si128(_mm_or_si128(_mm_and_si128(m, f), _mm_andnot_si128(m, t)), alpha);
     };
-    if (row_stores_detail::StoreRun(dst, bytes, stores, block, bytewise, [](std::size_t) {})) return;
+    if (from_ahead != nullptr && to_ahead != nullptr && bytes != 0) {
+        const char* next_from = reinterpret_cast<const char*>(from_ahead);
+        const char* next_to = reinterpret_cast<const char*>(to_ahead);
+        for (const char* edge : {next_from, next_from + bytes - 1, next_to, next_to + bytes - 1})
+            _mm_prefetch(edge, _MM_HINT_T0);
+        auto line = [&](std::size_t k) {
+            _mm_prefetch(next_from + k, _MM_HINT_T0);
+            _mm_prefetch(next_to + k, _MM_HINT_T0);
+        };
+        if (row_stores_detail::StoreRun(dst, bytes, stores, block, bytewise, line)) return;
+    } else if (row_stores_detail::StoreRun(dst, bytes, stores, block, bytewise, [](std::size_t) {})) {
+        return;
+    }
 #else
     (void)stores;
+    (void)from_ahead;
+    (void)to_ahead;
 #endif
     bytewise(0, bytes);
 }
@@ -197,9 +215,9 @@ constexpr int kPrefetchRows = 2;
 // kPrefetchRows on, all at once.
 constexpr int PrefetchRowsAhead(StoreKind stores) { return stores == StoreKind::kStreaming ? 1 : kPrefetchRows; }
 
-// CopySpan, with the same bytes of the source row `ahead` bytes on asked
-// for ahead of their use: `ahead` is PrefetchRowsAhead(stores) rows of the
-// source's step, and that row inside the picture (0: nothing asked for).
+// CopySpan, and `ahead[0 .. bytes)`, the same span of the source row that
+// will be copied PrefetchRowsAhead(stores) rows on, asked for ahead of its
+// use (nullptr: nothing asked for).
 //
 // Asking for a whole span at once suits ordinary stores. With streaming
 // stores from memory that burst of requests fills the miss buffers and the
@@ -209,15 +227,15 @@ constexpr int PrefetchRowsAhead(StoreKind stores) { return stores == StoreKind::
 // read in order does for the hardware prefetchers (0.6 to 0.75 x, as fast
 // as whole rows streamed).
 inline void CopySpanAhead(std::uint8_t* dst, const std::uint8_t* src, std::size_t bytes, StoreKind stores,
-                          bool opaque, std::ptrdiff_t ahead)
+                          bool opaque, const std::uint8_t* ahead)
 {
-    if (ahead == 0 || bytes == 0) {
+    if (ahead == nullptr || bytes == 0) {
         CopySpan(dst, src, bytes, stores, opaque);
         return;
     }
 #if defined(__SSE2__)
     if (stores == StoreKind::kStreaming) {
-        const char* next = reinterpret_cast<const char*>(src + ahead);
+        const char* next = reinterpret_cast<const char*>(ahead);
         // The lines under the span's edges, which no whole line may cover.
         _mm_prefetch(next, _MM_HINT_T0);
         _mm_prefetch(next + bytes - 1, _MM_HINT_T0);
@@ -225,7 +243,7 @@ inline void CopySpanAhead(std::uint8_t* dst, const std::uint8_t* src, std::size_
         if (row_stores_detail::StreamCopy(dst, src, bytes, opaque, line)) return;
     }
 #endif
-    PrefetchSpan(src + ahead, bytes);
+    PrefetchSpan(ahead, bytes);
     CopySpan(dst, src, bytes, stores, opaque);
 }
 

@@ -147,7 +147,7 @@ void EmitRows(const FastFrame& f, const RowPlan& plan, std::int64_t y0, std::int
         for (int i = 0; i < count; ++i) {
             PreparedSpan& p = spans[i];
             CopySpanAhead(dst + p.dst_offset, p.rows + p.source, p.bytes, f.policy.span_stores, f.Opaque(),
-                          ask ? rows_ahead * p.source_step : 0);
+                          ask ? p.rows + p.source + rows_ahead * p.source_step : nullptr);
             p.source += p.source_step;
         }
         if (padding != 0) std::memcpy(dst + f.row_bytes, f.from.rows + from_row + f.row_bytes, padding);

@@ -35,17 +35,16 @@ void WriteRowRuns(const FastFrame& f, CanvasKind canvas, const RowRuns& runs)
             // for never changes the bytes.
             const StoreKind stores = f.policy.span_stores;
             const int rows_ahead = PrefetchRowsAhead(stores);
-            std::ptrdiff_t back_ahead = 0, run_ahead = 0;
-            if (f.policy.prefetch_spans && k + rows_ahead < c.height) {
-                const std::int64_t ahead = StoredRow(c, k + rows_ahead);
-                back_ahead = RowOffset(background.layout, ahead) - RowOffset(background.layout, y);
-                run_ahead = RowOffset(run_picture.layout, ahead) - RowOffset(run_picture.layout, y);
-            }
+            const bool ask = f.policy.prefetch_spans && k + rows_ahead < c.height;
+            const std::int64_t ahead = ask ? StoredRow(c, k + rows_ahead) : y;
+            const std::uint8_t* back_ahead = background.rows + RowOffset(background.layout, ahead);
+            const std::uint8_t* run_ahead = run_picture.rows + RowOffset(run_picture.layout, ahead);
+            auto at = [ask](const std::uint8_t* row, std::size_t x) { return ask ? row + x : nullptr; };
             // Most rows have one or two parts; an empty one costs no call.
-            if (b0 != 0) CopySpanAhead(dst, back_row, b0, stores, f.Opaque(), back_ahead);
-            if (b1 != b0) CopySpanAhead(dst + b0, run_row + b0, b1 - b0, stores, f.Opaque(), run_ahead);
+            if (b0 != 0) CopySpanAhead(dst, back_row, b0, stores, f.Opaque(), at(back_ahead, 0));
+            if (b1 != b0) CopySpanAhead(dst + b0, run_row + b0, b1 - b0, stores, f.Opaque(), at(run_ahead, b0));
             if (f.row_bytes + padding != b1)
-                CopySpanAhead(dst + b1, back_row + b1, f.row_bytes - b1 + padding, stores, f.Opaque(), back_ahead);
+                CopySpanAhead(dst + b1, back_row + b1, f.row_bytes - b1 + padding, stores, f.Opaque(), at(back_ahead, b1));
         }
     }
 }

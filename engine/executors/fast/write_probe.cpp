@@ -54,8 +54,9 @@ std::int64_t SpanRows(const ProbeRows& p, StoreKind stores, bool prefetch)
     const std::int64_t start = Now();
     for (std::int64_t k = 0; k < p.rows; ++k) {
         const bool ask = prefetch && k + rows_ahead < p.rows;
-        CopySpanAhead(p.Canvas(k), p.From(k), cut, stores, false, ask ? rows_ahead * p.f.from_stride : 0);
-        CopySpanAhead(p.Canvas(k) + cut, p.To(k) + cut, bytes - cut, stores, false, ask ? rows_ahead * p.f.to_stride : 0);
+        CopySpanAhead(p.Canvas(k), p.From(k), cut, stores, false, ask ? p.From(k + rows_ahead) : nullptr);
+        CopySpanAhead(p.Canvas(k) + cut, p.To(k) + cut, bytes - cut, stores, false,
+                      ask ? p.To(k + rows_ahead) + cut : nullptr);
     }
     StoreFence();
     return Now() - start;
@@ -76,8 +77,8 @@ std::int64_t ManyRunRows(const ProbeRows& p, StoreKind stores, bool prefetch)
         const bool ask = prefetch && k + rows_ahead < p.rows;
         for (std::size_t x = 0; x < bytes; x += run) {
             const std::size_t n = std::min(run, bytes - x);
-            const std::uint8_t* src = source(k, x) + x;
-            CopySpanAhead(p.Canvas(k) + x, src, n, stores, false, ask ? source(k + rows_ahead, x) + x - src : 0);
+            CopySpanAhead(p.Canvas(k) + x, source(k, x) + x, n, stores, false,
+                          ask ? source(k + rows_ahead, x) + x : nullptr);
         }
     }
     StoreFence();
@@ -97,7 +98,11 @@ std::int64_t BlendedRows(const ProbeRows& p, StoreKind stores)
     const std::int64_t start = Now();
     for (std::size_t x = 0; x < p.f.row_bytes; x += kChunk) {
         const std::size_t bytes = std::min(kChunk, p.f.row_bytes - x);
-        for (std::int64_t k = 0; k < p.rows; ++k) BlendSpan(p.Canvas(k) + x, p.From(k) + x, p.To(k) + x, mask, bytes, stores);
+        for (std::int64_t k = 0; k < p.rows; ++k) {
+            const bool ask = stores == StoreKind::kStreaming && k + 1 < p.rows;
+            BlendSpan(p.Canvas(k) + x, p.From(k) + x, p.To(k) + x, mask, bytes, stores, false,
+                      ask ? p.From(k + 1) + x : nullptr, ask ? p.To(k + 1) + x : nullptr);
+        }
     }
     StoreFence();
     return Now() - start;
