@@ -142,17 +142,24 @@ WriteProbe MeasureWritePolicy(const ProbeFrame& frame)
         probe.blend_ns[s] = time([&] { return BlendedRows(p, kStores[s]); });
     }
 
-    // Prefetched spans if they make span rows clearly faster; streaming
-    // stores for copies if they make whole rows and span rows together
-    // clearly faster than ordinary ones. With the frame in the cache, whole
-    // rows are faster with ordinary stores, and streaming them would also
-    // take the frame out of the cache that the host reads it from.
+    // Of ordinary copies, prefetched ones if they make span rows clearly
+    // faster; of streaming ones, whichever is faster (they ask for the rows
+    // ahead in a way of their own, CopySpanAhead). Streaming copies if they
+    // make whole rows and span rows together clearly faster than the
+    // ordinary ones chosen. With the frame in the cache, whole rows are
+    // faster with ordinary stores, and streaming them would also take the
+    // frame out of the cache that the host reads it from. Both store kinds
+    // are set against each other with their own best prefetching: deciding
+    // the prefetching on ordinary copies alone, as before, left streaming
+    // copies unprefetched where only prefetched ones are fast.
     const std::int64_t ordinary_spans = probe.span_ns[0][0];
-    const int prefetch = probe.span_ns[0][1] + Margin(ordinary_spans) < ordinary_spans ? 1 : 0;
-    const std::int64_t ordinary = probe.whole_ns[0] + probe.span_ns[0][prefetch];
-    const std::int64_t streaming = probe.whole_ns[1] + probe.span_ns[1][prefetch];
-    probe.chosen.prefetch_spans = prefetch != 0;
-    probe.chosen.span_stores = streaming + StreamingCopyMargin(ordinary) < ordinary ? StoreKind::kStreaming : StoreKind::kOrdinary;
+    const int ordinary_prefetch = probe.span_ns[0][1] + Margin(ordinary_spans) < ordinary_spans ? 1 : 0;
+    const int streaming_prefetch = probe.span_ns[1][1] <= probe.span_ns[1][0] ? 1 : 0;
+    const std::int64_t ordinary = probe.whole_ns[0] + probe.span_ns[0][ordinary_prefetch];
+    const std::int64_t streaming = probe.whole_ns[1] + probe.span_ns[1][streaming_prefetch];
+    const bool streams = streaming + StreamingCopyMargin(ordinary) < ordinary;
+    probe.chosen.span_stores = streams ? StoreKind::kStreaming : StoreKind::kOrdinary;
+    probe.chosen.prefetch_spans = (streams ? streaming_prefetch : ordinary_prefetch) != 0;
     probe.chosen.blend_stores = probe.blend_ns[1] + Margin(probe.blend_ns[0]) < probe.blend_ns[0]
                                     ? StoreKind::kStreaming
                                     : StoreKind::kOrdinary;
