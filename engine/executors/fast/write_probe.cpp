@@ -165,14 +165,15 @@ WriteProbe MeasureWritePolicy(const ProbeFrame& frame)
                                     : StoreKind::kOrdinary;
 
     // Rows of many runs copied the way chosen for spans, unless blending
-    // them the way chosen for blends is about as fast or faster: the two
-    // come close on frames from memory, where a wrong choice of copies
-    // costs more (on the 3840 x 2160 frames measured) than one of blends.
-    // The blend is timed again right after the runs, so that both see the
-    // machine in the same state.
+    // them the way chosen for blends is clearly faster. The blend is timed
+    // again right after the runs, so that both see the machine in the same
+    // state. (Blending used to win ties: runs streamed from memory were
+    // slow while they asked for their rows in bursts. Asked for line by
+    // line they are as fast as blends or faster, on the 3840 x 2160 frames
+    // measured: 1.7 against 1.9 ms in 4-byte pixels.)
     probe.many_runs_ns = time([&] { return ManyRunRows(p, probe.chosen.span_stores, probe.chosen.prefetch_spans); });
     const std::int64_t blended = time([&] { return BlendedRows(p, probe.chosen.blend_stores); });
-    probe.chosen.blend_many_runs = blended < probe.many_runs_ns + Margin(probe.many_runs_ns);
+    probe.chosen.blend_many_runs = blended + Margin(probe.many_runs_ns) < probe.many_runs_ns;
     return probe;
 }
 
