@@ -238,11 +238,10 @@ void PrintWriteProbe(int size_index)
     const morvex::ProbeFrame frame{r.target.data() + header, p.from.data() + header, p.to.data() + header,
                                    stride, stride, stride, row_bytes, kSizes[size_index].height};
     const morvex::WriteProbe probe = morvex::MeasureWritePolicy(frame);
-    std::printf("  write probe (ms): whole rows ordinary %.3f, streaming %.3f; span rows ordinary %.3f, prefetched"
-                " %.3f; streaming %.3f, prefetched %.3f; blended rows ordinary %.3f, streaming %.3f; many runs %.3f\n",
+    std::printf("  write probe (ms): whole rows ordinary %.3f, streaming %.3f; span rows (asked for ahead) ordinary"
+                " %.3f, streaming %.3f; blended rows ordinary %.3f, streaming %.3f; many runs %.3f\n",
                 static_cast<double>(probe.whole_ns[0]) * 1e-6, static_cast<double>(probe.whole_ns[1]) * 1e-6,
-                static_cast<double>(probe.span_ns[0][0]) * 1e-6, static_cast<double>(probe.span_ns[0][1]) * 1e-6,
-                static_cast<double>(probe.span_ns[1][0]) * 1e-6, static_cast<double>(probe.span_ns[1][1]) * 1e-6,
+                static_cast<double>(probe.span_ns[0]) * 1e-6, static_cast<double>(probe.span_ns[1]) * 1e-6,
                 static_cast<double>(probe.blend_ns[0]) * 1e-6, static_cast<double>(probe.blend_ns[1]) * 1e-6,
                 static_cast<double>(probe.many_runs_ns) * 1e-6);
     const char* forced = std::getenv("MORVEX_WRITE_POLICY");

@@ -13,11 +13,10 @@ namespace {
 // 1/16, above the probe's own run-to-run spread.
 constexpr std::int64_t Margin(std::int64_t ns) { return ns / 16; }
 
-// Streaming copies must gain more: they take the frame out of the cache
-// the host reads it from next, a cost the probe does not see, and on a
-// frame that fits the cache the probe's copies measured up to a tenth
-// faster streamed while the frames themselves did not.
-constexpr std::int64_t StreamingCopyMargin(std::int64_t ns) { return ns / 8; }
+// Streaming copies must gain much more: they take the frame out of the
+// cache the host reads it from next, a cost the probe does not see, and
+// the gain that marks frames from memory is large (below).
+constexpr std::int64_t StreamingSpanMargin(std::int64_t ns) { return ns / 4; }
 
 std::int64_t Now()
 {
@@ -46,14 +45,14 @@ std::int64_t WholeRows(const ProbeRows& p, StoreKind stores, bool from)
 
 // Rows of two spans split at a column three eighths across, rounded to an
 // odd byte so that neither span starts on a block.
-std::int64_t SpanRows(const ProbeRows& p, StoreKind stores, bool prefetch)
+std::int64_t SpanRows(const ProbeRows& p, StoreKind stores)
 {
     const std::size_t bytes = p.f.row_bytes;
     const std::size_t cut = (bytes * 3 / 8) | 1;
     const int rows_ahead = PrefetchRowsAhead(stores);
     const std::int64_t start = Now();
     for (std::int64_t k = 0; k < p.rows; ++k) {
-        const bool ask = prefetch && k + rows_ahead < p.rows;
+        const bool ask = k + rows_ahead < p.rows;
         CopySpanAhead(p.Canvas(k), p.From(k), cut, stores, false, ask ? p.From(k + rows_ahead) : nullptr);
         CopySpanAhead(p.Canvas(k) + cut, p.To(k) + cut, bytes - cut, stores, false,
                       ask ? p.To(k + rows_ahead) + cut : nullptr);
@@ -66,7 +65,7 @@ std::int64_t SpanRows(const ProbeRows& p, StoreKind stores, bool prefetch)
 // checkerboards' rows), copied run by run.
 constexpr int kManyRuns = 12;
 
-std::int64_t ManyRunRows(const ProbeRows& p, StoreKind stores, bool prefetch)
+std::int64_t ManyRunRows(const ProbeRows& p, StoreKind stores)
 {
     const std::size_t bytes = p.f.row_bytes;
     const std::size_t run = std::max<std::size_t>(bytes / kManyRuns, 1) | 1;
@@ -74,7 +73,7 @@ std::int64_t ManyRunRows(const ProbeRows& p, StoreKind stores, bool prefetch)
     const int rows_ahead = PrefetchRowsAhead(stores);
     const std::int64_t start = Now();
     for (std::int64_t k = 0; k < p.rows; ++k) {
-        const bool ask = prefetch && k + rows_ahead < p.rows;
+        const bool ask = k + rows_ahead < p.rows;
         for (std::size_t x = 0; x < bytes; x += run) {
             const std::size_t n = std::min(run, bytes - x);
             CopySpanAhead(p.Canvas(k) + x, source(k, x) + x, n, stores, false,
@@ -116,9 +115,15 @@ constexpr StoreKind kStores[2] = {StoreKind::kOrdinary, StoreKind::kStreaming};
 // one untimed pass ordinary copies of a 1920 x 1080 frame that stays in the
 // cache timed 0.15 to 0.18 ms, after three 0.13 ms, as the frames do).
 // Other processes' memory traffic only ever slows a pass, so the fastest of
-// a few timed passes is the measure.
-constexpr int kWarmPasses = 3;
-constexpr int kTimedPasses = 3;
+// a few timed passes is the measure. The ways are measured in kRounds
+// rounds, each way's fastest over all rounds kept: the first way timed in
+// a process measured slower in the first round than in any later one
+// (ordinary whole rows of a 1920 x 1080 frame 0.23 to 0.41 ms, then 0.16 to
+// 0.23), which alone turned the choice to streaming copies in a third of
+// the first probes.
+constexpr int kRounds = 2;
+constexpr int kWarmPasses = 2;
+constexpr int kTimedPasses = 2;
 
 }  // namespace
 
@@ -127,53 +132,70 @@ WriteProbe MeasureWritePolicy(const ProbeFrame& frame)
     WriteProbe probe;
     const auto row_bytes = static_cast<std::int64_t>(std::max<std::size_t>(frame.row_bytes, 1));
     const ProbeRows p{frame, std::min(frame.rows, static_cast<std::int64_t>(kProbeRowsBytes) / row_bytes)};
-    // Each way kWarmPasses times untimed, then the fastest of kTimedPasses.
-    auto time = [](auto pass) {
+    // Each way kWarmPasses times untimed, then its fastest of kTimedPasses
+    // kept in `best` if faster than what an earlier round measured.
+    auto time = [](std::int64_t* best, auto pass) {
         for (int i = 0; i < kWarmPasses; ++i) pass();
-        std::int64_t best = INT64_MAX;
-        for (int i = 0; i < kTimedPasses; ++i) best = std::min(best, pass());
-        return best;
+        for (int i = 0; i < kTimedPasses; ++i) *best = std::min(*best, pass());
     };
-    for (int s = 0; s < 2; ++s) {
-        int pass = 0;
-        probe.whole_ns[s] = time([&] { return WholeRows(p, kStores[s], pass++ % 2 == 0); });
-        for (int prefetch = 0; prefetch < 2; ++prefetch)
-            probe.span_ns[s][prefetch] = time([&] { return SpanRows(p, kStores[s], prefetch != 0); });
-        probe.blend_ns[s] = time([&] { return BlendedRows(p, kStores[s]); });
+    for (auto* ns : {&probe.whole_ns[0], &probe.whole_ns[1], &probe.blend_ns[0], &probe.blend_ns[1]}) *ns = INT64_MAX;
+    probe.span_ns[0] = probe.span_ns[1] = INT64_MAX;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int s = 0; s < 2; ++s) {
+            int pass = 0;
+            time(&probe.whole_ns[s], [&] { return WholeRows(p, kStores[s], pass++ % 2 == 0); });
+            time(&probe.span_ns[s], [&] { return SpanRows(p, kStores[s]); });
+            time(&probe.blend_ns[s], [&] { return BlendedRows(p, kStores[s]); });
+        }
     }
 
-    // Of ordinary copies, prefetched ones if they make span rows clearly
-    // faster; of streaming ones, whichever is faster (they ask for the rows
-    // ahead in a way of their own, CopySpanAhead). Streaming copies if they
-    // make whole rows and span rows together clearly faster than the
-    // ordinary ones chosen. With the frame in the cache, whole rows are
-    // faster with ordinary stores, and streaming them would also take the
-    // frame out of the cache that the host reads it from. Both store kinds
-    // are set against each other with their own best prefetching: deciding
-    // the prefetching on ordinary copies alone, as before, left streaming
-    // copies unprefetched where only prefetched ones are fast.
-    const std::int64_t ordinary_spans = probe.span_ns[0][0];
-    const int ordinary_prefetch = probe.span_ns[0][1] + Margin(ordinary_spans) < ordinary_spans ? 1 : 0;
-    const int streaming_prefetch = probe.span_ns[1][1] <= probe.span_ns[1][0] ? 1 : 0;
-    const std::int64_t ordinary = probe.whole_ns[0] + probe.span_ns[0][ordinary_prefetch];
-    const std::int64_t streaming = probe.whole_ns[1] + probe.span_ns[1][streaming_prefetch];
-    const bool streams = streaming + StreamingCopyMargin(ordinary) < ordinary;
-    probe.chosen.span_stores = streams ? StoreKind::kStreaming : StoreKind::kOrdinary;
-    probe.chosen.prefetch_spans = (streams ? streaming_prefetch : ordinary_prefetch) != 0;
-    probe.chosen.blend_stores = probe.blend_ns[1] + Margin(probe.blend_ns[0]) < probe.blend_ns[0]
-                                    ? StoreKind::kStreaming
-                                    : StoreKind::kOrdinary;
+    // Spans always asked for ahead, a rule rather than a measurement: no
+    // machine measured has written span rows slower for it, and timing it
+    // where it matters little only decided by noise. Measured in frames:
+    // at 1920 x 1080 the rows of spans took 0.74 to 0.95 x their time
+    // unprefetched with ordinary stores (0.65 to 0.90 x in 4-byte pixels),
+    // whole rows the same; from memory, streaming copies asked for line by
+    // line (CopySpanAhead) take 0.34 to 0.40 x their time without.
+    //
+    // Streaming copies if they write span rows at least a quarter faster
+    // than ordinary ones. From memory they do by far (38 to 47 % faster
+    // measured at 3840 x 2160, 3- and 4-byte pixels), with the frame in the
+    // cache they do not (at most 20 % faster, mostly slower, at
+    // 1920 x 1080), and whole rows, which ordinary stores write faster in
+    // the cache (1920 x 1080, 4-byte frames: 0.81 to 0.87 x the time of
+    // streamed ones) and as fast from memory, are left out: timed in the
+    // probe they swung by a third from run to run with the other work on
+    // the machine, and with them in the sum the choice flipped in two of
+    // five runs.
+    probe.chosen.span_stores = probe.span_ns[1] + StreamingSpanMargin(probe.span_ns[0]) < probe.span_ns[0]
+                                   ? StoreKind::kStreaming
+                                   : StoreKind::kOrdinary;
+    probe.chosen.prefetch_spans = true;
+    // Streaming blends unless ordinary ones are clearly faster: streaming
+    // ones save the read for ownership of every line of a frame that reads
+    // two lines for each it writes, and measured faster or the same on
+    // every frame size here; deciding ties by the clock flipped from run
+    // to run.
+    probe.chosen.blend_stores = probe.blend_ns[0] + Margin(probe.blend_ns[1]) < probe.blend_ns[1]
+                                    ? StoreKind::kOrdinary
+                                    : StoreKind::kStreaming;
 
     // Rows of many runs copied the way chosen for spans, unless blending
-    // them the way chosen for blends is clearly faster. The blend is timed
-    // again right after the runs, so that both see the machine in the same
-    // state. (Blending used to win ties: runs streamed from memory were
-    // slow while they asked for their rows in bursts. Asked for line by
-    // line they are as fast as blends or faster, on the 3840 x 2160 frames
-    // measured: 1.7 against 1.9 ms in 4-byte pixels.)
-    probe.many_runs_ns = time([&] { return ManyRunRows(p, probe.chosen.span_stores, probe.chosen.prefetch_spans); });
-    const std::int64_t blended = time([&] { return BlendedRows(p, probe.chosen.blend_stores); });
-    probe.chosen.blend_many_runs = blended + Margin(probe.many_runs_ns) < probe.many_runs_ns;
+    // them the way chosen for blends is a quarter faster. The blend is
+    // timed again right after the runs, so that both see the machine in
+    // the same state. (Blending used to win ties: runs streamed from
+    // memory were slow while they asked for their rows in bursts. Asked for
+    // line by line, and in the cache, the copies are as fast as blends or
+    // faster in the frames: the checkerboards in 4-byte pixels 0.84 to 0.9
+    // x the time blended at 3840 x 2160, 0.6 x at 1920 x 1080; the two
+    // came within 1/16 of each other in the probe often enough to flip.)
+    probe.many_runs_ns = INT64_MAX;
+    std::int64_t blended = INT64_MAX;
+    for (int round = 0; round < kRounds; ++round) {
+        time(&probe.many_runs_ns, [&] { return ManyRunRows(p, probe.chosen.span_stores); });
+        time(&blended, [&] { return BlendedRows(p, probe.chosen.blend_stores); });
+    }
+    probe.chosen.blend_many_runs = blended + probe.many_runs_ns / 4 < probe.many_runs_ns;
     return probe;
 }
 
