@@ -9,7 +9,7 @@ namespace morvex {
 
 namespace {
 
-// A way must be this much faster than the ordinary one to be chosen:
+// A way must be this much faster than the one preferred to be chosen:
 // 1/16, above the probe's own run-to-run spread.
 constexpr std::int64_t Margin(std::int64_t ns) { return ns / 16; }
 
@@ -117,10 +117,10 @@ constexpr StoreKind kStores[2] = {StoreKind::kOrdinary, StoreKind::kStreaming};
 // Other processes' memory traffic only ever slows a pass, so the fastest of
 // a few timed passes is the measure. The ways are measured in kRounds
 // rounds, each way's fastest over all rounds kept: the first way timed in
-// a process measured slower in the first round than in any later one
-// (ordinary whole rows of a 1920 x 1080 frame 0.23 to 0.41 ms, then 0.16 to
-// 0.23), which alone turned the choice to streaming copies in a third of
-// the first probes.
+// a process measured slower in its first probe than in any later one
+// (ordinary whole rows of a 1920 x 1080 frame: 0.23 ms in 3-byte pixels,
+// 0.41 ms in 4-byte ones, then 0.16 and 0.22 to 0.28 ms), which alone
+// turned the first probe of each process measured to streaming copies.
 constexpr int kRounds = 2;
 constexpr int kWarmPasses = 2;
 constexpr int kTimedPasses = 2;
