@@ -98,10 +98,6 @@ inline bool StoreRun(std::uint8_t* dst, std::size_t bytes, StoreKind stores, Blo
 }
 #endif
 
-}  // namespace row_stores_detail
-
-namespace row_stores_detail {
-
 // The bytes at dst[i0 .. i1) copied from src with ordinary stores, alpha
 // bytes 255 with `opaque`.
 inline void CopyBytes(std::uint8_t* dst, const std::uint8_t* src, std::size_t i0, std::size_t i1, bool opaque)
