@@ -13,11 +13,6 @@ namespace {
 // 1/16, above the probe's own run-to-run spread.
 constexpr std::int64_t Margin(std::int64_t ns) { return ns / 16; }
 
-// Streaming copies must gain much more: they take the frame out of the
-// cache the host reads it from next, a cost the probe does not see, and
-// the gain that marks frames from memory is large (below).
-constexpr std::int64_t StreamingSpanMargin(std::int64_t ns) { return ns / 4; }
-
 std::int64_t Now()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -157,19 +152,27 @@ WriteProbe MeasureWritePolicy(const ProbeFrame& frame)
     // whole rows the same; from memory, streaming copies asked for line by
     // line (CopySpanAhead) take 0.34 to 0.40 x their time without.
     //
-    // Streaming copies if they write span rows at least a quarter faster
-    // than ordinary ones. From memory they do by far (38 to 47 % faster
-    // measured at 3840 x 2160, 3- and 4-byte pixels), with the frame in the
-    // cache they do not (at most 20 % faster, mostly slower, at
-    // 1920 x 1080), and whole rows, which ordinary stores write faster in
-    // the cache (1920 x 1080, 4-byte frames: 0.81 to 0.87 x the time of
-    // streamed ones) and as fast from memory, are left out: timed in the
-    // probe they swung by a third from run to run with the other work on
-    // the machine, and with them in the sum the choice flipped in two of
-    // five runs.
-    probe.chosen.span_stores = probe.span_ns[1] + StreamingSpanMargin(probe.span_ns[0]) < probe.span_ns[0]
-                                   ? StoreKind::kStreaming
-                                   : StoreKind::kOrdinary;
+    // Streaming copies only for frames whose rows do not stay in the cache
+    // (MeasureCacheResidency, measured after the ways, with the caches as
+    // frames leave them: measured first, on the rows as the caller left
+    // them, it told 3840 x 2160 frames resident in 2 of 48 fresh
+    // processes), and there if they write span rows faster.
+    // From memory they do by far (38 to 47 % faster measured at
+    // 3840 x 2160, 3- and 4-byte pixels); with the frame in the cache a
+    // gain of theirs is the other work on the machine evicting the frame
+    // between passes, and ordinary copies wrote the frames faster (4-byte
+    // 1920 x 1080 frames, machine loaded: the span rows' gain alone, a
+    // quarter or more, chose streaming in three runs of five, whose whole
+    // rows then took 1.03 to 1.11 x the time). Whole rows, which ordinary
+    // stores write faster in the cache (1920 x 1080, 4-byte frames: 0.81
+    // to 0.87 x the time of streamed ones) and as fast from memory, are
+    // left out: timed in the probe they swung by a third from run to run
+    // with the other work on the machine.
+    probe.residency = MeasureCacheResidency(frame, p.rows);
+    probe.chosen.span_stores =
+        !probe.residency.resident && probe.span_ns[1] + Margin(probe.span_ns[0]) < probe.span_ns[0]
+            ? StoreKind::kStreaming
+            : StoreKind::kOrdinary;
     probe.chosen.prefetch_spans = true;
     // Streaming blends unless ordinary ones are clearly faster: streaming
     // ones save the read for ownership of every line of a frame that reads
@@ -180,15 +183,19 @@ WriteProbe MeasureWritePolicy(const ProbeFrame& frame)
                                     ? StoreKind::kOrdinary
                                     : StoreKind::kStreaming;
 
-    // Rows of many runs copied the way chosen for spans, unless blending
-    // them the way chosen for blends is a quarter faster. The blend is
-    // timed again right after the runs, so that both see the machine in
-    // the same state. (Blending used to win ties: runs streamed from
-    // memory were slow while they asked for their rows in bursts. Asked for
-    // line by line, and in the cache, the copies are as fast as blends or
-    // faster in the frames: the checkerboards in 4-byte pixels 0.84 to 0.9
-    // x the time blended at 3840 x 2160, 0.6 x at 1920 x 1080; the two
-    // came within 1/16 of each other in the probe often enough to flip.)
+    // Rows of many runs copied, for frames that stay in the cache without a
+    // measurement: there the copies wrote the checkerboards in 0.6 x the
+    // time blended (4-byte pixels, 1920 x 1080), while the probe's two
+    // times came close enough that the choice flipped in 8 to 11 fresh
+    // processes of 24. Otherwise copied the way chosen for spans, unless
+    // blending them the way chosen for blends is a quarter faster. The
+    // blend is timed again right after the runs, so that both see the
+    // machine in the same state. (Blending used to win ties: runs streamed
+    // from memory were slow while they asked for their rows in bursts.
+    // Asked for line by line the copies are as fast as blends or faster in
+    // the frames: the checkerboards in 4-byte pixels 0.84 to 0.9 x the time
+    // blended at 3840 x 2160.)
+    if (probe.residency.resident) return probe;
     probe.many_runs_ns = INT64_MAX;
     std::int64_t blended = INT64_MAX;
     for (int round = 0; round < kRounds; ++round) {

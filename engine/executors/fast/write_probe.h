@@ -13,7 +13,9 @@
 // caches hold what they would hold after frames written that way, then
 // timed twice; all of that in two rounds, the fastest time of each way
 // kept. A way is chosen over the cache-friendly one (ordinary copies,
-// streaming blends, runs copied) only if it is clearly faster.
+// streaming blends, runs copied) only if it is clearly faster, and
+// streaming copies only for frames whose rows do not stay in the cache
+// (MeasureCacheResidency).
 //
 // Bounded: at most kProbeRowsBytes of pixel rows are walked, 64 times;
 // about 20 ms at 1920 x 1080 and 150 ms at the bound on the machine
@@ -23,6 +25,7 @@
 
 #include <cstdint>
 
+#include "engine/executors/fast/cache_residency.h"
 #include "engine/executors/fast/write_policy.h"
 
 namespace morvex {
@@ -37,7 +40,10 @@ struct WriteProbe {
     std::int64_t whole_ns[2] = {};
     std::int64_t span_ns[2] = {};
     std::int64_t blend_ns[2] = {};
-    std::int64_t many_runs_ns = 0;  // rows of many runs copied the chosen way
+    // Rows of many runs copied the chosen way; 0 (not timed) for frames
+    // that stay in the cache, whose runs are always copied.
+    std::int64_t many_runs_ns = 0;
+    CacheResidency residency;       // whether the rows probed stay in the cache
     WritePolicy chosen;
 };
 
