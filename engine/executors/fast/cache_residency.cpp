@@ -107,6 +107,12 @@ CacheResidency MeasureCacheResidency(const ProbeFrame& frame, std::int64_t rows)
 {
     CacheResidency r;
 #if defined(__SSE2__)
+    // A sample line is read a word at a time; rows narrower than a word
+    // are no frame's that the choice matters for.
+    if (frame.row_bytes < sizeof(std::uint64_t) || rows < 1) {
+        r.resident = true;
+        return r;
+    }
     static volatile std::uint64_t zero_source = 0;
     const std::uint64_t zero = zero_source;
     std::uint64_t sum = 0;
