@@ -244,6 +244,11 @@ void PrintWriteProbe(int size_index)
                 static_cast<double>(probe.span_ns[0]) * 1e-6, static_cast<double>(probe.span_ns[1]) * 1e-6,
                 static_cast<double>(probe.blend_ns[0]) * 1e-6, static_cast<double>(probe.blend_ns[1]) * 1e-6,
                 static_cast<double>(probe.many_runs_ns) * 1e-6);
+    const auto sample_ratio = probe.residency.cached_read_ns > 0 ? static_cast<double>(probe.residency.memory_read_ns) /
+                                                                       static_cast<double>(probe.residency.cached_read_ns)
+                                                                 : 0.0;
+    std::printf("  rows stay in the cache: %s (a sample of their lines read %.2f x as fast as from memory)\n",
+                probe.residency.resident ? "yes" : "no", sample_ratio);
     const char* forced = std::getenv("MORVEX_WRITE_POLICY");
     if (forced != nullptr && *forced != '\0' && std::strcmp(forced, "measure") != 0)
         std::printf("  way of writing: forced by MORVEX_WRITE_POLICY=%s (the probe would choose: %s)\n", forced,
