@@ -238,13 +238,17 @@ void PrintWriteProbe(int size_index)
     const morvex::ProbeFrame frame{r.target.data() + header, p.from.data() + header, p.to.data() + header,
                                    stride, stride, stride, row_bytes, kSizes[size_index].height};
     const morvex::WriteProbe probe = morvex::MeasureWritePolicy(frame);
-    std::printf("  write probe (ms): whole rows ordinary %.3f, streaming %.3f; span rows ordinary %.3f, prefetched"
-                " %.3f; streaming %.3f, prefetched %.3f; blended rows ordinary %.3f, streaming %.3f; many runs %.3f\n",
+    std::printf("  write probe (ms): whole rows ordinary %.3f, streaming %.3f; span rows (asked for ahead) ordinary"
+                " %.3f, streaming %.3f; blended rows ordinary %.3f, streaming %.3f; many runs %.3f\n",
                 static_cast<double>(probe.whole_ns[0]) * 1e-6, static_cast<double>(probe.whole_ns[1]) * 1e-6,
-                static_cast<double>(probe.span_ns[0][0]) * 1e-6, static_cast<double>(probe.span_ns[0][1]) * 1e-6,
-                static_cast<double>(probe.span_ns[1][0]) * 1e-6, static_cast<double>(probe.span_ns[1][1]) * 1e-6,
+                static_cast<double>(probe.span_ns[0]) * 1e-6, static_cast<double>(probe.span_ns[1]) * 1e-6,
                 static_cast<double>(probe.blend_ns[0]) * 1e-6, static_cast<double>(probe.blend_ns[1]) * 1e-6,
                 static_cast<double>(probe.many_runs_ns) * 1e-6);
+    const auto sample_ratio = probe.residency.cached_read_ns > 0 ? static_cast<double>(probe.residency.memory_read_ns) /
+                                                                       static_cast<double>(probe.residency.cached_read_ns)
+                                                                 : 0.0;
+    std::printf("  rows stay in the cache: %s (a sample of their lines read %.2f x as fast as from memory)\n",
+                probe.residency.resident ? "yes" : "no", sample_ratio);
     const char* forced = std::getenv("MORVEX_WRITE_POLICY");
     if (forced != nullptr && *forced != '\0' && std::strcmp(forced, "measure") != 0)
         std::printf("  way of writing: forced by MORVEX_WRITE_POLICY=%s (the probe would choose: %s)\n", forced,

@@ -55,22 +55,32 @@ TEST(RowStores, EveryWayWritesTheSpanAndNothingElse)
                                              ", offset " + std::to_string(offset) + ", length " +
                                              std::to_string(length);
 
-                    storage = before;
-                    morvex::CopySpan(storage.data() + at, from.data() + 7, length, kind, opaque);
-                    morvex::StoreFence();
                     std::vector<std::uint8_t> expected = before;
                     for (std::size_t i = 0; i < length; ++i)
                         expected[at + i] = opaque && i % 4 == 3 ? 0xFF : from[7 + i];
-                    EXPECT_EQ(storage, expected) << "copy, " << what;
+                    // Asked for ahead or not, with a row ahead elsewhere in
+                    // the picture: the copy loop differs, the bytes must not.
+                    for (const std::uint8_t* ahead : {static_cast<const std::uint8_t*>(nullptr), to.data() + 9}) {
+                        storage = before;
+                        if (ahead == nullptr)
+                            morvex::CopySpan(storage.data() + at, from.data() + 7, length, kind, opaque);
+                        else
+                            morvex::CopySpanAhead(storage.data() + at, from.data() + 7, length, kind, opaque, ahead);
+                        morvex::StoreFence();
+                        EXPECT_EQ(storage, expected) << "copy, " << what << (ahead != nullptr ? ", asked ahead" : "");
+                    }
 
-                    storage = before;
-                    morvex::BlendSpan(storage.data() + at, from.data() + 5, to.data() + 5, mask.data() + 5, length,
-                                      kind, opaque);
-                    morvex::StoreFence();
                     expected = before;
                     for (std::size_t i = 0; i < length; ++i)
                         expected[at + i] = opaque && i % 4 == 3 ? 0xFF : mask[5 + i] != 0 ? from[5 + i] : to[5 + i];
-                    EXPECT_EQ(storage, expected) << "blend, " << what;
+                    for (const bool ahead : {false, true}) {
+                        storage = before;
+                        morvex::BlendSpan(storage.data() + at, from.data() + 5, to.data() + 5, mask.data() + 5, length,
+                                          kind, opaque, ahead ? to.data() + 11 : nullptr,
+                                          ahead ? from.data() + 13 : nullptr);
+                        morvex::StoreFence();
+                        EXPECT_EQ(storage, expected) << "blend, " << what << (ahead ? ", asked ahead" : "");
+                    }
                 }
             }
         }

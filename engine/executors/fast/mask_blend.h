@@ -43,8 +43,13 @@ void BlendRows(const FastFrame& f, std::int64_t y0, std::int64_t y1, std::size_t
         const std::size_t bytes = f.pixel_bytes * static_cast<std::size_t>(x1 - x0);
         for (std::int64_t i = 0; i < y1 - y0; ++i) {
             const std::int64_t y = c.top_down ? y0 + i : y1 - 1 - i;
+            // Streaming blends ask for the next row as they go (row_stores.h).
+            const bool ask = f.policy.blend_stores == StoreKind::kStreaming && i + 1 < y1 - y0;
+            const std::int64_t next = c.top_down ? y + 1 : y - 1;
             BlendSpan(f.canvas.rows + RowOffset(c, y) + offset, f.from.rows + RowOffset(f.from.layout, y) + offset,
-                      f.to.rows + RowOffset(f.to.layout, y) + offset, mask, bytes, f.policy.blend_stores, f.Opaque());
+                      f.to.rows + RowOffset(f.to.layout, y) + offset, mask, bytes, f.policy.blend_stores, f.Opaque(),
+                      ask ? f.from.rows + RowOffset(f.from.layout, next) + offset : nullptr,
+                      ask ? f.to.rows + RowOffset(f.to.layout, next) + offset : nullptr);
         }
     }
     if (padding == 0) return;

@@ -138,16 +138,16 @@ void EmitRows(const FastFrame& f, const RowPlan& plan, std::int64_t y0, std::int
     std::ptrdiff_t row = RowOffset(c, first);
     std::ptrdiff_t from_row = RowOffset(f.from.layout, first);
     // A row of one span is read sequentially, which the hardware
-    // prefetchers follow; rows of several are asked for kPrefetchRows ahead.
+    // prefetchers follow; rows of several are asked for ahead.
     const bool prefetch = f.policy.prefetch_spans && count > 1;
+    const int rows_ahead = PrefetchRowsAhead(f.policy.span_stores);
     for (std::int64_t n = y0; n < y1; ++n, row += step, from_row += from_step) {
         std::uint8_t* dst = f.canvas.rows + row;
-        if (prefetch && n + kPrefetchRows < y1)
-            for (int i = 0; i < count; ++i)
-                PrefetchSpan(spans[i].rows + spans[i].source + kPrefetchRows * spans[i].source_step, spans[i].bytes);
+        const bool ask = prefetch && n + rows_ahead < y1;
         for (int i = 0; i < count; ++i) {
             PreparedSpan& p = spans[i];
-            CopySpan(dst + p.dst_offset, p.rows + p.source, p.bytes, f.policy.span_stores, f.Opaque());
+            CopySpanAhead(dst + p.dst_offset, p.rows + p.source, p.bytes, f.policy.span_stores, f.Opaque(),
+                          ask ? p.rows + p.source + rows_ahead * p.source_step : nullptr);
             p.source += p.source_step;
         }
         if (padding != 0) std::memcpy(dst + f.row_bytes, f.from.rows + from_row + f.row_bytes, padding);

@@ -30,21 +30,21 @@ void WriteRowRuns(const FastFrame& f, CanvasKind canvas, const RowRuns& runs)
             const std::uint8_t* run_row = run_picture.rows + RowOffset(run_picture.layout, y);
             const auto b0 = pixel * static_cast<std::size_t>(x0[y - y0]);
             const auto b1 = std::max(b0, pixel * static_cast<std::size_t>(x1[y - y0]));
-            if (f.policy.prefetch_spans && k + kPrefetchRows < k0 + count) {
-                // The parts of the row kPrefetchRows on, asked for ahead.
-                const std::int64_t ahead = StoredRow(c, k + kPrefetchRows);
-                const std::uint8_t* ahead_back = background.rows + RowOffset(background.layout, ahead);
-                const auto a0 = pixel * static_cast<std::size_t>(x0[ahead - y0]);
-                const auto a1 = std::max(a0, pixel * static_cast<std::size_t>(x1[ahead - y0]));
-                PrefetchSpan(ahead_back, a0);
-                PrefetchSpan(run_picture.rows + RowOffset(run_picture.layout, ahead) + a0, a1 - a0);
-                PrefetchSpan(ahead_back + a1, f.row_bytes - a1);
-            }
+            // With each part, the same columns of the row ahead asked for:
+            // its parts lie about where this row's do, and what is asked
+            // for never changes the bytes.
             const StoreKind stores = f.policy.span_stores;
+            const int rows_ahead = PrefetchRowsAhead(stores);
+            const bool ask = f.policy.prefetch_spans && k + rows_ahead < c.height;
+            const std::int64_t ahead = ask ? StoredRow(c, k + rows_ahead) : y;
+            const std::uint8_t* back_ahead = background.rows + RowOffset(background.layout, ahead);
+            const std::uint8_t* run_ahead = run_picture.rows + RowOffset(run_picture.layout, ahead);
+            auto at = [ask](const std::uint8_t* row, std::size_t x) { return ask ? row + x : nullptr; };
             // Most rows have one or two parts; an empty one costs no call.
-            if (b0 != 0) CopySpan(dst, back_row, b0, stores, f.Opaque());
-            if (b1 != b0) CopySpan(dst + b0, run_row + b0, b1 - b0, stores, f.Opaque());
-            if (f.row_bytes + padding != b1) CopySpan(dst + b1, back_row + b1, f.row_bytes - b1 + padding, stores, f.Opaque());
+            if (b0 != 0) CopySpanAhead(dst, back_row, b0, stores, f.Opaque(), at(back_ahead, 0));
+            if (b1 != b0) CopySpanAhead(dst + b0, run_row + b0, b1 - b0, stores, f.Opaque(), at(run_ahead, b0));
+            if (f.row_bytes + padding != b1)
+                CopySpanAhead(dst + b1, back_row + b1, f.row_bytes - b1 + padding, stores, f.Opaque(), at(back_ahead, b1));
         }
     }
 }

@@ -13,22 +13,38 @@ namespace morvex {
 void WriteStoredRowBars(const FastFrame& f, CanvasKind canvas, const Bars& bars)
 {
     const PictureLayout& c = f.canvas.layout;
-    const SourcePicture& kept = f.Picture(bars.picture);
-    const SourcePicture& background = f.Background(canvas);
+    const std::int64_t height = f.from.layout.height;
+    const StoreKind stores = f.policy.span_stores;
+    // Each row jumps to either picture, so the hardware prefetchers start
+    // cold at every row: with prefetched spans the row `ahead` rows on is
+    // asked for as this one is copied, its keep/switch drawn that far ahead
+    // (the draws stay in row order, so the bars do not change).
+    const int ahead = f.policy.prefetch_spans ? PrefetchRowsAhead(stores) : 0;
+    constexpr int kDrawn = kPrefetchRows + 1;
+    bool keeps[kDrawn];
     BarRandom random;
-    for (std::int64_t k = 0; k < f.from.layout.height; ++k) {
+    auto draw = [&](std::int64_t k) { keeps[k % kDrawn] = random.Draw() <= bars.threshold; };
+    for (std::int64_t k = 0; k < ahead && k < height; ++k) draw(k);
+    // Stored row k's picture row, taken from one picture or the other.
+    auto source_row = [&](std::int64_t k) {
         const std::int64_t y = StoredRow(f.from.layout, k);  // the same map both ways
+        const SourcePicture& source = keeps[k % kDrawn] ? f.Picture(bars.picture) : f.Background(canvas);
+        return source.rows + RowOffset(source.layout, y);
+    };
+    for (std::int64_t k = 0; k < height; ++k) {
+        if (k + ahead < height) draw(k + ahead);
+        const std::int64_t y = StoredRow(f.from.layout, k);
         std::uint8_t* dst = f.canvas.rows + RowOffset(c, y);
-        const bool keeps = random.Draw() <= bars.threshold;
-        const SourcePicture& source = keeps ? kept : background;
-        const bool from_row = keeps ? bars.picture == WhichPicture::kFrom : canvas == CanvasKind::kCopy;
-        const std::size_t padding = keeps ? f.padding : f.BackgroundPadding(canvas);
-        const std::uint8_t* row = source.rows + RowOffset(source.layout, y);
+        const bool kept = keeps[k % kDrawn];
+        const bool from_row = kept ? bars.picture == WhichPicture::kFrom : canvas == CanvasKind::kCopy;
+        const std::size_t padding = kept ? f.padding : f.BackgroundPadding(canvas);
+        const std::uint8_t* row = source_row(k);
+        const std::uint8_t* next = ahead != 0 && k + ahead < height ? source_row(k + ahead) : nullptr;
         if (from_row) {
             // Pixels and padding in one copy.
-            CopySpan(dst, row, f.row_bytes + padding, f.policy.span_stores, f.Opaque());
+            CopySpanAhead(dst, row, f.row_bytes + padding, stores, f.Opaque(), next);
         } else {
-            CopySpan(dst, row, f.row_bytes, f.policy.span_stores, f.Opaque());
+            CopySpanAhead(dst, row, f.row_bytes, stores, f.Opaque(), next);
             if (padding != 0)
                 std::memcpy(dst + f.row_bytes, f.from.rows + RowOffset(f.from.layout, y) + f.row_bytes, padding);
         }

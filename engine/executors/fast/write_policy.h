@@ -28,7 +28,7 @@ namespace morvex {
 
 struct WritePolicy {
     StoreKind span_stores = StoreKind::kOrdinary;   // rows copied span by span
-    bool prefetch_spans = false;                    // the spans of the rows ahead asked for (PrefetchSpan)
+    bool prefetch_spans = false;                    // the spans of the rows ahead asked for (CopySpanAhead)
     StoreKind blend_stores = StoreKind::kOrdinary;  // rows blended from both pictures through a mask
     bool blend_many_runs = false;                   // rows of many short runs (checkerboards) blended too
 

@@ -9,15 +9,9 @@ namespace morvex {
 
 namespace {
 
-// A way must be this much faster than the ordinary one to be chosen:
+// A way must be this much faster than the one preferred to be chosen:
 // 1/16, above the probe's own run-to-run spread.
 constexpr std::int64_t Margin(std::int64_t ns) { return ns / 16; }
-
-// Streaming copies must gain more: they take the frame out of the cache
-// the host reads it from next, a cost the probe does not see, and on a
-// frame that fits the cache the probe's copies measured up to a tenth
-// faster streamed while the frames themselves did not.
-constexpr std::int64_t StreamingCopyMargin(std::int64_t ns) { return ns / 8; }
 
 std::int64_t Now()
 {
@@ -46,18 +40,17 @@ std::int64_t WholeRows(const ProbeRows& p, StoreKind stores, bool from)
 
 // Rows of two spans split at a column three eighths across, rounded to an
 // odd byte so that neither span starts on a block.
-std::int64_t SpanRows(const ProbeRows& p, StoreKind stores, bool prefetch)
+std::int64_t SpanRows(const ProbeRows& p, StoreKind stores)
 {
     const std::size_t bytes = p.f.row_bytes;
     const std::size_t cut = (bytes * 3 / 8) | 1;
+    const int rows_ahead = PrefetchRowsAhead(stores);
     const std::int64_t start = Now();
     for (std::int64_t k = 0; k < p.rows; ++k) {
-        if (prefetch && k + kPrefetchRows < p.rows) {
-            PrefetchSpan(p.From(k + kPrefetchRows), cut);
-            PrefetchSpan(p.To(k + kPrefetchRows) + cut, bytes - cut);
-        }
-        CopySpan(p.Canvas(k), p.From(k), cut, stores);
-        CopySpan(p.Canvas(k) + cut, p.To(k) + cut, bytes - cut, stores);
+        const bool ask = k + rows_ahead < p.rows;
+        CopySpanAhead(p.Canvas(k), p.From(k), cut, stores, false, ask ? p.From(k + rows_ahead) : nullptr);
+        CopySpanAhead(p.Canvas(k) + cut, p.To(k) + cut, bytes - cut, stores, false,
+                      ask ? p.To(k + rows_ahead) + cut : nullptr);
     }
     StoreFence();
     return Now() - start;
@@ -67,17 +60,19 @@ std::int64_t SpanRows(const ProbeRows& p, StoreKind stores, bool prefetch)
 // checkerboards' rows), copied run by run.
 constexpr int kManyRuns = 12;
 
-std::int64_t ManyRunRows(const ProbeRows& p, StoreKind stores, bool prefetch)
+std::int64_t ManyRunRows(const ProbeRows& p, StoreKind stores)
 {
     const std::size_t bytes = p.f.row_bytes;
     const std::size_t run = std::max<std::size_t>(bytes / kManyRuns, 1) | 1;
     auto source = [&](std::int64_t k, std::size_t x) { return (x / run) % 2 == 0 ? p.From(k) : p.To(k); };
+    const int rows_ahead = PrefetchRowsAhead(stores);
     const std::int64_t start = Now();
     for (std::int64_t k = 0; k < p.rows; ++k) {
+        const bool ask = k + rows_ahead < p.rows;
         for (std::size_t x = 0; x < bytes; x += run) {
             const std::size_t n = std::min(run, bytes - x);
-            if (prefetch && k + kPrefetchRows < p.rows) PrefetchSpan(source(k + kPrefetchRows, x) + x, n);
-            CopySpan(p.Canvas(k) + x, source(k, x) + x, n, stores);
+            CopySpanAhead(p.Canvas(k) + x, source(k, x) + x, n, stores, false,
+                          ask ? source(k + rows_ahead, x) + x : nullptr);
         }
     }
     StoreFence();
@@ -97,7 +92,11 @@ std::int64_t BlendedRows(const ProbeRows& p, StoreKind stores)
     const std::int64_t start = Now();
     for (std::size_t x = 0; x < p.f.row_bytes; x += kChunk) {
         const std::size_t bytes = std::min(kChunk, p.f.row_bytes - x);
-        for (std::int64_t k = 0; k < p.rows; ++k) BlendSpan(p.Canvas(k) + x, p.From(k) + x, p.To(k) + x, mask, bytes, stores);
+        for (std::int64_t k = 0; k < p.rows; ++k) {
+            const bool ask = stores == StoreKind::kStreaming && k + 1 < p.rows;
+            BlendSpan(p.Canvas(k) + x, p.From(k) + x, p.To(k) + x, mask, bytes, stores, false,
+                      ask ? p.From(k + 1) + x : nullptr, ask ? p.To(k + 1) + x : nullptr);
+        }
     }
     StoreFence();
     return Now() - start;
@@ -111,9 +110,15 @@ constexpr StoreKind kStores[2] = {StoreKind::kOrdinary, StoreKind::kStreaming};
 // one untimed pass ordinary copies of a 1920 x 1080 frame that stays in the
 // cache timed 0.15 to 0.18 ms, after three 0.13 ms, as the frames do).
 // Other processes' memory traffic only ever slows a pass, so the fastest of
-// a few timed passes is the measure.
-constexpr int kWarmPasses = 3;
-constexpr int kTimedPasses = 3;
+// a few timed passes is the measure. The ways are measured in kRounds
+// rounds, each way's fastest over all rounds kept: the first way timed in
+// a process measured slower in its first probe than in any later one
+// (ordinary whole rows of a 1920 x 1080 frame: 0.23 ms in 3-byte pixels,
+// 0.41 ms in 4-byte ones, then 0.16 and 0.22 to 0.28 ms), which alone
+// turned the first probe of each process measured to streaming copies.
+constexpr int kRounds = 2;
+constexpr int kWarmPasses = 2;
+constexpr int kTimedPasses = 2;
 
 }  // namespace
 
@@ -122,45 +127,82 @@ WriteProbe MeasureWritePolicy(const ProbeFrame& frame)
     WriteProbe probe;
     const auto row_bytes = static_cast<std::int64_t>(std::max<std::size_t>(frame.row_bytes, 1));
     const ProbeRows p{frame, std::min(frame.rows, static_cast<std::int64_t>(kProbeRowsBytes) / row_bytes)};
-    // Each way kWarmPasses times untimed, then the fastest of kTimedPasses.
-    auto time = [](auto pass) {
+    // Each way kWarmPasses times untimed, then its fastest of kTimedPasses
+    // kept in `best` if faster than what an earlier round measured.
+    auto time = [](std::int64_t* best, auto pass) {
         for (int i = 0; i < kWarmPasses; ++i) pass();
-        std::int64_t best = INT64_MAX;
-        for (int i = 0; i < kTimedPasses; ++i) best = std::min(best, pass());
-        return best;
+        for (int i = 0; i < kTimedPasses; ++i) *best = std::min(*best, pass());
     };
-    for (int s = 0; s < 2; ++s) {
-        int pass = 0;
-        probe.whole_ns[s] = time([&] { return WholeRows(p, kStores[s], pass++ % 2 == 0); });
-        for (int prefetch = 0; prefetch < 2; ++prefetch)
-            probe.span_ns[s][prefetch] = time([&] { return SpanRows(p, kStores[s], prefetch != 0); });
-        probe.blend_ns[s] = time([&] { return BlendedRows(p, kStores[s]); });
+    for (auto* ns : {&probe.whole_ns[0], &probe.whole_ns[1], &probe.blend_ns[0], &probe.blend_ns[1]}) *ns = INT64_MAX;
+    probe.span_ns[0] = probe.span_ns[1] = INT64_MAX;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int s = 0; s < 2; ++s) {
+            int pass = 0;
+            time(&probe.whole_ns[s], [&] { return WholeRows(p, kStores[s], pass++ % 2 == 0); });
+            time(&probe.span_ns[s], [&] { return SpanRows(p, kStores[s]); });
+            time(&probe.blend_ns[s], [&] { return BlendedRows(p, kStores[s]); });
+        }
     }
 
-    // Prefetched spans if they make span rows clearly faster; streaming
-    // stores for copies if they make whole rows and span rows together
-    // clearly faster than ordinary ones. With the frame in the cache, whole
-    // rows are faster with ordinary stores, and streaming them would also
-    // take the frame out of the cache that the host reads it from.
-    const std::int64_t ordinary_spans = probe.span_ns[0][0];
-    const int prefetch = probe.span_ns[0][1] + Margin(ordinary_spans) < ordinary_spans ? 1 : 0;
-    const std::int64_t ordinary = probe.whole_ns[0] + probe.span_ns[0][prefetch];
-    const std::int64_t streaming = probe.whole_ns[1] + probe.span_ns[1][prefetch];
-    probe.chosen.prefetch_spans = prefetch != 0;
-    probe.chosen.span_stores = streaming + StreamingCopyMargin(ordinary) < ordinary ? StoreKind::kStreaming : StoreKind::kOrdinary;
-    probe.chosen.blend_stores = probe.blend_ns[1] + Margin(probe.blend_ns[0]) < probe.blend_ns[0]
-                                    ? StoreKind::kStreaming
-                                    : StoreKind::kOrdinary;
+    // Spans always asked for ahead, a rule rather than a measurement: no
+    // machine measured has written span rows slower for it, and timing it
+    // where it matters little only decided by noise. Measured in frames:
+    // at 1920 x 1080 the rows of spans took 0.74 to 0.95 x their time
+    // unprefetched with ordinary stores (0.65 to 0.90 x in 4-byte pixels),
+    // whole rows the same; from memory, streaming copies asked for line by
+    // line (CopySpanAhead) take 0.34 to 0.40 x their time without.
+    //
+    // Streaming copies only for frames whose rows do not stay in the cache
+    // (MeasureCacheResidency, measured after the ways, with the caches as
+    // frames leave them: measured first, on the rows as the caller left
+    // them, it told 3840 x 2160 frames resident in 2 of 48 fresh
+    // processes), and there if they write span rows faster.
+    // From memory they do by far (38 to 47 % faster measured at
+    // 3840 x 2160, 3- and 4-byte pixels); with the frame in the cache a
+    // gain of theirs is the other work on the machine evicting the frame
+    // between passes, and ordinary copies wrote the frames faster (4-byte
+    // 1920 x 1080 frames, machine loaded: the span rows' gain alone, a
+    // quarter or more, chose streaming in three runs of five, whose whole
+    // rows then took 1.03 to 1.11 x the time). Whole rows, which ordinary
+    // stores write faster in the cache (1920 x 1080, 4-byte frames: 0.81
+    // to 0.87 x the time of streamed ones) and as fast from memory, are
+    // left out: timed in the probe they swung by a third from run to run
+    // with the other work on the machine.
+    probe.residency = MeasureCacheResidency(frame, p.rows);
+    probe.chosen.span_stores =
+        !probe.residency.resident && probe.span_ns[1] + Margin(probe.span_ns[0]) < probe.span_ns[0]
+            ? StoreKind::kStreaming
+            : StoreKind::kOrdinary;
+    probe.chosen.prefetch_spans = true;
+    // Streaming blends unless ordinary ones are clearly faster: streaming
+    // ones save the read for ownership of every line of a frame that reads
+    // two lines for each it writes, and measured faster or the same on
+    // every frame size here; deciding ties by the clock flipped from run
+    // to run.
+    probe.chosen.blend_stores = probe.blend_ns[0] + Margin(probe.blend_ns[1]) < probe.blend_ns[1]
+                                    ? StoreKind::kOrdinary
+                                    : StoreKind::kStreaming;
 
-    // Rows of many runs copied the way chosen for spans, unless blending
-    // them the way chosen for blends is about as fast or faster: the two
-    // come close on frames from memory, where a wrong choice of copies
-    // costs more (on the 3840 x 2160 frames measured) than one of blends.
-    // The blend is timed again right after the runs, so that both see the
-    // machine in the same state.
-    probe.many_runs_ns = time([&] { return ManyRunRows(p, probe.chosen.span_stores, probe.chosen.prefetch_spans); });
-    const std::int64_t blended = time([&] { return BlendedRows(p, probe.chosen.blend_stores); });
-    probe.chosen.blend_many_runs = blended < probe.many_runs_ns + Margin(probe.many_runs_ns);
+    // Rows of many runs copied, for frames that stay in the cache without a
+    // measurement: there the copies wrote the checkerboards in 0.6 x the
+    // time blended (4-byte pixels, 1920 x 1080), while the probe's two
+    // times came close enough that the choice flipped in 8 to 11 fresh
+    // processes of 24. Otherwise copied the way chosen for spans, unless
+    // blending them the way chosen for blends is a quarter faster. The
+    // blend is timed again right after the runs, so that both see the
+    // machine in the same state. (Blending used to win ties: runs streamed
+    // from memory were slow while they asked for their rows in bursts.
+    // Asked for line by line the copies are as fast as blends or faster in
+    // the frames: the checkerboards in 4-byte pixels 0.84 to 0.9 x the time
+    // blended at 3840 x 2160.)
+    if (probe.residency.resident) return probe;
+    probe.many_runs_ns = INT64_MAX;
+    std::int64_t blended = INT64_MAX;
+    for (int round = 0; round < kRounds; ++round) {
+        time(&probe.many_runs_ns, [&] { return ManyRunRows(p, probe.chosen.span_stores); });
+        time(&blended, [&] { return BlendedRows(p, probe.chosen.blend_stores); });
+    }
+    probe.chosen.blend_many_runs = blended + probe.many_runs_ns / 4 < probe.many_runs_ns;
     return probe;
 }
 
