@@ -18,7 +18,7 @@ using morvex::render::MotionFor;
 using morvex::render::MotionSource;
 using morvex::render::MotionSourceSize;
 using morvex::render::PackedPicture;
-using morvex::render::PaintMoving;
+using morvex::render::MovingPainter;
 
 // A fitted picture of seeded noise, so that no row is like another.
 PackedPicture FittedPicture(int width, int height)
@@ -52,12 +52,13 @@ void Frame(benchmark::State& state)
     const MotionSource source(FittedPicture(width, height));
     const Motion motion = MotionFor(1, 0, source.fitted_width(), source.fitted_height());
     PackedPicture frame(width, height, true);
+    MovingPainter painter(width, height);
     // Through the whole motion, so that every zoom and sub-pixel phase is
     // in the mean.
     constexpr int kSteps = 97;
     int step = 0;
     for (auto _ : state) {
-        PaintMoving(source, motion, (step + 0.5) / kSteps, frame);
+        painter.Paint(source, motion, (step + 0.5) / kSteps, frame);
         step = (step + 1) % kSteps;
         benchmark::DoNotOptimize(frame.data());
     }

@@ -19,10 +19,6 @@ namespace {
 constexpr double kLeastZoom = 1.02;
 // Of the room the least zoom leaves around the crop, the pan uses this much.
 constexpr double kPanShare = 0.9;
-// Rows resampled at a time: a band of 32-bit pixels small enough to stay
-// in the core's cache until it is packed into the frame's 24-bit rows.
-constexpr int kBandRows = 16;
-
 struct ImageFree {
     void operator()(pixman_image_t* image) const { pixman_image_unref(image); }
 };
@@ -112,16 +108,27 @@ Motion MotionFor(std::uint64_t seed, std::size_t index, int source_width, int so
     return m;
 }
 
-void PaintMoving(const MotionSource& source, const Motion& motion, double progress, PackedPicture& frame)
+MovingPainter::MovingPainter(int width, int height)
+    : width_(width), height_(height), band_(static_cast<std::size_t>(width) * kBandRows)
+{
+    // swscale's unscaled shuffle: twice as fast as pixman's packing.
+    pack_ = sws_getContext(width, height, AV_PIX_FMT_BGR0, width, height, AV_PIX_FMT_BGR24, SWS_POINT | SWS_BITEXACT,
+                           nullptr, nullptr, nullptr);
+    if (pack_ == nullptr) throw std::bad_alloc();
+}
+
+MovingPainter::~MovingPainter() { sws_freeContext(pack_); }
+
+void MovingPainter::Paint(const MotionSource& source, const Motion& motion, double progress, const Band& band)
 {
     const double zoom = motion.zoom_from + (motion.zoom_to - motion.zoom_from) * progress;
     const double along = 2 * progress - 1;
     // The crop, in the fitted picture's pixels: its size over the zoom, its
     // centre panned.
     const double crop_width = source.fitted_width() / zoom;
-    const double scale = crop_width / frame.width();
+    const double scale = crop_width / width_;
     const double left = source.fitted_width() / 2.0 + along * motion.pan_x - crop_width / 2;
-    const double top = source.fitted_height() / 2.0 + along * motion.pan_y - scale * frame.height() / 2;
+    const double top = source.fitted_height() / 2.0 + along * motion.pan_y - scale * height_ / 2;
     // The same crop in the dense copy (pixel edges at whole coordinates, so
     // the two differ by a scale alone).
     const double dense_x = static_cast<double>(source.width()) / source.fitted_width();
@@ -138,25 +145,25 @@ void PaintMoving(const MotionSource& source, const Motion& motion, double progre
     pixman_image_set_repeat(from.get(), PIXMAN_REPEAT_PAD);
     pixman_image_set_filter(from.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
 
-    // Resampled into 32-bit pixels (the filter's fast path writes no
-    // other), then packed into the frame's 24-bit rows band by band by
-    // swscale's unscaled shuffle (twice as fast as pixman's packing).
-    const int width = frame.width(), height = frame.height();
-    std::vector<std::uint32_t> band(static_cast<std::size_t>(width) * kBandRows);
-    const Image wide = Bits(PIXMAN_x8r8g8b8, width, kBandRows, band.data(), 4 * static_cast<std::size_t>(width));
-    const Scaler pack(sws_getContext(width, height, AV_PIX_FMT_BGR0, width, height, AV_PIX_FMT_BGR24,
-                                     SWS_POINT | SWS_BITEXACT, nullptr, nullptr, nullptr));
-    if (!pack) throw std::bad_alloc();
-    const std::uint8_t* band_rows[4] = {reinterpret_cast<const std::uint8_t*>(band.data()), nullptr, nullptr, nullptr};
-    const int band_step[4] = {4 * width, 0, 0, 0};
+    const int step = 4 * width_;
+    const Image wide = Bits(PIXMAN_x8r8g8b8, width_, kBandRows, band_.data(), static_cast<std::size_t>(step));
+    for (int y = 0; y < height_; y += kBandRows) {
+        const int rows = std::min(kBandRows, height_ - y);
+        pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, wide.get(), 0, y, 0, 0, 0, 0, width_, rows);
+        band(reinterpret_cast<const std::uint8_t*>(band_.data()), step, y, rows);
+    }
+}
+
+void MovingPainter::Paint(const MotionSource& source, const Motion& motion, double progress, PackedPicture& frame)
+{
     std::uint8_t* frame_rows[4] = {frame.Row(0), nullptr, nullptr, nullptr};
     const int frame_step[4] = {static_cast<int>(frame.stride()), 0, 0, 0};
-    for (int y = 0; y < height; y += kBandRows) {
-        const int rows = std::min(kBandRows, height - y);
-        pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, wide.get(), 0, y, 0, 0, 0, 0, width, rows);
+    Paint(source, motion, progress, [&](const std::uint8_t* pixels, int step, int y, int rows) {
+        const std::uint8_t* band_rows[4] = {pixels, nullptr, nullptr, nullptr};
+        const int band_step[4] = {step, 0, 0, 0};
         // A slice of rows y ... y + rows: swscale writes it at row y.
-        sws_scale(pack.get(), band_rows, band_step, y, rows, frame_rows, frame_step);
-    }
+        sws_scale(pack_, band_rows, band_step, y, rows, frame_rows, frame_step);
+    });
 }
 
 }  // namespace morvex::render

@@ -21,9 +21,12 @@
 #define MORVEX_RENDER_PAN_ZOOM_H
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "tools/render/input/packed_picture.h"
+
+struct SwsContext;
 
 namespace morvex::render {
 
@@ -79,10 +82,40 @@ void MotionSourceSize(int width, int height, int& source_width, int& source_heig
 // Picture `index`'s motion, the same for the same seed on every machine.
 Motion MotionFor(std::uint64_t seed, std::size_t index, int source_width, int source_height);
 
-// `source` as seen `progress` (0 ... 1) of the way through `motion`, into
-// `frame` (the video's size, top-down). `motion` is in the fitted
-// picture's pixels (MotionSourceSize), whatever the source's density.
-void PaintMoving(const MotionSource& source, const Motion& motion, double progress, PackedPicture& frame);
+// Paints moving pictures into frames of one size, band by band: each band
+// of rows is resampled into 32-bit pixels (x8r8g8b8, the only kind the
+// bilinear filter's fast path writes) and handed on while it is still in
+// the core's cache. Keeps the band and the packing's swscale context from
+// frame to frame, so that painting a frame allocates nothing. One per
+// painting thread.
+class MovingPainter {
+public:
+    // Frames of width x height. Throws std::bad_alloc.
+    MovingPainter(int width, int height);
+    ~MovingPainter();
+    MovingPainter(const MovingPainter&) = delete;
+    MovingPainter& operator=(const MovingPainter&) = delete;
+
+    // Picture rows `y` ... `y` + `rows` of a frame in 32-bit pixels, `step`
+    // bytes from one row to the next. Bands come top to bottom, all but the
+    // last kBandRows high.
+    using Band = std::function<void(const std::uint8_t* pixels, int step, int y, int rows)>;
+    static constexpr int kBandRows = 16;
+
+    // `source` as seen `progress` (0 ... 1) of the way through `motion`,
+    // band by band to `band`. `motion` is in the fitted picture's pixels
+    // (MotionSourceSize), whatever the source's density.
+    void Paint(const MotionSource& source, const Motion& motion, double progress, const Band& band);
+    // The same packed into `frame`'s 24-bit rows (the painter's size,
+    // top-down), for the plug-in and the tool's fades to read.
+    void Paint(const MotionSource& source, const Motion& motion, double progress, PackedPicture& frame);
+
+private:
+    int width_;
+    int height_;
+    std::vector<std::uint32_t> band_;
+    SwsContext* pack_ = nullptr;
+};
 
 }  // namespace morvex::render
 

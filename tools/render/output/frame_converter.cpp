@@ -21,10 +21,18 @@ FrameConverter::FrameConverter(FrameBuffers& buffers) : buffers_(buffers)
         // HD coefficients, limited range, as the encoder tags the stream.
         const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
         sws_setColorspaceDetails(context_, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
+        wide_ = sws_getContext(width, height, AV_PIX_FMT_BGR0, width, height, format,
+                               SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
+        if (wide_ == nullptr) throw std::bad_alloc();
+        sws_setColorspaceDetails(wide_, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
     }
 }
 
-FrameConverter::~FrameConverter() { sws_freeContext(context_); }
+FrameConverter::~FrameConverter()
+{
+    sws_freeContext(wide_);
+    sws_freeContext(context_);
+}
 
 AvFramePtr FrameConverter::Convert(const PackedPicture& picture)
 {
@@ -35,6 +43,13 @@ AvFramePtr FrameConverter::Convert(const PackedPicture& picture)
     const int source_step[4] = {static_cast<int>(picture.RowStep()), 0, 0, 0};
     sws_scale(context_, source, source_step, 0, frame->height, frame->data, frame->linesize);
     return frame;
+}
+
+void FrameConverter::ConvertBand(const std::uint8_t* pixels, int step, int y, int rows, AVFrame& frame)
+{
+    const std::uint8_t* source[4] = {pixels, nullptr, nullptr, nullptr};
+    const int source_step[4] = {step, 0, 0, 0};
+    sws_scale(wide_, source, source_step, y, rows, frame.data, frame.linesize);
 }
 
 }  // namespace morvex::render

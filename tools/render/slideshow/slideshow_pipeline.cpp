@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -282,14 +283,15 @@ private:
 
     // A painting thread: takes the oldest shot nobody has taken.
     // A frame of moving pictures into `canvas` (top-down, the video's size).
-    void PaintMovingShot(const Shot& shot, PackedPicture& canvas, PackedPicture& from, PackedPicture& to) const
+    void PaintMovingShot(const Shot& shot, MovingPainter& painter, PackedPicture& canvas, PackedPicture& from,
+                         PackedPicture& to) const
     {
         if (!shot.paint.moving_to) {
-            PaintMoving(*shot.paint.moving_from, *shot.paint.motion_from, shot.paint.at_from, canvas);
+            painter.Paint(*shot.paint.moving_from, *shot.paint.motion_from, shot.paint.at_from, canvas);
             return;
         }
-        PaintMoving(*shot.paint.moving_from, *shot.paint.motion_from, shot.paint.at_from, from);
-        PaintMoving(*shot.paint.moving_to, *shot.paint.motion_to, shot.paint.at_to, to);
+        painter.Paint(*shot.paint.moving_from, *shot.paint.motion_from, shot.paint.at_from, from);
+        painter.Paint(*shot.paint.moving_to, *shot.paint.motion_to, shot.paint.at_to, to);
         if (shot.paint.entry != nullptr)
             Transition(*r_.plugin, *shot.paint.entry, from, to).Paint(shot.paint.frame.a, shot.paint.frame.b, canvas);
         else
@@ -301,9 +303,11 @@ private:
         FrameConverter converter(buffers_);
         std::unique_ptr<PackedPicture> canvas;
         std::unique_ptr<PackedPicture> moving_from, moving_to;
+        std::unique_ptr<MovingPainter> painter;
         if (!r_.motions.empty()) {
             moving_from = std::make_unique<PackedPicture>(r_.width, r_.height, true);
             moving_to = std::make_unique<PackedPicture>(r_.width, r_.height, true);
+            painter = std::make_unique<MovingPainter>(r_.width, r_.height);
         }
         while (true) {
             Shot* shot = nullptr;
@@ -313,9 +317,20 @@ private:
                 if (stopped_ || next_ >= shots_.size()) return;
                 shot = shots_[next_++].get();
             }
-            if (shot->paint.motion_from != nullptr) {
+            if (shot->paint.motion_from != nullptr && !shot->paint.moving_to && !shot->level &&
+                converter.TakesBands()) {
+                // A held moving picture goes to the encoder as it is painted:
+                // each band of 32-bit pixels straight to the converter, with
+                // no 24-bit frame between (the same bytes, measured).
+                AvFramePtr frame = converter.Start();
+                painter->Paint(*shot->paint.moving_from, *shot->paint.motion_from, shot->paint.at_from,
+                               [&](const std::uint8_t* pixels, int step, int y, int rows) {
+                                   converter.ConvertBand(pixels, step, y, rows, *frame);
+                               });
+                shot->result = std::move(frame);
+            } else if (shot->paint.motion_from != nullptr) {
                 if (!canvas || !canvas->top_down()) canvas = std::make_unique<PackedPicture>(r_.width, r_.height, true);
-                PaintMovingShot(*shot, *canvas, *moving_from, *moving_to);
+                PaintMovingShot(*shot, *painter, *canvas, *moving_from, *moving_to);
                 if (shot->level) MixWithColour(*canvas, r_.background, *shot->level);
                 shot->result = converter.Convert(*canvas);
             } else if (shot->paint.still && !shot->level) {
