@@ -34,6 +34,14 @@ constexpr std::size_t kOffsets[] = {0, 1, 3, 15, 16, 33, 63};
 constexpr std::size_t kLengths[] = {0, 1, 15, 16, 17, 63, 64, 65, 127, 128, 130, 191, 1000, 5761};
 constexpr std::size_t kGuard = 64;
 
+// The 16-byte blend as a plain function, beside the 32-byte one.
+void BlendNarrow(std::uint8_t* dst, const std::uint8_t* from, const std::uint8_t* to, const std::uint8_t* mask,
+                 std::size_t bytes, StoreKind stores, bool opaque, const std::uint8_t* from_ahead,
+                 const std::uint8_t* to_ahead)
+{
+    morvex::BlendSpanNarrow(dst, from, to, mask, bytes, stores, opaque, from_ahead, to_ahead);
+}
+
 TEST(RowStores, EveryWayWritesTheSpanAndNothingElse)
 {
     const StoreKind kinds[] = {StoreKind::kOrdinary, StoreKind::kStreaming};
@@ -73,13 +81,18 @@ TEST(RowStores, EveryWayWritesTheSpanAndNothingElse)
                     expected = before;
                     for (std::size_t i = 0; i < length; ++i)
                         expected[at + i] = opaque && i % 4 == 3 ? 0xFF : mask[5 + i] != 0 ? from[5 + i] : to[5 + i];
-                    for (const bool ahead : {false, true}) {
-                        storage = before;
-                        morvex::BlendSpan(storage.data() + at, from.data() + 5, to.data() + 5, mask.data() + 5, length,
-                                          kind, opaque, ahead ? to.data() + 11 : nullptr,
-                                          ahead ? from.data() + 13 : nullptr);
-                        morvex::StoreFence();
-                        EXPECT_EQ(storage, expected) << "blend, " << what << (ahead ? ", asked ahead" : "");
+                    // 16-byte blocks, and 32-byte ones where the processor has them.
+                    for (const bool wide : {false, true}) {
+                        if (wide && !morvex::WideBlendsAvailable()) continue;
+                        const auto blend = wide ? morvex::BlendSpanWide : BlendNarrow;
+                        for (const bool ahead : {false, true}) {
+                            storage = before;
+                            blend(storage.data() + at, from.data() + 5, to.data() + 5, mask.data() + 5, length, kind,
+                                  opaque, ahead ? to.data() + 11 : nullptr, ahead ? from.data() + 13 : nullptr);
+                            morvex::StoreFence();
+                            EXPECT_EQ(storage, expected) << (wide ? "wide " : "") << "blend, " << what
+                                                         << (ahead ? ", asked ahead" : "");
+                        }
                     }
                 }
             }

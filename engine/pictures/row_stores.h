@@ -13,17 +13,14 @@
 #include <initializer_list>
 
 #include "engine/pictures/pixel_runs.h"
+#include "engine/pictures/store_kind.h"
+#include "engine/pictures/wide_blend.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace morvex {
-
-enum class StoreKind : std::uint8_t {
-    kOrdinary,   // through the caches: the destination stays there for whoever reads it next
-    kStreaming,  // past the caches: no read for ownership, the destination leaves them
-};
 
 // Streaming stores fill whole 64-byte lines only: a line written partly by
 // streaming stores and partly by ordinary ones (a span's edge, a row's end)
@@ -149,9 +146,9 @@ inline void CopySpan(std::uint8_t* dst, const std::uint8_t* src, std::size_t byt
 // With `from_ahead` and `to_ahead` (the same bytes of the rows blended
 // next), each whole line blended asks for their lines, as CopySpanAhead
 // does with streaming stores.
-inline void BlendSpan(std::uint8_t* dst, const std::uint8_t* from, const std::uint8_t* to, const std::uint8_t* mask,
-                      std::size_t bytes, StoreKind stores, bool opaque = false,
-                      const std::uint8_t* from_ahead = nullptr, const std::uint8_t* to_ahead = nullptr)
+inline void BlendSpanNarrow(std::uint8_t* dst, const std::uint8_t* from, const std::uint8_t* to,
+                            const std::uint8_t* mask, std::size_t bytes, StoreKind stores, bool opaque = false,
+                            const std::uint8_t* from_ahead = nullptr, const std::uint8_t* to_ahead = nullptr)
 {
     auto bytewise = [&](std::size_t i0, std::size_t i1) {
         for (std::size_t i = i0; i < i1; ++i)
@@ -186,6 +183,21 @@ inline void BlendSpan(std::uint8_t* dst, const std::uint8_t* from, const std::ui
     (void)to_ahead;
 #endif
     bytewise(0, bytes);
+}
+
+// The blend in 32-byte blocks where the processor has them (wide_blend.h),
+// else in 16-byte ones; the same bytes either way.
+inline void BlendSpan(std::uint8_t* dst, const std::uint8_t* from, const std::uint8_t* to, const std::uint8_t* mask,
+                      std::size_t bytes, StoreKind stores, bool opaque = false,
+                      const std::uint8_t* from_ahead = nullptr, const std::uint8_t* to_ahead = nullptr)
+{
+#if defined(MORVEX_WIDE_BLENDS)
+    if (WideBlendsAvailable()) {
+        BlendSpanWide(dst, from, to, mask, bytes, stores, opaque, from_ahead, to_ahead);
+        return;
+    }
+#endif
+    BlendSpanNarrow(dst, from, to, mask, bytes, stores, opaque, from_ahead, to_ahead);
 }
 
 // Asks for the lines of src[0 .. bytes) ahead of their use. A row made of
