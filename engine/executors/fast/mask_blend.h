@@ -36,6 +36,12 @@ void BlendRows(const FastFrame& f, std::int64_t y0, std::int64_t y1, std::size_t
 {
     const PictureLayout& c = f.canvas.layout;
     alignas(16) std::uint8_t mask[4 * kMaskChunkColumns];
+    // 32-byte blocks where the rows stay in the cache (the probe copies
+    // their spans with ordinary stores only then): there the blend's loads
+    // bound it. From memory the 32-byte form measured slower (4-byte
+    // 3840 x 2160 frames: 2.5 to 2.7 ms against 2.2 to 2.4).
+    const bool wide = WideBlendsAvailable() && f.policy.span_stores == StoreKind::kOrdinary;
+    const auto blend = wide ? BlendSpanWide : BlendSpanNarrow;
     for (std::int64_t x0 = 0; x0 < c.width; x0 += kMaskChunkColumns) {
         const std::int64_t x1 = std::min<std::int64_t>(x0 + kMaskChunkColumns, c.width);
         fill(mask, x0, x1);
@@ -46,10 +52,10 @@ void BlendRows(const FastFrame& f, std::int64_t y0, std::int64_t y1, std::size_t
             // Streaming blends ask for the next row as they go (row_stores.h).
             const bool ask = f.policy.blend_stores == StoreKind::kStreaming && i + 1 < y1 - y0;
             const std::int64_t next = c.top_down ? y + 1 : y - 1;
-            BlendSpan(f.canvas.rows + RowOffset(c, y) + offset, f.from.rows + RowOffset(f.from.layout, y) + offset,
-                      f.to.rows + RowOffset(f.to.layout, y) + offset, mask, bytes, f.policy.blend_stores, f.Opaque(),
-                      ask ? f.from.rows + RowOffset(f.from.layout, next) + offset : nullptr,
-                      ask ? f.to.rows + RowOffset(f.to.layout, next) + offset : nullptr);
+            blend(f.canvas.rows + RowOffset(c, y) + offset, f.from.rows + RowOffset(f.from.layout, y) + offset,
+                  f.to.rows + RowOffset(f.to.layout, y) + offset, mask, bytes, f.policy.blend_stores, f.Opaque(),
+                  ask ? f.from.rows + RowOffset(f.from.layout, next) + offset : nullptr,
+                  ask ? f.to.rows + RowOffset(f.to.layout, next) + offset : nullptr);
         }
     }
     if (padding == 0) return;
