@@ -36,12 +36,7 @@ void BlendRows(const FastFrame& f, std::int64_t y0, std::int64_t y1, std::size_t
 {
     const PictureLayout& c = f.canvas.layout;
     alignas(16) std::uint8_t mask[4 * kMaskChunkColumns];
-    // 32-byte blocks where the rows stay in the cache (the probe copies
-    // their spans with ordinary stores only then): there the blend's loads
-    // bound it. From memory the 32-byte form measured slower (4-byte
-    // 3840 x 2160 frames: 2.5 to 2.7 ms against 2.2 to 2.4).
-    const bool wide = WideBlendsAvailable() && f.policy.span_stores == StoreKind::kOrdinary;
-    const auto blend = wide ? BlendSpanWide : BlendSpanNarrow;
+    const auto blend = f.policy.BlendsWide() ? BlendSpanWide : BlendSpanNarrow;
     for (std::int64_t x0 = 0; x0 < c.width; x0 += kMaskChunkColumns) {
         const std::int64_t x1 = std::min<std::int64_t>(x0 + kMaskChunkColumns, c.width);
         fill(mask, x0, x1);

@@ -32,6 +32,12 @@ struct WritePolicy {
     StoreKind blend_stores = StoreKind::kOrdinary;  // rows blended from both pictures through a mask
     bool blend_many_runs = false;                   // rows of many short runs (checkerboards) blended too
 
+    // Blends in 32-byte blocks (wide_blend.h) where the processor has them
+    // and the frame's rows stay in the cache, which is where the probe
+    // copies spans with ordinary stores: there the blend's loads bound it.
+    // From memory the 16-byte form measured faster (4-byte 3840 x 2160
+    // frames: 2.2 to 2.4 ms against 2.5 to 2.7). Same bytes either way.
+    bool BlendsWide() const { return WideBlendsAvailable() && span_stores == StoreKind::kOrdinary; }
     bool Streams() const { return span_stores == StoreKind::kStreaming || blend_stores == StoreKind::kStreaming; }
     friend bool operator==(const WritePolicy& l, const WritePolicy& r)
     {

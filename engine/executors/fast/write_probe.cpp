@@ -94,6 +94,9 @@ std::int64_t BlendedRows(const ProbeRows& p, StoreKind stores)
         const std::size_t bytes = std::min(kChunk, p.f.row_bytes - x);
         for (std::int64_t k = 0; k < p.rows; ++k) {
             const bool ask = stores == StoreKind::kStreaming && k + 1 < p.rows;
+            // In the processor's widest blocks, which the frames use where
+            // their rows stay in the cache; from memory they take 16-byte
+            // ones, but the choice of stores measured the same both ways.
             BlendSpan(p.Canvas(k) + x, p.From(k) + x, p.To(k) + x, mask, bytes, stores, false,
                       ask ? p.From(k + 1) + x : nullptr, ask ? p.To(k + 1) + x : nullptr);
         }

@@ -146,10 +146,10 @@ void MovingPainter::Paint(const MotionSource& source, const Motion& motion, doub
     pixman_image_set_filter(from.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
 
     const int step = 4 * width_;
-    const Image wide = Bits(PIXMAN_x8r8g8b8, width_, kBandRows, band_.data(), static_cast<std::size_t>(step));
+    const Image band_image = Bits(PIXMAN_x8r8g8b8, width_, kBandRows, band_.data(), static_cast<std::size_t>(step));
     for (int y = 0; y < height_; y += kBandRows) {
         const int rows = std::min(kBandRows, height_ - y);
-        pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, wide.get(), 0, y, 0, 0, 0, 0, width_, rows);
+        pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, band_image.get(), 0, y, 0, 0, 0, 0, width_, rows);
         band(reinterpret_cast<const std::uint8_t*>(band_.data()), step, y, rows);
     }
 }

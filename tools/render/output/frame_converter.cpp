@@ -21,16 +21,16 @@ FrameConverter::FrameConverter(FrameBuffers& buffers) : buffers_(buffers)
         // HD coefficients, limited range, as the encoder tags the stream.
         const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
         sws_setColorspaceDetails(context_, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
-        wide_ = sws_getContext(width, height, AV_PIX_FMT_BGR0, width, height, format,
+        bands_ = sws_getContext(width, height, AV_PIX_FMT_BGR0, width, height, format,
                                SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
-        if (wide_ == nullptr) throw std::bad_alloc();
-        sws_setColorspaceDetails(wide_, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
+        if (bands_ == nullptr) throw std::bad_alloc();
+        sws_setColorspaceDetails(bands_, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
     }
 }
 
 FrameConverter::~FrameConverter()
 {
-    sws_freeContext(wide_);
+    sws_freeContext(bands_);
     sws_freeContext(context_);
 }
 
@@ -49,7 +49,7 @@ void FrameConverter::ConvertBand(const std::uint8_t* pixels, int step, int y, in
 {
     const std::uint8_t* source[4] = {pixels, nullptr, nullptr, nullptr};
     const int source_step[4] = {step, 0, 0, 0};
-    sws_scale(wide_, source, source_step, y, rows, frame.data, frame.linesize);
+    sws_scale(bands_, source, source_step, y, rows, frame.data, frame.linesize);
 }
 
 }  // namespace morvex::render

@@ -30,7 +30,7 @@ public:
     // with the bytes Convert gives the same picture: for Y'CbCr 4:2:0 only
     // (measured equal). The lossless outputs' 32-bit frames would take the
     // filler byte as it comes, so they keep the 24-bit path.
-    bool TakesBands() const { return wide_ != nullptr; }
+    bool TakesBands() const { return bands_ != nullptr; }
     // A frame to fill with ConvertBand.
     AvFramePtr Start() { return buffers_.Get(); }
     // Picture rows `y` ... `y` + `rows` of `frame` from 32-bit pixels
@@ -42,7 +42,7 @@ public:
 private:
     FrameBuffers& buffers_;
     SwsContext* context_ = nullptr;
-    SwsContext* wide_ = nullptr;
+    SwsContext* bands_ = nullptr;
 };
 
 }  // namespace morvex::render
