@@ -24,14 +24,14 @@ namespace {
 // libx264 puts a keyframe at least every 250 frames, whatever the preset: a
 // piece that long adds about one keyframe to what one stream would have.
 constexpr std::int64_t kX264PieceFrames = 250;
-// Threads all the encoders of a short show take together (one piece: one
-// encoder of eight, as a single stream runs), and the fewest one takes:
-// two keep x264's look-ahead beside its encoding, and spend the least CPU
-// time waiting on each other.
-constexpr int kPieceThreadsTogether = 16;
-constexpr int kPieceThreadsMin = 2;
-constexpr int kPieceThreadsMax = 8;
-constexpr int kSingleStreamX264Threads = 8;
+// Each piece's encoder runs six threads, a short show's one or two eight,
+// as one stream runs: whatever the machine, so that the same show gives
+// the same bytes everywhere (x264's output depends on its thread count).
+// Six keep x264's look-ahead thread beside its frame threads and leave
+// room for three such encoders on fifteen cores (docs/performance.md).
+constexpr int kPieceThreads = 6;
+constexpr int kFewPiecesThreads = 8;
+constexpr std::size_t kFewPieces = 2;
 
 struct PacketFree {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
@@ -246,7 +246,7 @@ void LibavVideoSink::Mux(AVPacket& packet)
 void LibavVideoSink::Write(const AVFrame& frame, std::int64_t first, std::int64_t frames)
 {
     if (!encoder_) {
-        encoder_ = OpenEncoder(joins_pieces_ ? kSingleStreamX264Threads : settings_.threads);
+        encoder_ = OpenEncoder(joins_pieces_ ? kFewPiecesThreads : settings_.threads);
         StartStream(*encoder_);
     }
     // Video streams repeat a picture at the frame rate (the encoders store
@@ -265,8 +265,7 @@ PieceEncoding LibavVideoSink::PlanPieces(const std::vector<std::int64_t>& starts
     starts_ = starts;
     finished_.clear();
     finished_.resize(starts.size());
-    const int count = static_cast<int>(starts.size());
-    piece_encoding_.threads = std::clamp(kPieceThreadsTogether / std::max(1, count), kPieceThreadsMin, kPieceThreadsMax);
+    piece_encoding_.threads = starts.size() <= kFewPieces ? kFewPiecesThreads : kPieceThreads;
     // x264 at 1080p: about 134 frames of yuv420p for its look-ahead, its
     // reference frames and their interpolated planes, and 8 more a thread
     // (measured peaks, /usr/bin/time -v).
@@ -305,7 +304,7 @@ void LibavVideoSink::TakePiece(std::size_t index, std::vector<PacketPtr> packets
 void LibavVideoSink::Finish()
 {
     if (!encoder_ && starts_.empty()) {
-        encoder_ = OpenEncoder(kSingleStreamX264Threads);
+        encoder_ = OpenEncoder(kFewPiecesThreads);
         StartStream(*encoder_);
     }
     if (encoder_) encoder_->Encode(nullptr, [this](AVPacket& packet) { Mux(packet); });

@@ -1,8 +1,10 @@
 // Where a show is cut into pieces that separate encoders take at the same
 // time: at the starts of holds, each piece about one keyframe interval of
 // the encoder or more, so that the pieces together have about the
-// keyframes one stream would have (docs/performance.md). The cuts follow
-// the show's timing alone, not the machine.
+// keyframes one stream would have (docs/performance.md); a long show in
+// about sixteen pieces, since each piece's encoder starts afresh, its
+// memory new to the process. The cuts follow the show's timing alone, not
+// the machine.
 #ifndef MORVEX_RENDER_SHOW_PIECES_H
 #define MORVEX_RENDER_SHOW_PIECES_H
 
@@ -28,7 +30,8 @@ struct ShowPiece {
 ShowPiece WholeShow(const SlideshowTiming& timing);
 
 // The show cut at every hold start at least `min_frames` after the last
-// cut (the last piece may be shorter). In order, covering every frame.
+// cut, and at least a sixteenth of the show (the last piece may be
+// shorter). In order, covering every frame.
 std::vector<ShowPiece> CutIntoPieces(const SlideshowTiming& timing, std::int64_t min_frames);
 
 }  // namespace morvex::render
