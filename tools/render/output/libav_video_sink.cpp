@@ -22,8 +22,10 @@ namespace morvex::render {
 namespace {
 
 // libx264 puts a keyframe at least every 250 frames, whatever the preset: a
-// piece that long adds about one keyframe to what one stream would have.
+// piece that long has about the keyframes one stream would have.
 constexpr std::int64_t kX264PieceFrames = 250;
+// Frames a piece's encoder is run on before the piece (below).
+constexpr int kWarmUpFrames = 16;
 // Each piece's encoder runs six threads, a short show's one or two eight,
 // as one stream runs: whatever the machine, so that the same show gives
 // the same bytes everywhere (x264's output depends on its thread count).
@@ -110,8 +112,8 @@ private:
 // the piece is whole.
 class LibavVideoSink::Piece final : public VideoSink {
 public:
-    Piece(LibavVideoSink& video, std::size_t index, std::unique_ptr<VideoEncoder> encoder)
-        : video_(video), index_(index), encoder_(std::move(encoder)), staged_(av_frame_alloc())
+    Piece(LibavVideoSink& video, std::size_t index, std::int64_t start, std::unique_ptr<VideoEncoder> encoder)
+        : video_(video), index_(index), start_(start), encoder_(std::move(encoder)), staged_(av_frame_alloc())
     {
         if (staged_ == nullptr) throw std::bad_alloc();
     }
@@ -123,23 +125,45 @@ public:
     void Write(const AVFrame& frame, std::int64_t first, std::int64_t frames) override
     {
         for (std::int64_t i = 0; i < frames; ++i) {
-            const int error = av_frame_ref(staged_, &frame);
-            if (error < 0) throw RenderError(video_.settings_.name, LibavFailure("cannot pass a frame on", error));
-            staged_->pts = first + i;
-            encoder_->Encode(staged_, [this](AVPacket& packet) { packets_.push_back(TakePacket(packet)); });
-            av_frame_unref(staged_);
+            if (first + i == start_ && index_ > 0) WarmUp(frame);
+            Send(frame, first + i, first + i == start_ ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE);
         }
     }
     void Finish() override
     {
-        encoder_->Encode(nullptr, [this](AVPacket& packet) { packets_.push_back(TakePacket(packet)); });
+        encoder_->Encode(nullptr, [this](AVPacket& packet) { Keep(packet); });
         encoder_.reset();  // its memory goes before the next piece's encoder starts
         video_.TakePiece(index_, std::move(packets_));
     }
 
 private:
+    // Inside one stream, x264 gives a keyframe a quantiser from the frames
+    // before it; the first frame of a stream has none before it and gets a
+    // coarser one. So a piece's encoder first runs on copies of the piece's
+    // first picture, whose packets are dropped, and then makes that
+    // picture a keyframe that resets decoding (IDR): its keyframe is made
+    // as one stream's would be. The video's own first frame needs none.
+    void WarmUp(const AVFrame& frame)
+    {
+        for (std::int64_t k = start_ - kWarmUpFrames; k < start_; ++k) Send(frame, k, AV_PICTURE_TYPE_NONE);
+    }
+    void Send(const AVFrame& frame, std::int64_t pts, AVPictureType type)
+    {
+        const int error = av_frame_ref(staged_, &frame);
+        if (error < 0) throw RenderError(video_.settings_.name, LibavFailure("cannot pass a frame on", error));
+        staged_->pts = pts;
+        staged_->pict_type = type;
+        encoder_->Encode(staged_, [this](AVPacket& packet) { Keep(packet); });
+        av_frame_unref(staged_);
+    }
+    void Keep(AVPacket& packet)
+    {
+        if (packet.pts >= start_) packets_.push_back(TakePacket(packet));
+    }
+
     LibavVideoSink& video_;
     const std::size_t index_;
+    const std::int64_t start_;  // the piece's first output frame
     std::unique_ptr<VideoEncoder> encoder_;
     AVFrame* staged_;
     std::vector<PacketPtr> packets_;
@@ -283,7 +307,7 @@ std::unique_ptr<VideoSink> LibavVideoSink::OpenPiece(std::size_t index)
     else if (Extradata(encoder->context()) != extradata_)
         // The stream carries one set of parameters, the first piece's.
         throw RenderError(settings_.name, "the pieces' encoders disagree on the stream's parameters");
-    return std::make_unique<Piece>(*this, index, std::move(encoder));
+    return std::make_unique<Piece>(*this, index, starts_[index], std::move(encoder));
 }
 
 void LibavVideoSink::TakePiece(std::size_t index, std::vector<PacketPtr> packets)
@@ -292,9 +316,9 @@ void LibavVideoSink::TakePiece(std::size_t index, std::vector<PacketPtr> packets
     finished_[index] = std::move(packets);
     while (written_pieces_ < finished_.size() && finished_[written_pieces_]) {
         // Each piece's packets carry the whole video's timestamps: the
-        // frames were numbered so, and x264 starts each stream's decoding
-        // times as far before its first frame as the previous stream's
-        // run after its last, so they continue across the join.
+        // frames were numbered so, and x264 runs each stream's decoding
+        // times the same number of frames behind its presentation times,
+        // so they continue across the join.
         for (PacketPtr& packet : *finished_[written_pieces_]) Mux(*packet);
         finished_[written_pieces_].reset();
         ++written_pieces_;

@@ -64,6 +64,9 @@ void VideoEncoder::Open(const ContainerFormat& format, int threads, bool global_
         options.Set(PresetOption(encoder), EncoderPreset(encoder, settings_.preset));
         // x265 and SVT-AV1 print their settings on the terminal unless told
         // to report errors only.
+        // A frame sent as a keyframe (pieces of a video, libav_video_sink.cpp)
+        // resets decoding.
+        if (encoder == "libx264") options.Set("forced-idr", "1");
         if (encoder == "libx265") options.Set("x265-params", "log-level=error");
         if (encoder == "libsvtav1") setenv("SVT_LOG", "1", 0);
         if (encoder == "libvpx-vp9") {

@@ -1,8 +1,9 @@
 // Where a show is cut into pieces that separate encoders take at the same
-// time: at the starts of holds, each piece about one keyframe interval of
-// the encoder or more, so that the pieces together have about the
-// keyframes one stream would have (docs/performance.md); a long show in
-// about sixteen pieces, since each piece's encoder starts afresh, its
+// time: at the starts of holds, each piece as many whole pictures as fit
+// in one keyframe interval of the encoder, so that the pieces' keyframes,
+// one at the start of each, are about as many as one stream would have,
+// each where a picture starts to be held (docs/performance.md); a long show
+// in about sixteen pieces, since each piece's encoder starts afresh, its
 // memory new to the process. The cuts follow the show's timing alone, not
 // the machine.
 #ifndef MORVEX_RENDER_SHOW_PIECES_H
@@ -29,10 +30,11 @@ struct ShowPiece {
 // The whole show as one piece.
 ShowPiece WholeShow(const SlideshowTiming& timing);
 
-// The show cut at every hold start at least `min_frames` after the last
-// cut, and at least a sixteenth of the show (the last piece may be
-// shorter). In order, covering every frame.
-std::vector<ShowPiece> CutIntoPieces(const SlideshowTiming& timing, std::int64_t min_frames);
+// The show cut at hold starts into pieces of at most `limit` frames, or a
+// sixteenth of the show if that is more: a piece takes the pictures that
+// fit, and at least one (a picture held longer is a piece of its own). In
+// order, covering every frame.
+std::vector<ShowPiece> CutIntoPieces(const SlideshowTiming& timing, std::int64_t limit);
 
 }  // namespace morvex::render
 
