@@ -6,7 +6,6 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <cstring>
 #include <mutex>
 #include <new>
 #include <optional>
