@@ -251,16 +251,20 @@ measure "ffmpeg, zoompan straight on the 1920-wide pictures (judders), H.264" ff
 # Picture quality against the show's own frames (both decoded to yuv420p
 # and compared frame by frame, in order) and size, the tool's H.264 show
 # beside the encoder alone's.
+# The tool's video is made again here: a --baseline run writes the same
+# name.
 if [ -f "$work/morvex.mp4" ] && [ -f "$work/alone.mp4" ]; then
     raw_frames
+    "${morvex[@]}" --quality 20 -o "$work/quality.mp4"
     echo
     echo "| H.264, CRF 20, preset medium | size | PSNR Y | PSNR (Y, Cb, Cr) | SSIM |"
     echo "|---|---:|---:|---:|---:|"
-    for f in morvex alone; do
+    for f in quality alone; do
         scores=$(ffmpeg -nostdin -v info -i "$work/$f.mp4" "${raw_input[@]}" -lavfi \
             "[0:v]settb=1/$fps,setpts=N[o];[1:v]settb=1/$fps,setpts=N,split[r1][r2];[o][r1]psnr[m];[m][r2]ssim" \
             -f null - 2>&1 | grep -E 'PSNR|SSIM')
-        printf '| %s | %s bytes | %s dB | %s dB | %s |\n' "$f.mp4" "$(stat -c %s "$work/$f.mp4")" \
+        printf '| %s | %s bytes | %s dB | %s dB | %s |\n' "$( [ $f = quality ] && echo "morvex-render" || echo "libx264 alone")" \
+            "$(stat -c %s "$work/$f.mp4")" \
             "$(sed -nE 's/.*PSNR y:([0-9.]+).*/\1/p' <<<"$scores")" \
             "$(sed -nE 's/.*PSNR .*average:([0-9.]+).*/\1/p' <<<"$scores")" \
             "$(sed -nE 's/.*SSIM .*All:([0-9.]+).*/\1/p' <<<"$scores")"
