@@ -1,8 +1,8 @@
 // A show written in pieces (show_pieces.h, video_sink.h): as many pieces at
 // once as the cores and half the available memory allow, each painted by a
-// pipeline of its own into an encoder of its own, started in order, in
-// waves of that many, and handed to the video as they finish. Peak memory
-// is that of the pieces at once, whatever the number of pictures.
+// pipeline of its own into an encoder of its own, started in order and
+// handed to the video as they finish. Peak memory is that of the pieces at
+// once, whatever the number of pictures.
 #ifndef MORVEX_RENDER_PIECE_SCHEDULE_H
 #define MORVEX_RENDER_PIECE_SCHEDULE_H
 
