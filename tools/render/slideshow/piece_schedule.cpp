@@ -96,8 +96,6 @@ void EncodeInPieces(const SlideshowRequest& request, const std::vector<ShowPiece
     std::map<std::size_t, PiecePainter*> running;
     std::vector<bool> finished(pieces.size(), false);
     std::size_t oldest = 0;  // the first piece not finished
-    std::vector<std::unique_ptr<PiecePainter>> painters(pieces.size());
-    std::vector<std::unique_ptr<VideoSink>> sinks(pieces.size());
     std::exception_ptr failure;
     const auto fail = [&](std::exception_ptr error) {
         std::lock_guard<std::mutex> lock(mutex);
@@ -109,16 +107,10 @@ void EncodeInPieces(const SlideshowRequest& request, const std::vector<ShowPiece
     std::vector<std::thread> threads(pieces.size());
     for (std::size_t j = 0; j < pieces.size(); ++j) {
         {
-            // The pieces start in waves: a wave's encoders are all opened
-            // before any of them encodes, and the next wave's only once
-            // every encoder of this one is closed. libx264 fills tables
-            // shared by all its encoders in the process as an encoder
-            // opens, and an encoder encoding meanwhile can read them half
-            // made: its bytes then depend on the timing (measured: one
-            // run in four differed at 480 x 270 with encoders opened
-            // while others ran; none in waves).
+            // Pieces are written in order: one that finished early waits,
+            // encoded, for those before it; a few such at most.
             std::unique_lock<std::mutex> lock(mutex);
-            if (j % at_once == 0) changed.wait(lock, [&] { return failure || oldest == j; });
+            changed.wait(lock, [&] { return failure || (running.size() < at_once && j - oldest < 2 * at_once); });
             if (failure) break;
         }
         std::unique_ptr<VideoSink> sink;
@@ -134,28 +126,23 @@ void EncodeInPieces(const SlideshowRequest& request, const std::vector<ShowPiece
             std::lock_guard<std::mutex> lock(mutex);
             running.emplace(j, painter.get());
         }
-        painters[j] = std::move(painter);
-        sinks[j] = std::move(sink);
-        if ((j + 1) % at_once != 0 && j + 1 < pieces.size()) continue;
-        // The wave's encoders are open: it starts.
-        for (std::size_t k = j + 1 - ((j % at_once) + 1); k <= j; ++k)
-            threads[k] = std::thread([&, k] {
-                try {
-                    painters[k]->Paint();
-                } catch (...) {
-                    fail(std::current_exception());
-                }
-                {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    running.erase(k);
-                }
-                painters[k].reset();
-                sinks[k].reset();
+        threads[j] = std::thread([&, j, sink = std::move(sink), painter = std::move(painter)]() mutable {
+            try {
+                painter->Paint();
+            } catch (...) {
+                fail(std::current_exception());
+            }
+            {
                 std::lock_guard<std::mutex> lock(mutex);
-                finished[k] = true;
-                while (oldest < finished.size() && finished[oldest]) ++oldest;
-                changed.notify_all();
-            });
+                running.erase(j);
+            }
+            painter.reset();
+            sink.reset();
+            std::lock_guard<std::mutex> lock(mutex);
+            finished[j] = true;
+            while (oldest < finished.size() && finished[oldest]) ++oldest;
+            changed.notify_all();
+        });
     }
     for (std::thread& thread : threads)
         if (thread.joinable()) thread.join();
