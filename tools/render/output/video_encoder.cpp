@@ -8,6 +8,7 @@
 #include "tools/render/output/libav_dictionary.h"
 #include "tools/render/output/libav_messages.h"
 #include "tools/render/output/video_codec.h"
+#include "tools/render/output/x264_features.h"
 
 namespace morvex::render {
 VideoEncoder::VideoEncoder(const ContainerFormat& format, const SinkSettings& settings, int threads,
@@ -62,11 +63,15 @@ void VideoEncoder::Open(const ContainerFormat& format, int threads, bool global_
         encoder_->color_range = AVCOL_RANGE_MPEG;
         options.Set("crf", std::to_string(settings_.quality));
         options.Set(PresetOption(encoder), EncoderPreset(encoder, settings_.preset));
+        // A frame sent as a keyframe (pieces of a video, libav_video_sink.cpp)
+        // resets decoding; the processor features leave out the code whose
+        // bytes depend on memory it has not written (x264_features.h).
+        if (encoder == "libx264") {
+            options.Set("forced-idr", "1");
+            options.Set("x264-params", X264FeaturesParam());
+        }
         // x265 and SVT-AV1 print their settings on the terminal unless told
         // to report errors only.
-        // A frame sent as a keyframe (pieces of a video, libav_video_sink.cpp)
-        // resets decoding.
-        if (encoder == "libx264") options.Set("forced-idr", "1");
         if (encoder == "libx265") options.Set("x265-params", "log-level=error");
         if (encoder == "libsvtav1") setenv("SVT_LOG", "1", 0);
         if (encoder == "libvpx-vp9") {

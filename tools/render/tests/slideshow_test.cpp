@@ -1466,9 +1466,10 @@ TEST(ShowPieces, CutAtHoldStartsIntoWholePicturesThatFit)
 
 // H.264 of real photos, encoded in pieces at once: one stream to ffprobe
 // (its frames, a keyframe where each piece starts, decoding times one frame
-// apart throughout), the same bytes on two cores as on all, and against the
-// show's own lossless frames at least the quality (PSNR, SSIM) of one
-// libx264 stream of those frames with the same settings, at about its size.
+// apart throughout), the same bytes on two cores as on all whatever fresh
+// memory holds, and against the show's own lossless frames at least the
+// quality (PSNR, SSIM) of one libx264 stream of those frames with the same
+// settings, at about its size.
 TEST_F(SlideshowTest, H264InPiecesKeepsTheQualityAndSizeOfOneStream)
 {
     std::vector<std::string> photos;
@@ -1489,7 +1490,10 @@ TEST_F(SlideshowTest, H264InPiecesKeepsTheQualityAndSizeOfOneStream)
                    single = dir_ / "single.mp4";
     ASSERT_EQ(run(video, ""), "");
     ASSERT_EQ(run(lossless, ""), "");
-    ASSERT_EQ(run(one_core, "taskset -c 0-1 "), "");  // one piece at a time
+    // One piece at a time, fresh memory filled with another byte than the
+    // first run's: an encoder reading memory it has not written changes the
+    // bytes here on every run, not only when the timing says so.
+    ASSERT_EQ(run(one_core, "MALLOC_PERTURB_=165 taskset -c 0-1 "), "");
     EXPECT_EQ(FileBytes(one_core), FileBytes(video));
 
     EXPECT_EQ(Printed("ffprobe -v error -show_entries stream=codec_type,codec_name,nb_frames -of compact=p=0 '" +
