@@ -195,6 +195,16 @@ if grep -Eq -- "$rows" <<<"libx264 alone"; then
 fi
 measure "libx264 alone on the show's own frames (raw yuv420p, 8 threads)" ffmpeg -v error -y "${raw_input[@]}" \
     "${encode[@]}" "${tags[@]}" "$work/alone.mp4"
+# The same with the processor features the tool gives libx264: all it
+# detects but AVX-512 (tools/render/output/x264_features.h), read from
+# libx264's defaults.
+x264_asm=$(/usr/bin/python3 -c 'import ctypes, ctypes.util
+x264 = ctypes.CDLL(ctypes.util.find_library("x264"))
+param = ctypes.create_string_buffer(8192)  # x264_param_t, whose first field is the features
+x264.x264_param_default(param)
+print(ctypes.c_uint32.from_buffer(param).value & ~(1 << 16))')  # X264_CPU_AVX512
+measure "libx264 alone on the show's own frames, without AVX-512 (as the tool)" ffmpeg -v error -y "${raw_input[@]}" \
+    "${encode[@]}" -x264-params "asm=$x264_asm" "${tags[@]}" "$work/alone-no-avx512.mp4"
 measure "ffmpeg, xfade graph, each picture decoded and scaled once (loop filter), H.264" ffmpeg -v error -y \
     "${once[@]}" -filter_complex "$looped" -map "[$previous]" "${encode[@]}" "$work/sensible.mp4"
 measure "ffmpeg, the same graph, FFV1 (.mkv)" ffmpeg -v error -y "${once[@]}" -filter_complex "$looped" \
@@ -259,11 +269,12 @@ if [ -f "$work/morvex.mp4" ] && [ -f "$work/alone.mp4" ]; then
     echo
     echo "| H.264, CRF 20, preset medium | size | PSNR Y | PSNR (Y, Cb, Cr) | SSIM |"
     echo "|---|---:|---:|---:|---:|"
-    for f in quality alone; do
+    for f in quality alone alone-no-avx512; do
+        [ -f "$work/$f.mp4" ] || continue
         scores=$(ffmpeg -nostdin -v info -i "$work/$f.mp4" "${raw_input[@]}" -lavfi \
             "[0:v]settb=1/$fps,setpts=N[o];[1:v]settb=1/$fps,setpts=N,split[r1][r2];[o][r1]psnr[m];[m][r2]ssim" \
             -f null - 2>&1 | grep -E 'PSNR|SSIM')
-        printf '| %s | %s bytes | %s dB | %s dB | %s |\n' "$( [ $f = quality ] && echo "morvex-render" || echo "libx264 alone")" \
+        printf '| %s | %s bytes | %s dB | %s dB | %s |\n' "$(case $f in quality) echo "morvex-render" ;; alone) echo "libx264 alone" ;; *) echo "libx264 alone, without AVX-512" ;; esac)" \
             "$(stat -c %s "$work/$f.mp4")" \
             "$(sed -nE 's/.*PSNR y:([0-9.]+).*/\1/p' <<<"$scores")" \
             "$(sed -nE 's/.*PSNR .*average:([0-9.]+).*/\1/p' <<<"$scores")" \
