@@ -24,6 +24,9 @@ packages=(
     # -good, videoconvert in -base) and decode melt's video with ffmpeg; the
     # benchmark times frei0r's own mixers beside them
     frei0r-plugins-dev frei0r-plugins melt
+    # their Kdenlive descriptions' tests: Kdenlive's own descriptions (its
+    # data, not the editor) beside them, both read with libxml2
+    kdenlive-data libxml2-dev
     gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
     # GIF output, one frame at a time: palettes and the GIF writer
     libimagequant-dev libcgif-dev
