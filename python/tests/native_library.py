@@ -1,6 +1,7 @@
 """The native library, build/native/libmorvex.so, as a host loads it:
 through ctypes and the seven exports of include/morvex/npi.h, with packed
 24-bit DIBs. The tests' reference for every frame."""
+import contextlib
 import ctypes
 import os
 import struct
@@ -21,14 +22,15 @@ def dib_stride(width):
     return (width * 3 + 3) & ~3
 
 
-def packed_dib(pixels):
-    """A top-down 24-bit DIB of an H x W x 3 array's bytes, rows padded to 4 bytes."""
+def packed_dib(pixels, top_down=True):
+    """A 24-bit DIB of an H x W x 3 array's bytes, rows padded to 4 bytes."""
     height, width, _ = pixels.shape
     stride = dib_stride(width)
-    header = struct.pack("<IiiHHIIiiII", HEADER_BYTES, width, -height, 1, 24, 0, stride * height, 0, 0, 0, 0)
+    stored_height = -height if top_down else height
+    header = struct.pack("<IiiHHIIiiII", HEADER_BYTES, width, stored_height, 1, 24, 0, stride * height, 0, 0, 0, 0)
     rows = np.zeros((height, stride), np.uint8)
     rows[:, : width * 3] = pixels.reshape(height, width * 3)
-    return header + rows.tobytes()
+    return header + (rows if top_down else rows[::-1]).tobytes()
 
 
 class NativeLibrary:
@@ -54,19 +56,27 @@ class NativeLibrary:
         assert self.lib.npiGetTransitionInfo(index, ctypes.byref(info)) == 0
         return info.name.decode("cp932"), info.max_frames
 
-    def frames(self, index, from_pixels, to_pixels, frame_numbers):
-        """The pixel bytes (H x W x 3) of the DIB frames (a, b) of two H x W x 3 pictures."""
-        handle = self.lib.npiInitialize(packed_dib(from_pixels), packed_dib(to_pixels), index)
+    @contextlib.contextmanager
+    def handle(self, index, from_pixels, to_pixels, top_down=True):
+        """A transition handle on DIBs of two H x W x 3 pictures."""
+        handle = self.lib.npiInitialize(packed_dib(from_pixels, top_down), packed_dib(to_pixels, top_down), index)
         assert handle != 0
         try:
-            size = self.lib.npiGetFrame(handle, 0, 0, None)
-            height, width, _ = from_pixels.shape
-            painted = []
+            yield handle
+        finally:
+            self.lib.npiCloseHandle(handle)
+
+    def frame_buffer(self, handle):
+        return ctypes.create_string_buffer(self.lib.npiGetFrame(handle, 0, 0, None))
+
+    def frames(self, index, from_pixels, to_pixels, frame_numbers):
+        """The pixel bytes (H x W x 3) of the top-down DIB frames (a, b) of two H x W x 3 pictures."""
+        height, width, _ = from_pixels.shape
+        painted = []
+        with self.handle(index, from_pixels, to_pixels) as handle:
             for a, b in frame_numbers:
-                buffer = ctypes.create_string_buffer(size)
+                buffer = self.frame_buffer(handle)
                 assert self.lib.npiGetFrame(handle, a, b, buffer) == 0
                 rows = np.frombuffer(buffer, np.uint8, offset=HEADER_BYTES).reshape(height, dib_stride(width))
                 painted.append(rows[:, : width * 3].reshape(height, width, 3).copy())
-            return painted
-        finally:
-            self.lib.npiCloseHandle(handle)
+        return painted
