@@ -16,8 +16,7 @@ import morvex
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("from_picture")
-    parser.add_argument("to_picture")
+    parser.add_argument("pictures", nargs=2, metavar=("FROM", "TO"))
     parser.add_argument("output")
     slugs = {t.slug: t for t in morvex.transitions()}
     parser.add_argument("--transition", choices=slugs, default="circle-in", metavar="SLUG",
@@ -27,9 +26,10 @@ def main():
     parser.add_argument("--hold-ms", type=int, default=1000, help="milliseconds each picture is held (default 1000)")
     args = parser.parse_args()
 
-    with Image.open(args.from_picture) as opened:
+    from_path, to_path = args.pictures
+    with Image.open(from_path) as opened:
         from_picture = ImageOps.exif_transpose(opened).convert("RGB")
-    with Image.open(args.to_picture) as opened:
+    with Image.open(to_path) as opened:
         to_picture = ImageOps.fit(ImageOps.exif_transpose(opened).convert("RGB"), from_picture.size)
     frames = [Image.fromarray(frame) for frame in
               morvex.frames(args.transition, numpy.asarray(from_picture), numpy.asarray(to_picture), args.frames)]
