@@ -115,7 +115,7 @@ def call_times():
     return rows, trivial
 
 
-def thread_rates(frames_per_thread=62):
+def thread_rates(frames_per_thread=310):
     """Frames per second of circle-in at 1920 x 1080 RGB from one Pair, on 1, 2, 4 and 8 threads."""
     pair = morvex.Pair(*pictures(1080, 1920, 3))
     rates = {}
