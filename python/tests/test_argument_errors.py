@@ -35,6 +35,9 @@ PAINT_CASES = {
     "text picture": (lambda out: morvex.paint(0, "picture", TO, 0, 1, out=out), TypeError, "from_:"),
     "grey picture": (lambda out: morvex.paint(0, FROM[..., 0], TO, 0, 1, out=out), ValueError,
                      "from_: expected an H x W x 3 or H x W x 4 array, got shape (4, 6)"),
+    "a side past 2^31 - 1": (lambda out: morvex.paint(0, np.lib.stride_tricks.as_strided(
+        FROM, shape=(1, 2**31, 3), strides=(0, 0, 1)), TO, 0, 1, out=out), ValueError,
+        "from_: sides up to 2147483647 pixels"),
     "two channels": (lambda out: morvex.paint(0, FROM, TO[..., :2], 0, 1, out=out), ValueError, "to:"),
     "sizes differ": (lambda out: morvex.paint(0, FROM, TO[:3], 0, 1, out=out), ValueError,
                      "to: shape (3, 6, 3) differs from from_'s (4, 6, 3)"),
