@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A slideshow with OpenCV: pictures held in turn, a transition between each
 two (every transition in turn, or those given), written with cv2.VideoWriter
-as an MP4 (H.264 where this OpenCV has an encoder for it, else MPEG-4 Part 2).
+as an MP4 (H.264 where this OpenCV has an encoder for it, else mp4v).
 Every picture is scaled to cover the first one's size and centred.
 
     python3 slideshow_opencv.py show.mp4 a.jpg b.png c.jpg --hold 2 --seconds 1 --fps 30
