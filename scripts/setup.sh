@@ -51,6 +51,11 @@ packages=(
     # Chromium driven through chromedriver by selenium for the page's
     # tests (tsc checks the module's TypeScript declarations)
     emscripten nodejs node-typescript chromium chromium-driver python3-selenium
+    # the Python package: its wheel built offline by setuptools through CMake
+    # with pybind11, and its tests in a fresh venv of Debian's Python with
+    # the system's NumPy, pytest, mypy and the recipes' PyAV, OpenCV, Pillow
+    python3-dev python3-venv python3-pip python3-setuptools python3-wheel python3-pybind11 pybind11-dev
+    python3-numpy python3-pytest mypy python3-av python3-opencv python3-pil
 )
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -4,7 +4,8 @@
 # UndefinedBehaviorSanitizer, native under ThreadSanitizer, a bounded
 # session of the boundary fuzzer, both DLLs under wine (32-bit and
 # 64-bit), and the WebAssembly module under Node and its page in headless
-# Chromium (screenshots in build/wasm/test-artefacts); then makes the
+# Chromium (screenshots in build/wasm/test-artefacts), and the Python
+# package's wheel installed into a fresh venv under pytest; then makes the
 # Windows packages, which checks that they hold every file they list, and
 # checks them unpacked (checksums, debug files).
 set -euo pipefail
@@ -15,6 +16,8 @@ for preset in native native-asan native-tsan fuzz win32 win64 wasm; do
     echo "== tests: $preset"
     ctest --preset "$preset" || status=1
 done
+echo "== tests: python"
+python/tests/run.sh -q || status=1
 echo "== package"
 if scripts/package.sh; then
     version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win32/CMakeCache.txt)

@@ -1,0 +1,28 @@
+"""Threads painting at once, from one Pair and from shared pictures, paint
+the frames one thread paints alone."""
+from concurrent.futures import ThreadPoolExecutor
+
+import numpy as np
+
+import morvex
+from pictures import random_picture
+
+THREADS = 8
+
+
+def test_threads_paint_the_serial_frames():
+    from_ = random_picture(240, 320, 3, 1)
+    to = random_picture(240, 320, 3, 2)
+    pair = morvex.Pair(from_, to)
+    jobs = [(t.index, a) for t in morvex.transitions() for a in range(0, 31, 5)]
+    serial = [morvex.paint(index, from_, to, a, 31) for index, a in jobs]
+
+    def paint(job):
+        index, a = job
+        out = np.empty_like(from_)
+        return morvex.paint(index, from_, to, a, 31, out=out), pair.paint(index, a, 31)
+
+    with ThreadPoolExecutor(THREADS) as pool:
+        for expected, (painted, from_pair) in zip(serial, pool.map(paint, jobs)):
+            np.testing.assert_array_equal(painted, expected)
+            np.testing.assert_array_equal(from_pair, expected)
