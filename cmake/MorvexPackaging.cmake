@@ -68,4 +68,14 @@ else()
     configure_file(${PROJECT_SOURCE_DIR}/cmake/package/morvex.pc.in ${morvex_config_dir}/morvex.pc @ONLY)
     install(FILES ${morvex_config_dir}/morvex.pc
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+    # morvex-render's manual page, compressed without a time stamp.
+    find_program(MORVEX_GZIP gzip REQUIRED)
+    set(morvex_manual ${PROJECT_BINARY_DIR}/man/morvex-render.1.gz)
+    add_custom_command(OUTPUT ${morvex_manual}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+        COMMAND ${MORVEX_GZIP} -9n < ${PROJECT_SOURCE_DIR}/docs/morvex-render.1 > ${morvex_manual}
+        DEPENDS ${PROJECT_SOURCE_DIR}/docs/morvex-render.1
+        COMMENT "morvex-render.1.gz")
+    add_custom_target(morvex_render_manual ALL DEPENDS ${morvex_manual})
+    install(FILES ${morvex_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
 endif()

@@ -44,7 +44,9 @@ debian_packages() {
     [ -f build/deb/CMakeCache.txt ] || cmake --preset deb >/dev/null
     cmake --build --preset deb
     rm -rf build/deb/debian-packages
-    (cd build/deb && cpack --config CPackConfig.cmake >/dev/null)
+    # cpack warns about each plug-in that it has no soname (they are
+    # modules, not libraries): its log is shown only when it fails.
+    (cd build/deb && cpack --config CPackConfig.cmake >cpack.log 2>&1) || { cat build/deb/cpack.log >&2; exit 1; }
     local deb
     for deb in build/deb/debian-packages/*.deb; do
         cp "$deb" "$work/" && mv -f "$work/$(basename "$deb")" "$out/"
