@@ -88,22 +88,23 @@ windows_packages() {
         [ -f "$work/symbols/$f" ] || { echo "package.sh: $f missing from the symbols install" >&2; exit 1; }
     done
 
-    # One fixed date on every entry, not the time of the build.
+    # Nothing of the build's time or folder in a zip: one fixed date on
+    # every entry, no owners, access or change times.
     make_zip() {  # FOLDER ZIP FILE...
         local folder=$1 zip=$2
         shift 2
-        (cd "$folder" && cmake -E tar cf "$work/$zip" --format=zip --mtime="2026-01-01 00:00:00 UTC" "$@")
-}
-make_zip "$work/symbols" "$name-symbols.zip" "${symbols[@]}" "${sources[@]}"
-(cd "$work" && sha256sum "$name-symbols.zip" > stage/SHA256SUMS-symbols)
-files+=(SHA256SUMS-symbols)
-(cd "$work/stage" && sha256sum "${files[@]}" > SHA256SUMS)
-files+=(SHA256SUMS)
-make_zip "$work/stage" "$name.zip" "${files[@]}"
-mv -f "$work/$name.zip" "$out/$name.zip"
-mv -f "$work/$name-symbols.zip" "$out/$name-symbols.zip"
-echo "$out/$name.zip"
-echo "$out/$name-symbols.zip"
+        /usr/bin/python3 scripts/make_zip.py "$work/$zip" "$folder" "$@"
+    }
+    make_zip "$work/symbols" "$name-symbols.zip" "${symbols[@]}" "${sources[@]}"
+    (cd "$work" && sha256sum "$name-symbols.zip" > stage/SHA256SUMS-symbols)
+    files+=(SHA256SUMS-symbols)
+    (cd "$work/stage" && sha256sum "${files[@]}" > SHA256SUMS)
+    files+=(SHA256SUMS)
+    make_zip "$work/stage" "$name.zip" "${files[@]}"
+    mv -f "$work/$name.zip" "$out/$name.zip"
+    mv -f "$work/$name-symbols.zip" "$out/$name-symbols.zip"
+    echo "$out/$name.zip"
+    echo "$out/$name-symbols.zip"
 }
 
 for kind in "${kinds[@]}"; do "${kind}_packages"; done
