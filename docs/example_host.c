@@ -4,8 +4,9 @@
  * Loads morvex.dll from the path it is given, lists the transitions with
  * their Unicode names, paints every transition between two pictures of its
  * own making, frame by frame, and, if asked, writes one frame as a .bmp
- * file. With --self-test it checks every frame of those two pictures
- * against reference-frames.txt instead. Build it for the DLL's
+ * file. With --self-test it checks every frame reference-frames.txt
+ * lists, of those two pictures stored bottom-up and top-down, instead.
+ * Build it for the DLL's
  * architecture (x86 with x86/morvex.dll, x64 with x64/morvex.dll):
  *
  *   cl example_host.c /I include user32.lib

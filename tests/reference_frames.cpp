@@ -5,8 +5,8 @@
 // same at 31 (the limit), and the pictures stored top-down at 15. The test
 // reference_frames_file compares its output with the file in docs/, so a
 // change of any frame shows there; the example host's --self-test checks a
-// DLL against the same file. A new set goes after the others: the lines
-// already published keep their place.
+// DLL against the same file. Lines are only ever added (a new transition's
+// in each set, a new set after the others), never changed.
 //
 // usage: reference_frames > docs/reference-frames.txt
 #include <zlib.h>

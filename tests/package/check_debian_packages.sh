@@ -25,11 +25,7 @@ set -euo pipefail
 deb_tree=$(realpath "$1")
 native_tree=$(realpath "$2")
 packages=$(realpath "$3")
-source_root=$(realpath "$(dirname "$0")/../..")
-work=$(mktemp -d /tmp/morvex-debian-check.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-trap 'exit 1' HUP INT TERM
-fail() { echo "check_debian_packages: $*" >&2; exit 1; }
+. "$(dirname "$0")/check_setup.sh"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$deb_tree/CMakeCache.txt")
 arch=$(dpkg --print-architecture)

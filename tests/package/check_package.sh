@@ -20,11 +20,7 @@ set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 PACKAGE.zip SYMBOLS.zip" >&2; exit 2; }
 package=$(realpath "$1")
 symbols=$(realpath "$2")
-source_root=$(realpath "$(dirname "$0")/../..")
-work=$(mktemp -d /tmp/morvex-package-check.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-trap 'exit 1' HUP INT TERM
-fail() { echo "check_package: $*" >&2; exit 1; }
+. "$(dirname "$0")/check_setup.sh"
 mkdir "$work/package"
 cd "$work/package"
 cmake -E tar xf "$package"

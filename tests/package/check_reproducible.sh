@@ -11,11 +11,7 @@ set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 PACKAGE.zip SYMBOLS.zip" >&2; exit 2; }
 package=$(realpath "$1")
 symbols=$(realpath "$2")
-source_root=$(realpath "$(dirname "$0")/../..")
-work=$(mktemp -d /tmp/morvex-reproducible.XXXXXX)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
-trap 'exit 1' HUP INT TERM
-fail() { echo "check_reproducible: $*" >&2; exit 1; }
+. "$(dirname "$0")/check_setup.sh"
 
 copy=$work/elsewhere/sources
 mkdir -p "$copy"
