@@ -40,9 +40,15 @@ if(WIN32)
         ${PROJECT_SOURCE_DIR}/plugin/morvex.def
         DESTINATION .)
     # One CMake package for both architectures and both toolchains: the
-    # same files from either tree.
-    write_basic_package_version_file(${morvex_config_dir}/morvex-config-version.cmake
-        COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+    # same files from either tree. (The version file keeps the pointer
+    # size in lines that ARCH_INDEPENDENT never runs; without it there,
+    # both trees write the same bytes.)
+    function(morvex_write_windows_version_file)
+        set(CMAKE_SIZEOF_VOID_P "")
+        write_basic_package_version_file(${morvex_config_dir}/morvex-config-version.cmake
+            COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+    endfunction()
+    morvex_write_windows_version_file()
     install(FILES ${PROJECT_SOURCE_DIR}/cmake/package/morvex-config-windows.cmake
         DESTINATION lib/cmake/morvex RENAME morvex-config.cmake)
     install(FILES ${morvex_config_dir}/morvex-config-version.cmake DESTINATION lib/cmake/morvex)

@@ -66,9 +66,23 @@ windows_packages() {
     [ -n "$version" ] || { echo "package.sh: build/win32/CMakeCache.txt: no project version" >&2; exit 1; }
     name="morvex-$version-windows"
 
+    # Each tree installed apart, then merged: a file both install (the
+    # header, the documents, the CMake package, the sources) must be the
+    # same from either, or the zip would hold whichever came last.
     for preset in win32 win64; do
-        cmake --install "build/$preset" --prefix "$work/stage" >/dev/null
-        cmake --install "build/$preset" --prefix "$work/symbols" --component symbols >/dev/null
+        cmake --install "build/$preset" --prefix "$work/$preset/stage" >/dev/null
+        cmake --install "build/$preset" --prefix "$work/$preset/symbols" --component symbols >/dev/null
+    done
+    for part in stage symbols; do
+        cp -a "$work/win32/$part" "$work/$part"
+        while IFS= read -r -d '' f; do
+            if [ -e "$work/$part/$f" ]; then
+                cmp -s "$work/win64/$part/$f" "$work/$part/$f" ||
+                    { echo "package.sh: $f differs between the win32 and win64 installs" >&2; exit 1; }
+            else
+                mkdir -p "$(dirname "$work/$part/$f")" && cp -a "$work/win64/$part/$f" "$work/$part/$f"
+            fi
+        done < <(cd "$work/win64/$part" && find . -type f -print0)
     done
     build/native/morvex-render --animation none --format none --jobs 2 --out "$work/sheet" >/dev/null
     mv "$work/sheet/transitions.png" "$work/stage/transitions.png"

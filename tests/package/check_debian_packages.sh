@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Debian packages as a user and a packager meet them, unpacked
 # with dpkg -x into scratch roots (nothing is installed on this machine):
-# - lintian reports no error (its warnings are printed);
+# - lintian reports no error (its warnings are printed); no file names a
+#   folder of the build;
 # - together they hold every file of the native install of the tree they
 #   were made from, whatever component its rule names, each once; the
 #   library, its soname, the development files, the tool and the plug-ins
@@ -97,9 +98,12 @@ dpkg-deb -I "${deb[libmorvex0]}" shlibs | grep -qx "libmorvex ${version%%.*} lib
     fail "libmorvex0: its shlibs file does not name it"
 dpkg-deb -I "${deb[libmorvex0]}" triggers | grep -qx "activate-noawait ldconfig" || fail "libmorvex0: no ldconfig trigger"
 
-# Everything unpacked into one root.
+# Everything unpacked into one root, naming no folder of the build.
 root=$work/root
 for name in "${names[@]}"; do dpkg -x "${deb[$name]}" "$root"; done
+if built_in=$(grep -rlF -e "$source_root" -e "$deb_tree" "$root"); then
+    fail "files that name the build's folders: $built_in"
+fi
 
 # The packaged library paints every reference frame.
 export LD_LIBRARY_PATH=$root/$libdir
