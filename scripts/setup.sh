@@ -14,6 +14,13 @@ packages=(
     wine wine32:i386 wine64
     # the package's check: the DLLs' debug files found through .gnu_debuglink
     gdb
+    # morvex.lib in the short import format (llvm-dlltool), read back by
+    # llvm-readobj; the package's Visual Studio-style consumer: clang-cl,
+    # lld-link, llvm-mt and llvm-rc; the zips written by Python's zipfile
+    llvm-14 lld-14 clang-14 python3
+    # the Debian packages: cpack's dependencies (dpkg-shlibdeps, file) and
+    # their check (lintian)
+    dpkg-dev file lintian
     locales
     # morvex-render: picture input and scaling (libvips), output codecs, label
     # text and a font with Japanese glyphs; libjpeg for the tests' fixtures

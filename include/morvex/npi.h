@@ -81,10 +81,18 @@ extern "C" {
 #define NPI_CALL
 #endif
 
-/* Empty for every host. (The plug-in's own build elsewhere than on
- * Windows marks the exports visible with it.) */
+/* How the seven functions are declared. By default as plain functions,
+ * right for every host: one that resolves them at run time, and one that
+ * links an import library (the call then goes through a small jump the
+ * library supplies). A host on Windows that links an import library may
+ * define MORVEX_IMPORT before including this header: the functions are
+ * then declared __declspec(dllimport), and each call reads the address
+ * from the import table directly. (The plug-in's own build elsewhere than
+ * on Windows marks the exports visible with this macro.) */
 #if defined(MORVEX_BUILDING_PLUGIN) && !defined(_WIN32)
 #define NPI_EXPORT __attribute__((visibility("default")))
+#elif defined(MORVEX_IMPORT) && defined(_WIN32)
+#define NPI_EXPORT __declspec(dllimport)
 #else
 #define NPI_EXPORT
 #endif
@@ -93,9 +101,9 @@ extern "C" {
  * one major version nothing a host relies on changes: the seven exports,
  * their arguments and codes, the string ids, the frames. */
 #define MORVEX_VERSION_MAJOR 0
-#define MORVEX_VERSION_MINOR 1
+#define MORVEX_VERSION_MINOR 2
 #define MORVEX_VERSION_PATCH 0
-#define MORVEX_VERSION_STRING "0.1.0"
+#define MORVEX_VERSION_STRING "0.2.0"
 
 /* A transition handle: the address of the plug-in's object, 0 for none. */
 typedef uintptr_t NpiHandle;

@@ -32,6 +32,10 @@
 #define MORVEX_RELATIVE_LIBDIR "../lib"
 #endif
 
+#ifndef MORVEX_PLUGIN_FILE
+#define MORVEX_PLUGIN_FILE "libmorvex.so.0"
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -45,10 +49,10 @@ std::string DefaultPluginPath()
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
     if (!error) {
         const fs::path dir = self.parent_path();
-        for (const fs::path& candidate : {dir / "libmorvex.so", dir / MORVEX_RELATIVE_LIBDIR / "libmorvex.so"})
+        for (const fs::path& candidate : {dir / MORVEX_PLUGIN_FILE, dir / MORVEX_RELATIVE_LIBDIR / MORVEX_PLUGIN_FILE})
             if (fs::exists(candidate, error)) return candidate.lexically_normal().string();
     }
-    return "libmorvex.so";
+    return MORVEX_PLUGIN_FILE;
 }
 
 void PrintCatalogue(const PluginLibrary& plugin)

@@ -283,7 +283,7 @@ Running
                        core, fewer if memory needs it
       --memory BYTES   memory the run may use, e.g. 4G (default: half of the
                        available memory); the job count is chosen to fit
-      --plugin PATH    the plug-in library (default: libmorvex.so beside
+      --plugin PATH    the plug-in library (default: libmorvex.so.0 beside
                        this program, or in ../lib, or on the library path)
   -q, --quiet          no progress line and no list of what was written
   -v, --verbose        also say the sizes, the memory estimate and the jobs

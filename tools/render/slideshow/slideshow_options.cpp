@@ -383,7 +383,7 @@ Options
                        with --beat-sync: the shortest hold (default 1)
       --built-in       the tool's two built-in pictures, alternately, as many
                        as the transitions need to show each once
-      --plugin PATH    the plug-in library (default: libmorvex.so beside
+      --plugin PATH    the plug-in library (default: libmorvex.so.0 beside
                        this program, or in ../lib, or on the library path)
   -j, --jobs N         painting threads; 0: one per core (default)
   -q, --quiet          no progress bar and no summary
