@@ -252,7 +252,7 @@ def main():
 
             # The download: a WebM recording of the shown animation.
             driver.find_element(By.ID, "download").click()
-            page.wait.until(lambda d: "Recorded" in d.find_element(By.ID, "status").text)
+            page.wait.until(lambda d: "Saved" in d.find_element(By.ID, "status").text)
             recording = driver.execute_async_script("""
                 const done = arguments[arguments.length - 1];
                 const link = document.getElementById('download-link');
