@@ -173,12 +173,8 @@ function setPlaying(playing) {
     $("play").textContent = playing ? "Pause" : "Play";
     $("play").setAttribute("aria-pressed", String(playing));
     if (!playing) return;
-    // every frame the clock passes counts, also when a late refresh shows two at once
-    let steps = 0;
     state.stopPlaying = startFrameClock(fps, (passed) => {
         state.a = (state.a + passed) % frameCount();
-        steps += passed;
-        document.body.dataset.viewSteps = String(steps);
         drawView();
     });
 }

@@ -131,32 +131,36 @@ export class PictureList {
 
     // Drags an item by its handle: the item moves among the others as the
     // pointer passes their middles; the new order is taken when it is let go.
+    // The pointer is followed on the whole document: moving the item in the
+    // list takes the pointer capture from its handle.
     #drag(event, handle) {
         if (event.button !== 0) return;
         event.preventDefault();
         const item = handle.closest("li");
         const from = [...this.#list.children].indexOf(item);
-        handle.setPointerCapture(event.pointerId);
         item.classList.add("dragged");
         const move = (e) => {
+            if (e.pointerId !== event.pointerId) return;
             const others = [...this.#list.children].filter((c) => c !== item);
             const before = others.find((c) => {
                 const box = c.getBoundingClientRect();
                 return e.clientY < box.top + box.height / 2;
             });
-            this.#list.insertBefore(item, before ?? null);
+            if (item.nextElementSibling !== (before ?? null)) this.#list.insertBefore(item, before ?? null);
         };
-        const end = () => {
-            handle.removeEventListener("pointermove", move);
-            handle.removeEventListener("pointerup", end);
-            handle.removeEventListener("pointercancel", end);
+        const end = (e) => {
+            if (e.pointerId !== event.pointerId) return;
+            document.removeEventListener("pointermove", move);
+            document.removeEventListener("pointerup", end);
+            document.removeEventListener("pointercancel", end);
             item.classList.remove("dragged");
             const to = [...this.#list.children].indexOf(item);
             // the list is then drawn anew from the pictures' order
             if (to !== from) this.#move(from, to);
+            else handle.focus();
         };
-        handle.addEventListener("pointermove", move);
-        handle.addEventListener("pointerup", end);
-        handle.addEventListener("pointercancel", end);
+        document.addEventListener("pointermove", move);
+        document.addEventListener("pointerup", end);
+        document.addEventListener("pointercancel", end);
     }
 }

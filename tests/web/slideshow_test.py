@@ -1,0 +1,406 @@
+#!/usr/bin/env python3
+"""The page's slideshow in headless Chromium, used as a visitor uses it: five
+pictures of different shapes and a short sound file chosen through its file
+inputs, the order changed by keyboard and by dragging, one picture's hold and
+two transitions of its own, then exported as an MP4 and saved. The saved file
+is read back by ffprobe and ffmpeg: its streams, the frame count and the
+duration the page promised, every frame against what it must show (a held
+frame is the fitted picture; a transition frame is the native library's
+frame of the same fitted pictures, read back from the page's preview), at
+40 dB PSNR or better since the encoder is lossy, and the music cut to the
+show and faded out at its end. Also: the WebM export; Cancel; the fits;
+the real-time recording where WebCodecs is missing; no request to any other
+server; a quiet console.
+
+    slideshow_test.py --site build/wasm/site --reference build/native/morvex_rgba_reference
+"""
+import argparse
+import array
+import json
+import math
+import re
+import subprocess
+import sys
+import tempfile
+import time
+import wave
+from pathlib import Path
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select
+
+from page_session import page_session, write_png
+
+WIDTH, HEIGHT, FPS = 1280, 720, 30  # the show's size ("720p") and rate
+HOLD, DURATION = 0.4, 0.3           # seconds: 12 and 9 frames
+LONGER_HOLD = 0.6                   # one picture's own hold: 18 frames
+MIN_PSNR = 40
+TONE_SECONDS, TONE_AMPLITUDE = 5.0, 0.5
+
+# name: (width, height, hue); each shape fits the show differently, and one
+# is of its size already
+PICTURES = {
+    "a-landscape.png": (640, 400, 0),
+    "b-portrait.png": (360, 600, 1),
+    "c-square.png": (400, 400, 2),
+    "d-show-size.png": (WIDTH, HEIGHT, 3),
+    "e-panorama.png": (900, 300, 4),
+}
+
+
+def smooth_picture(width, height, hue):
+    """Gradients and a disc, opaque: what a lossy encoder keeps well, and
+    different enough from picture to picture that every transition shows."""
+    row_bytes = []
+    cx, cy, r2 = width * 0.6, height * 0.45, (min(width, height) * 0.3) ** 2
+    for y in range(height):
+        row = bytearray(width * 4)
+        g = 40 + 170 * y // height
+        for x in range(width):
+            if (x - cx) ** 2 + (y - cy) ** 2 < r2:
+                colour = ((hue * 50 + 200) % 256, 230 - 30 * hue, 60 + 40 * hue)
+            else:
+                colour = ((hue * 60 + 255 * x // width) % 256, g, (255 - 200 * x // width + 50 * hue) % 256)
+            row[4 * x:4 * x + 4] = bytes(colour) + b"\xff"
+        row_bytes.append(bytes(row))
+    return b"".join(row_bytes)
+
+
+def write_tone(path):
+    """A 440 Hz stereo tone, longer than the show, so that the page must cut it."""
+    rate = 48000
+    samples = array.array("h", (int(32767 * TONE_AMPLITUDE * math.sin(2 * math.pi * 440 * k / rate))
+                                for k in range(int(TONE_SECONDS * rate)) for _ in range(2)))
+    with wave.open(str(path), "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(samples.tobytes())
+
+
+def wait_for_file(folder, name, timeout=60):
+    path = folder / name
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if path.exists() and not any(folder.glob("*.crdownload")):
+            return path
+        time.sleep(0.1)
+    raise AssertionError(f"{name} was not saved in {folder}: {sorted(p.name for p in folder.iterdir())}")
+
+
+def probe(path, *entries):
+    out = subprocess.run(["ffprobe", "-v", "error", "-of", "json", *entries, str(path)],
+                         check=True, capture_output=True, text=True).stdout
+    return json.loads(out)
+
+
+class Slideshow:
+    """The slideshow section, driven through its controls."""
+
+    def __init__(self, page):
+        self.page = page
+        self.driver = page.driver
+
+    def find(self, css):
+        return self.driver.find_element(By.CSS_SELECTOR, css)
+
+    def order(self):
+        return self.page.js("return [...document.querySelectorAll('#show-list .picture-name')].map((e) => e.textContent)")
+
+    def handle(self, name):
+        return self.driver.find_element(By.XPATH, f"//ol[@id='show-list']/li[span[@class='picture-name']='{name}']"
+                                                  "/button[@data-role='handle']")
+
+    def item(self, name):
+        return self.handle(name).find_element(By.XPATH, "..")
+
+    def plans(self):
+        return int(self.page.js("return Number(document.body.dataset.showPlans || 0)"))
+
+    def replanned(self, action):
+        """Does `action` and waits until the show is planned anew."""
+        before = self.plans()
+        action()
+        self.page.wait.until(lambda d: self.plans() > before)
+
+    def set_number(self, css, value):
+        field = self.find(css)
+        self.replanned(lambda: (field.send_keys(Keys.CONTROL, "a"), field.send_keys(str(value), Keys.TAB)))
+
+    def choose(self, css, value):
+        self.replanned(lambda: Select(self.find(css)).select_by_value(value))
+
+    def promise(self):
+        summary = self.find("#show-summary")
+        return int(summary.get_attribute("data-frames")), float(summary.get_attribute("data-seconds"))
+
+    def transitions_after(self):
+        """Each gap's transition index, as the page planned it."""
+        slugs = self.page.js("""
+            return [...document.querySelectorAll('#show-list select[data-role=transition]')].slice(0, -1).map((s) =>
+                s.value === '' || s.value === 'random' ? /\\(now (.*)\\)/.exec(s.options[0].textContent)?.[1] ?? null
+                                                       : s.selectedOptions[0].textContent.match(/\\((.*)\\)/)[1]);""")
+        index = {slug: i for i, slug in enumerate(self.page.js(
+            "return [...document.querySelectorAll('#show-transition option')].slice(2).map((o) => /\\((.*)\\)$/.exec(o.textContent)[1])"))}
+        return [index[slug] for slug in slugs]
+
+    def preview_frame(self, k):
+        self.page.js("""
+            const r = document.getElementById('show-position');
+            r.value = String(arguments[0]);
+            r.dispatchEvent(new Event('input'));""", k)
+        return self.page.canvas_bytes("show-preview")
+
+    def export(self, format_id, downloads):
+        """Exports in the format of that id; the saved file and the format's label."""
+        choice = Select(self.find("#show-format"))
+        choice.select_by_value(format_id)
+        label = choice.first_selected_option.text
+        self.find("#show-export").click()
+        self.page.wait.until(lambda d: self.page.js("return document.body.dataset.showExport") not in (None, "running"))
+        state = self.page.js("return document.body.dataset.showExport")
+        if state != "done":
+            raise AssertionError(f"export {format_id}: {state}: {self.find('#show-status').text}")
+        return wait_for_file(downloads, self.find("#show-download").get_attribute("download")), label
+
+
+def psnr_per_frame(video, expected_frames, scratch):
+    """PSNR of each frame of `video` against the RGBA frames the iterator
+    gives, through ffmpeg's psnr filter, measured as video encoders are: in
+    the video's own Y'CbCr 4:2:0, the expected frames converted with the
+    colour matrix and range the video is tagged with (4:2:0 halves the
+    colour's resolution, which no encoder can undo: at the sharp edges of
+    a transition between two colourful pictures, that alone can cost more
+    than the encoder does)."""
+    (stream,) = probe(video, "-select_streams", "v", "-show_entries", "stream=pix_fmt,color_space,color_range")["streams"]
+    convert = f"scale=out_color_matrix={stream['color_space']}:out_range={stream['color_range']},format={stream['pix_fmt']}"
+    stats = scratch / "psnr.log"
+    ffmpeg = subprocess.Popen(
+        ["ffmpeg", "-v", "error", "-i", str(video), "-f", "rawvideo", "-pix_fmt", "rgba", "-s", f"{WIDTH}x{HEIGHT}",
+         "-r", str(FPS), "-i", "-", "-lavfi", f"[1:v]{convert}[expected];[0:v][expected]psnr=stats_file={stats}",
+         "-f", "null", "-"], stdin=subprocess.PIPE)
+    for frame in expected_frames:
+        ffmpeg.stdin.write(frame)
+    ffmpeg.stdin.close()
+    if ffmpeg.wait() != 0:
+        raise AssertionError("ffmpeg could not compare the frames")
+    return [float("inf") if v == "inf" else float(v)
+            for v in re.findall(r"psnr_avg:(\S+)", stats.read_text())]
+
+
+def audio_samples(video):
+    """The video's first channel of sound, as 48 kHz floats."""
+    raw = subprocess.run(["ffmpeg", "-v", "error", "-i", str(video), "-map", "0:a", "-af", "pan=mono|c0=c0",
+                          "-ar", "48000", "-f", "f32le", "-"], check=True, capture_output=True).stdout
+    return array.array("f", raw)
+
+
+def rms(samples):
+    return math.sqrt(sum(s * s for s in samples) / max(1, len(samples)))
+
+
+def check_show(page, scratch, downloads, reference, failures):
+    show = Slideshow(page)
+    Select(show.find("#show-size")).select_by_value("720p")
+    show.choose("#show-transition", "random")
+    show.set_number("#show-hold", HOLD)
+    show.set_number("#show-duration", DURATION)
+
+    paths = []
+    for name, (w, h, hue) in PICTURES.items():
+        rgba = smooth_picture(w, h, hue)
+        write_png(scratch / name, w, h, rgba)
+        paths.append(scratch / name)
+    show_size_rgba = smooth_picture(WIDTH, HEIGHT, PICTURES["d-show-size.png"][2])
+    show.find("#show-files").send_keys("\n".join(str(p) for p in paths))
+    page.wait.until(lambda d: "5 pictures in the show" in show.find("#show-status").text)
+    if show.order() != list(PICTURES):
+        failures.append(f"the pictures are listed as {show.order()}, expected by name")
+
+    # By keyboard: the last picture to the front.
+    show.replanned(lambda: show.handle("e-panorama.png").send_keys(Keys.HOME))
+    if "e-panorama.png moved to place 1 of 5" not in show.find("#show-announce").text:
+        failures.append(f"the keyboard move is announced as {show.find('#show-announce').text!r}")
+    # By pointer: the landscape dragged to below the square.
+    page.js("document.getElementById('show-list').scrollIntoView({ block: 'center' })")
+    target = show.item("c-square.png")
+    show.replanned(lambda: ActionChains(page.driver).click_and_hold(show.handle("a-landscape.png"))
+                   .move_to_element_with_offset(target, 0, target.size["height"] // 4).release().perform())
+    order = show.order()
+    if order != ["e-panorama.png", "b-portrait.png", "c-square.png", "a-landscape.png", "d-show-size.png"]:
+        failures.append(f"after the moves the order is {order}")
+
+    # The square's own hold; the panorama's and the square's own transitions.
+    show.set_number(f"#{show.item('c-square.png').get_attribute('data-id')}-hold", LONGER_HOLD)
+    show.choose(f"#{show.item('e-panorama.png').get_attribute('data-id')}-transition", "4")   # circle in
+    show.choose(f"#{show.item('c-square.png').get_attribute('data-id')}-transition", "13")   # horizontal checkerboard
+    write_tone(scratch / "tone.wav")
+    show.replanned(lambda: show.find("#show-music").send_keys(str(scratch / "tone.wav")))
+
+    holds = [round((LONGER_HOLD if name == "c-square.png" else HOLD) * FPS) for name in order]
+    n = round(DURATION * FPS)
+    frames_expected = sum(holds) + n * (len(order) - 1)
+    frames, seconds = show.promise()
+    if (frames, seconds) != (frames_expected, frames_expected / FPS):
+        failures.append(f"the page promises {frames} frames, {seconds} s; expected {frames_expected}, {frames_expected / FPS} s")
+    gaps = show.transitions_after()
+    print(f"slideshow_test: the transitions between the pictures: {gaps}")
+    if gaps[0] != 4 or gaps[2] != 13 or gaps[1] == gaps[0] or gaps[3] == gaps[2] or gaps[2] == gaps[1]:
+        failures.append(f"the transitions between the pictures are {gaps}: not the ones chosen, or one twice running")
+
+    # The fitted pictures, as the preview shows them held.
+    starts = [sum(holds[:i]) + n * i for i in range(len(order))]
+    fitted = [show.preview_frame(start) for start in starts]
+    if fitted[order.index("d-show-size.png")] != show_size_rgba:
+        failures.append("a picture of the show's size is not shown pixel for pixel")
+
+    mp4, label = show.export("mp4", downloads)
+    audio_codec = "aac" if "AAC" in label else "opus"
+    streams = probe(mp4, "-show_entries", "stream=codec_type,codec_name,width,height,nb_frames,r_frame_rate,duration",
+                    "-show_entries", "format=duration")
+    video = [s for s in streams["streams"] if s["codec_type"] == "video"]
+    audio = [s for s in streams["streams"] if s["codec_type"] == "audio"]
+    print(f"slideshow_test: {mp4.name} ({label}): {streams}")
+    if len(video) != 1 or video[0]["codec_name"] != "h264" or (video[0]["width"], video[0]["height"]) != (WIDTH, HEIGHT):
+        failures.append(f"mp4: the video stream is {video}")
+    elif int(video[0]["nb_frames"]) != frames or video[0]["r_frame_rate"] != f"{FPS}/1" \
+            or abs(float(video[0]["duration"]) - seconds) > 0.5 / FPS:
+        failures.append(f"mp4: {video[0]['nb_frames']} frames at {video[0]['r_frame_rate']}, {video[0]['duration']} s; "
+                        f"the page promised {frames} at {FPS}, {seconds} s")
+    if len(audio) != 1 or audio[0]["codec_name"] != audio_codec:
+        failures.append(f"mp4: the sound stream is {audio}, expected {audio_codec} ({label})")
+
+    # Every frame: held ones against the fitted pictures, transition frames
+    # against the native library's from the same fitted pictures.
+    def expected_frames():
+        for i, start in enumerate(starts):
+            yield from [fitted[i]] * holds[i]
+            if i + 1 == len(order):
+                break
+            (scratch / "from.rgba").write_bytes(fitted[i])
+            (scratch / "to.rgba").write_bytes(fitted[i + 1])
+            subprocess.run([reference, "--transition", str(gaps[i]), scratch / "from.rgba", str(WIDTH), str(HEIGHT),
+                            scratch / "to.rgba", str(WIDTH), str(HEIGHT), scratch / "frames.rgba", str(n)], check=True)
+            native = (scratch / "frames.rgba").read_bytes()
+            size = WIDTH * HEIGHT * 4
+            # b = min(n, 31) = n here: output frame k shows frame a = k
+            yield from (native[k * size:(k + 1) * size] for k in range(n))
+            middle = start + holds[i] + n // 2
+            if show.preview_frame(middle) != native[(n // 2) * size:(n // 2 + 1) * size]:
+                failures.append(f"the preview's frame {middle} differs from the native library's")
+
+    psnr = psnr_per_frame(mp4, expected_frames(), scratch)
+    held = [k for i, s in enumerate(starts) for k in range(s, s + holds[i])]
+    moving = sorted(set(range(frames)) - set(held))
+    if len(psnr) != frames:
+        failures.append(f"mp4: {len(psnr)} frames compared, expected {frames}")
+    else:
+        worst_held, worst_moving = min(psnr[k] for k in held), min(psnr[k] for k in moving)
+        print(f"slideshow_test: mp4 PSNR against the expected frames: held at worst {worst_held:.1f} dB, "
+              f"transitions at worst {worst_moving:.1f} dB")
+        if min(worst_held, worst_moving) < MIN_PSNR:
+            failures.append(f"mp4 frames below {MIN_PSNR} dB: " + ", ".join(
+                f"{k} ({psnr[k]:.1f})" for k in range(frames) if psnr[k] < MIN_PSNR))
+
+    # The music: cut to the show, at its loudness until the fade, faded out at the end.
+    sound = audio_samples(mp4)
+    rate = 48000
+    steady, end = rms(sound[int(0.2 * rate):int(0.8 * rate)]), rms(sound[-int(0.05 * rate):])
+    print(f"slideshow_test: sound {len(sound) / rate:.3f} s, level {steady:.3f} before the fade, {end:.4f} at the end")
+    if abs(len(sound) / rate - seconds) > 0.05:
+        failures.append(f"mp4: the sound lasts {len(sound) / rate:.3f} s, the show {seconds} s")
+    if abs(steady - TONE_AMPLITUDE / math.sqrt(2)) > 0.05 or end > steady / 10:
+        failures.append(f"mp4: the sound's level is {steady:.3f} (expected {TONE_AMPLITUDE / math.sqrt(2):.3f}), "
+                        f"{end:.4f} at the end (expected faded out)")
+    if subprocess.run(["ffmpeg", "-v", "error", "-i", str(mp4), "-f", "null", "-"], capture_output=True, text=True).stderr:
+        failures.append("mp4: ffmpeg reports errors decoding it")
+
+    webm, label = show.export("webm", downloads)
+    counted = probe(webm, "-count_frames", "-show_entries", "stream=codec_type,codec_name,nb_read_frames")
+    kinds = sorted((s["codec_type"], s["codec_name"]) for s in counted["streams"])
+    read = [int(s["nb_read_frames"]) for s in counted["streams"] if s["codec_type"] == "video"]
+    print(f"slideshow_test: {webm.name} ({label}): {kinds}, {read} frames")
+    if kinds != [("audio", "opus"), ("video", "vp9")] or read != [frames]:
+        failures.append(f"webm: streams {kinds}, {read} frames; expected VP9 and Opus, {frames} frames")
+
+    # Cancel: a long show, stopped as soon as it starts.
+    show.set_number("#show-hold", 20)
+    show.find("#show-export").click()
+    page.wait.until(lambda d: float(show.find("#show-progress").get_attribute("value")) > 0)
+    show.find("#show-cancel").click()
+    page.wait.until(lambda d: page.js("return document.body.dataset.showExport") != "running")
+    state, text = page.js("return document.body.dataset.showExport"), show.find("#show-status").text
+    if state != "cancelled" or "cancelled" not in text or len(list(downloads.iterdir())) != 2:
+        failures.append(f"cancel: the export ended {state!r} ({text!r}), the downloads are {sorted(downloads.iterdir())}")
+    show.set_number("#show-hold", HOLD)
+
+    # The fits of the portrait picture (360 x 600 in 1280 x 720: 432 pixels
+    # wide when contained, centred): black beside it when contained, its
+    # blurred self there when filled.
+    portrait_start = starts[order.index("b-portrait.png")]
+    for fit in ["contain", "blur"]:
+        show.choose("#show-fit", fit)
+        page.wait.until(lambda d: "fitted to" in show.find("#show-status").text)
+        picture = show.preview_frame(portrait_start)
+        side = [picture[4 * (y * WIDTH + x) + c] for y in range(0, HEIGHT, 40) for x in (0, 200, 1079, 1279) for c in range(3)]
+        middle = [picture[4 * (y * WIDTH + x) + c] for y in range(0, HEIGHT, 40) for x in (500, 640, 780) for c in range(3)]
+        beside = max(side)
+        if fit == "contain" and (beside != 0 or max(middle) < 100):
+            failures.append(f"contain: beside the picture the brightest byte is {beside}, in it {max(middle)}")
+        if fit == "blur" and not 20 < sum(side) / len(side) < sum(middle) / len(middle):
+            failures.append(f"blurred fill: beside the picture {sum(side) / len(side):.0f} on average, "
+                            f"in it {sum(middle) / len(middle):.0f}")
+
+
+def check_recording(site, downloads, failures):
+    """Without WebCodecs: recorded in real time, and the page says so."""
+    no_webcodecs = "for (const name of ['VideoEncoder', 'VideoDecoder', 'VideoFrame', 'AudioEncoder', 'AudioDecoder', " \
+                   "'AudioData', 'EncodedVideoChunk', 'EncodedAudioChunk']) delete window[name];"
+    with page_session(site, downloads=downloads, before_load=no_webcodecs) as page:
+        show = Slideshow(page)
+        note = show.find("#show-encoder").text
+        if "real time" not in note:
+            failures.append(f"without WebCodecs the page says {note!r}")
+        Select(show.find("#show-size")).select_by_value("720p")
+        show.set_number("#show-hold", 0.3)
+        show.set_number("#show-duration", 0.3)
+        show.find("#show-built-in").click()
+        page.wait.until(lambda d: "2 pictures in the show" in show.find("#show-status").text)
+        recording, label = show.export("recording", downloads)
+        kinds = [(s["codec_type"], s["codec_name"]) for s in probe(recording, "-show_entries", "stream=codec_type,codec_name")["streams"]]
+        errors = subprocess.run(["ffmpeg", "-v", "error", "-i", str(recording), "-f", "null", "-"],
+                                capture_output=True, text=True).stderr
+        print(f"slideshow_test: without WebCodecs: {recording.name} ({label}): {kinds}")
+        if [k for k in kinds if k[0] == "video"] not in ([("video", "vp9")], [("video", "vp8")]) or errors:
+            failures.append(f"the recording has the streams {kinds}; ffmpeg says {errors!r}")
+        failures.extend(f"console (without WebCodecs): {m}" for m in page.console_errors())
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--reference", required=True)
+    args = parser.parse_args()
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="morvex-slideshow-test-") as scratch:
+        scratch = Path(scratch)
+        downloads = scratch / "downloads"
+        downloads.mkdir()
+        with page_session(args.site, downloads=downloads) as page:
+            page.driver.set_script_timeout(120)
+            check_show(page, scratch, downloads, args.reference, failures)
+            failures.extend(f"console: {m}" for m in page.console_errors())
+            failures.extend(f"asked another server for {url}" for url in page.foreign_requests())
+        recordings = scratch / "recordings"
+        recordings.mkdir()
+        check_recording(args.site, recordings, failures)
+    for failure in failures:
+        print(f"slideshow_test: FAIL {failure}", file=sys.stderr)
+    print(f"slideshow_test: {'FAILED' if failures else 'passed'}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
