@@ -22,7 +22,6 @@ import re
 import subprocess
 import sys
 import tempfile
-import time
 import wave
 from pathlib import Path
 
@@ -32,6 +31,7 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select
 
 from page_session import page_session, write_png
+from slideshow_driver import Slideshow
 
 WIDTH, HEIGHT, FPS = 1280, 720, 30  # the show's size ("720p") and rate
 HOLD, DURATION = 0.4, 0.3           # seconds: 12 and 9 frames
@@ -80,90 +80,10 @@ def write_tone(path):
         w.writeframes(samples.tobytes())
 
 
-def wait_for_file(folder, name, timeout=60):
-    path = folder / name
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        if path.exists() and not any(folder.glob("*.crdownload")):
-            return path
-        time.sleep(0.1)
-    raise AssertionError(f"{name} was not saved in {folder}: {sorted(p.name for p in folder.iterdir())}")
-
-
 def probe(path, *entries):
     out = subprocess.run(["ffprobe", "-v", "error", "-of", "json", *entries, str(path)],
                          check=True, capture_output=True, text=True).stdout
     return json.loads(out)
-
-
-class Slideshow:
-    """The slideshow section, driven through its controls."""
-
-    def __init__(self, page):
-        self.page = page
-        self.driver = page.driver
-
-    def find(self, css):
-        return self.driver.find_element(By.CSS_SELECTOR, css)
-
-    def order(self):
-        return self.page.js("return [...document.querySelectorAll('#show-list .picture-name')].map((e) => e.textContent)")
-
-    def handle(self, name):
-        return self.driver.find_element(By.XPATH, f"//ol[@id='show-list']/li[span[@class='picture-name']='{name}']"
-                                                  "/button[@data-role='handle']")
-
-    def item(self, name):
-        return self.handle(name).find_element(By.XPATH, "..")
-
-    def plans(self):
-        return int(self.page.js("return Number(document.body.dataset.showPlans || 0)"))
-
-    def replanned(self, action):
-        """Does `action` and waits until the show is planned anew."""
-        before = self.plans()
-        action()
-        self.page.wait.until(lambda d: self.plans() > before)
-
-    def set_number(self, css, value):
-        field = self.find(css)
-        self.replanned(lambda: (field.send_keys(Keys.CONTROL, "a"), field.send_keys(str(value), Keys.TAB)))
-
-    def choose(self, css, value):
-        self.replanned(lambda: Select(self.find(css)).select_by_value(value))
-
-    def promise(self):
-        summary = self.find("#show-summary")
-        return int(summary.get_attribute("data-frames")), float(summary.get_attribute("data-seconds"))
-
-    def transitions_after(self):
-        """Each gap's transition index, as the page planned it."""
-        slugs = self.page.js("""
-            return [...document.querySelectorAll('#show-list select[data-role=transition]')].slice(0, -1).map((s) =>
-                s.value === '' || s.value === 'random' ? /\\(now (.*)\\)/.exec(s.options[0].textContent)?.[1] ?? null
-                                                       : s.selectedOptions[0].textContent.match(/\\((.*)\\)/)[1]);""")
-        index = {slug: i for i, slug in enumerate(self.page.js(
-            "return [...document.querySelectorAll('#show-transition option')].slice(2).map((o) => /\\((.*)\\)$/.exec(o.textContent)[1])"))}
-        return [index[slug] for slug in slugs]
-
-    def preview_frame(self, k):
-        self.page.js("""
-            const r = document.getElementById('show-position');
-            r.value = String(arguments[0]);
-            r.dispatchEvent(new Event('input'));""", k)
-        return self.page.canvas_bytes("show-preview")
-
-    def export(self, format_id, downloads):
-        """Exports in the format of that id; the saved file and the format's label."""
-        choice = Select(self.find("#show-format"))
-        choice.select_by_value(format_id)
-        label = choice.first_selected_option.text
-        self.find("#show-export").click()
-        self.page.wait.until(lambda d: self.page.js("return document.body.dataset.showExport") not in (None, "running"))
-        state = self.page.js("return document.body.dataset.showExport")
-        if state != "done":
-            raise AssertionError(f"export {format_id}: {state}: {self.find('#show-status').text}")
-        return wait_for_file(downloads, self.find("#show-download").get_attribute("download")), label
 
 
 def psnr_per_frame(video, expected_frames, scratch):
@@ -214,8 +134,7 @@ def check_show(page, scratch, downloads, reference, failures):
         write_png(scratch / name, w, h, rgba)
         paths.append(scratch / name)
     show_size_rgba = smooth_picture(WIDTH, HEIGHT, PICTURES["d-show-size.png"][2])
-    show.find("#show-files").send_keys("\n".join(str(p) for p in paths))
-    page.wait.until(lambda d: "5 pictures in the show" in show.find("#show-status").text)
+    show.add_pictures(paths)
     if show.order() != list(PICTURES):
         failures.append(f"the pictures are listed as {show.order()}, expected by name")
 
@@ -237,7 +156,7 @@ def check_show(page, scratch, downloads, reference, failures):
     show.choose(f"#{show.item('e-panorama.png').get_attribute('data-id')}-transition", "4")   # circle in
     show.choose(f"#{show.item('c-square.png').get_attribute('data-id')}-transition", "13")   # horizontal checkerboard
     write_tone(scratch / "tone.wav")
-    show.replanned(lambda: show.find("#show-music").send_keys(str(scratch / "tone.wav")))
+    show.use_music(scratch / "tone.wav")
 
     holds = [round((LONGER_HOLD if name == "c-square.png" else HOLD) * FPS) for name in order]
     n = round(DURATION * FPS)
@@ -335,6 +254,28 @@ def check_show(page, scratch, downloads, reference, failures):
     if state != "cancelled" or "cancelled" not in text or len(list(downloads.iterdir())) != 2:
         failures.append(f"cancel: the export ended {state!r} ({text!r}), the downloads are {sorted(downloads.iterdir())}")
     show.set_number("#show-hold", HOLD)
+
+    # A folder (its pictures by name, the rest left out) and a drop add to the end.
+    folder = scratch / "folder"
+    (folder / "sub").mkdir(parents=True)
+    write_png(folder / "10.png", 8, 8, b"\x80\x40\x20\xff" * 64)
+    write_png(folder / "sub" / "2.png", 8, 8, b"\x20\x40\x80\xff" * 64)
+    write_png(folder / ".hidden.png", 8, 8, b"\x00\x00\x00\xff" * 64)
+    (folder / "notes.txt").write_text("not a picture")
+    show.find("#show-folder").send_keys(str(folder))
+    page.wait.until(lambda d: "7 pictures in the show" in show.find("#show-status").text)
+    page.js_async("""
+        const canvas = Object.assign(document.createElement('canvas'), { width: 8, height: 8 });
+        const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+        const files = new DataTransfer();
+        files.items.add(new File([blob], 'dropped.png', { type: 'image/png' }));
+        document.getElementById('show-drop').dispatchEvent(new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true }));""")
+    page.wait.until(lambda d: "8 pictures in the show" in show.find("#show-status").text)
+    added = show.order()[5:]
+    if added != ["folder/10.png", "folder/sub/2.png", "dropped.png"]:
+        failures.append(f"a folder and a drop added {added}")
+    for name in reversed(added):
+        show.replanned(lambda: show.item(name).find_element(By.CSS_SELECTOR, "[data-role=remove]").click())
 
     # The fits of the portrait picture (360 x 600 in 1280 x 720: 432 pixels
     # wide when contained, centred): black beside it when contained, its

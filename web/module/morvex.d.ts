@@ -73,7 +73,7 @@ export class Morvex {
      * Copies two pictures into the module once. Frames have the from-picture's size; a to-picture of another
      * size is placed at the top-left corner and clipped, as the plug-in does. Alpha is not read; frames are opaque.
      * @throws {RangeError} a side not from 1 to 32768, more than 2^26 pixels, data of the wrong length, not enough memory
-     * @throws {TypeError} not a picture, data not a byte array, a detached buffer
+     * @throws {TypeError} not a picture, a side not a number, data not a byte array, a detached buffer
      */
     pair(from: Picture, to: Picture): PicturePair;
 }
