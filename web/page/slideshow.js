@@ -77,7 +77,7 @@ function replan() {
     const after = [];
     for (const segment of plan?.segments ?? [])
         if (segment.kind === "transition") after[segment.from] = state.morvex.transition(segment.transition).slug;
-    list.show(pictures, after);
+    list.show(pictures, after, settings().hold);
     $("show-empty").hidden = pictures.length > 0;
     $("show-redraw").hidden = !(settings().transition === kRandom || pictures.some((p) => p.transition === kRandom));
     const summary = $("show-summary");

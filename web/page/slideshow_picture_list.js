@@ -23,6 +23,7 @@ export class PictureList {
     #onChange;
     #announce;
     #pictures = [];
+    #showHold = null;
 
     /**
      * list: the <ol>; transitions: the engine's catalogue; onChange(pictures)
@@ -36,8 +37,12 @@ export class PictureList {
         this.#announce = announce;
     }
 
-    /** Shows the pictures; `after` gives each gap's transition (its slug) as the plan chose it. */
-    show(pictures, after = []) {
+    /**
+     * Shows the pictures; `after` gives each gap's transition (its slug) as
+     * the plan chose it, `hold` the show's hold, for those that keep it.
+     */
+    show(pictures, after = [], hold = null) {
+        this.#showHold = hold;
         const focused = document.activeElement?.closest?.("#" + this.#list.id + " li");
         const focusedRole = focused ? document.activeElement.dataset.role : null;
         const focusedId = focused?.dataset.id;
@@ -69,9 +74,11 @@ export class PictureList {
         });
         handle.addEventListener("pointerdown", (event) => this.#drag(event, handle));
 
-        const holdId = `${picture.id}-hold`, transitionId = `${picture.id}-transition`;
+        // each field's label is the same on every picture; the picture's name describes it
+        const holdId = `${picture.id}-hold`, transitionId = `${picture.id}-transition`, nameId = `${picture.id}-name`;
         const hold = element("input", {
-            type: "number", id: holdId, min: "0", max: "60", step: "0.1", placeholder: "show's",
+            type: "number", id: holdId, min: "0", max: "60", step: "0.1", "aria-describedby": nameId,
+            placeholder: this.#showHold === null ? "" : `${this.#showHold} (show's)`,
             value: picture.hold === null ? "" : String(picture.hold), dataset: { role: "hold" },
         });
         hold.addEventListener("change", () => {
@@ -80,7 +87,9 @@ export class PictureList {
             this.#onChange(this.#pictures);
         });
         const last = index === count - 1;
-        const transition = element("select", { id: transitionId, disabled: last, dataset: { role: "transition" } }, [
+        const transition = element("select", {
+            id: transitionId, disabled: last, "aria-describedby": nameId, dataset: { role: "transition" },
+        }, [
             element("option", { value: "", textContent: last ? "none: the show ends" : `the show's${after ? ` (now ${after})` : ""}` }),
             element("option", { value: kRandom, textContent: "random" }),
             ...this.#transitions.map((t) => element("option", { value: String(t.index), textContent: `${t.name} (${t.slug})`, lang: "ja" })),
@@ -99,7 +108,7 @@ export class PictureList {
         return element("li", { dataset: { id: picture.id } }, [
             handle,
             thumbnail,
-            element("span", { className: "picture-name", textContent: name }),
+            element("span", { className: "picture-name", id: nameId, textContent: name }),
             element("span", { className: "field" }, [element("label", { htmlFor: holdId, textContent: "Hold (s)" }), hold]),
             element("span", { className: "field" }, [element("label", { htmlFor: transitionId, textContent: "Then" }), transition]),
             element("span", { className: "item-actions" }, [
