@@ -2,6 +2,7 @@
 
 #include "engine/executors/fast/fast_executor.h"
 #include "engine/executors/plain/plain_executor.h"
+#include "engine/floating_point_environment.h"
 
 namespace morvex {
 
@@ -10,6 +11,8 @@ void PaintTransition(const TransitionEntry& entry, const FramePictures& pictures
 {
     const PictureLayout& from = pictures.from.layout;
     if (!HasPixels(from)) return;
+    // The geometry's doubles, whatever the caller's rounding mode and masks.
+    const ExactArithmeticScope exact_arithmetic;
     FrameDescription description;
     entry.geometry({from.width, from.height, pictures.to.layout.width, a, b}, &description);
 

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "morvex/npi.h"
-#include "plugin/floating_point_environment.h"
 #include "plugin/handle_registry.h"
 #include "plugin/paint_frame.h"
 #include "reliability/picture_model.h"
@@ -214,7 +213,6 @@ TEST(Threads, ACallAfterCloseHasReturnedFindsNoHandleWhileAPaintIsInFlight)
             answered.get_future().wait();
             const morvex::TransitionHandle* object = in_use.get();
             if (object == nullptr) return;
-            const morvex::ExactArithmeticScope exact_arithmetic;
             painted = morvex::PaintFrame(*object->entry, in_flight.data(), object->from_image, object->to_image,
                                          ids[k].first, ids[k].second);
         });
