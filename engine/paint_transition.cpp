@@ -14,15 +14,16 @@ void PaintTransition(const TransitionEntry& entry, const FramePictures& pictures
     // The geometry's doubles, whatever the caller's rounding mode and masks.
     const ExactArithmeticScope exact_arithmetic;
     FrameDescription description;
+    description.canvas = entry.canvas;
     entry.geometry({from.width, from.height, pictures.to.layout.width, a, b}, &description);
 
     FastFrame fast;
     if (executor != Executor::kPlain && FastExecutorTakes(pictures, &fast)) {
         fast.policy = executor == Executor::kFastAsLargeFrame ? kStreamingPolicy : ChooseWritePolicy(fast);
-        RunFastExecutor(entry.canvas, description, fast);
+        RunFastExecutor(description, fast);
         return;
     }
-    RunPlainExecutor(entry.canvas, description, pictures);
+    RunPlainExecutor(description, pictures);
 }
 
 }  // namespace morvex

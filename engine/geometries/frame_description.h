@@ -15,6 +15,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "engine/catalogue/canvas_kind.h"
 #include "engine/frame_conventions.h"
 
 namespace morvex {
@@ -84,6 +85,10 @@ struct Bars {
 };
 
 struct FrameDescription {
+    // How the frame starts: the entry's canvas column, set before its
+    // geometry fills the rest.
+    CanvasKind canvas = CanvasKind::kCopy;
+
     enum Kind {
         kRectangles,      // `copies` in order, a later one over an earlier one
         kRowRuns,         // `runs`: one run per row
@@ -98,6 +103,11 @@ struct FrameDescription {
 
     RowRuns runs;
     Bars bars;
+
+    // The picture under everything the description lays over the canvas:
+    // the from-picture on a copy canvas (its row padding with it), the
+    // to-picture on a blank one (white where it does not reach).
+    WhichPicture Background() const { return canvas == CanvasKind::kCopy ? WhichPicture::kFrom : WhichPicture::kTo; }
 
     // No geometry adds more than kMaxCopies (the checkerboards, the most,
     // add 66); one that did would lose copies, which its tests show as

@@ -45,11 +45,11 @@ void PrepareCanvas(CanvasKind canvas, const FramePictures& p, std::size_t paddin
 
 }  // namespace
 
-void RunPlainExecutor(CanvasKind canvas, const FrameDescription& d, const FramePictures& p)
+void RunPlainExecutor(const FrameDescription& d, const FramePictures& p)
 {
     const PictureLayout& l = p.canvas.layout;
     const std::size_t padding = CarriedPadding(l, p.from.layout);
-    PrepareCanvas(canvas, p, padding);
+    PrepareCanvas(d.canvas, p, padding);
     switch (d.kind) {
     case FrameDescription::kRectangles:
         for (int i = 0; i < d.copy_count; ++i) {
