@@ -74,7 +74,7 @@ TEST(Describe, TransitionRecords)
         EXPECT_EQ(std::string(reinterpret_cast<char*>(record), want.size()), want) << "index " << index;
         EXPECT_EQ(record[want.size()], 0);
         for (std::size_t i = want.size() + 1; i < 29; ++i) EXPECT_EQ(record[i], 0x5A) << "name byte " << i;
-        EXPECT_EQ(record[29], 31);
+        EXPECT_EQ(record[29], morvex::kTransitionList[index].max_frames);
         EXPECT_EQ(record[30], 0);
         for (std::size_t i = 31; i < sizeof record; ++i) EXPECT_EQ(record[i], 0x5A) << "byte " << i;
     }

@@ -251,7 +251,9 @@ TEST(Threads, EveryCallRunsAtTheSameTimeAsEveryOther)
         },
         [&](int round) {
             TransitionInfo info;
-            expect(npiGetTransitionInfo(round % NPI_TRANSITION_COUNT, &info) == NPI_OK && info.max_frames == 31);
+            const std::int32_t index = round % NPI_TRANSITION_COUNT;
+            expect(npiGetTransitionInfo(index, &info) == NPI_OK &&
+                   info.max_frames == morvex::kTransitionList[index].max_frames);
         },
         [&](int round) {
             const std::int32_t index = round % NPI_TRANSITION_COUNT;
