@@ -3,6 +3,7 @@
 #include "engine/executors/fast/fast_executor.h"
 #include "engine/executors/plain/plain_executor.h"
 #include "engine/floating_point_environment.h"
+#include "engine/geometries/description_check.h"
 
 namespace morvex {
 
@@ -15,7 +16,11 @@ void PaintTransition(const TransitionEntry& entry, const FramePictures& pictures
     const ExactArithmeticScope exact_arithmetic;
     FrameDescription description;
     description.canvas = entry.canvas;
-    entry.geometry({from.width, from.height, pictures.to.layout.width, a, b}, &description);
+    const FrameArgs frame{from.width, from.height, pictures.to.layout.width, a, b};
+    entry.geometry(frame, &description);
+#if defined(MORVEX_CHECK_GEOMETRIES)
+    StopOnBreach(CheckDescription(entry, frame, description));
+#endif
 
     FastFrame fast;
     if (executor != Executor::kPlain && FastExecutorTakes(pictures, &fast)) {
