@@ -91,7 +91,6 @@ std::string FirstBrokenPromise(const std::vector<std::uint8_t>& frame, const std
 
 TEST(Canvas, EveryTransitionLeavesTheBytesOutsideItsPixelsAsTheHostGuidePromises)
 {
-    constexpr std::uint32_t kFrames[][2] = {{0, 1}, {3, 7}, {30, 31}};
     for (const Layout& layout : kLayouts)
         for (const bool top_down : {false, true}) {
             const Picture from(WithLayout(Plain24(7, 5, top_down, 81), layout));
@@ -101,7 +100,9 @@ TEST(Canvas, EveryTransitionLeavesTheBytesOutsideItsPixelsAsTheHostGuidePromises
                 for (int index = 0; index < morvex::kTransitionCount; ++index) {
                     const NpiHandle handle = npiInitialize(from.data(), to.data(), index);
                     ASSERT_NE(handle, 0u);
-                    for (const auto& frame_of : kFrames) {
+                    const std::uint32_t limit = morvex::kTransitionList[index].max_frames;
+                    const std::uint32_t frames[][2] = {{0, 1}, {limit / 2, limit}, {limit - 1, limit}};
+                    for (const auto& frame_of : frames) {
                         const std::vector<std::uint8_t> buffer = PrefilledBuffer(from.bytes.size());
                         std::vector<std::uint8_t> frame = buffer;
                         ASSERT_EQ(npiGetFrame(handle, frame_of[0], frame_of[1], frame.data()), NPI_OK);

@@ -57,7 +57,7 @@ TEST(Melt, TwoTrackProjectGivesTheEngineFrames)
     int total = 0;
     for (int i = 0; i < morvex::kTransitionCount; ++i) {
         const Span& s = spans[i % 4];
-        placed.push_back({i, total, s.n, s.b});
+        placed.push_back({i, total, s.n, std::min<std::uint32_t>(s.b, morvex::kTransitionList[i].max_frames)});
         total += s.n;
     }
     std::vector<std::string> argv = {"melt", "-quiet", "-profile", "square_pal",
@@ -66,7 +66,9 @@ TEST(Melt, TwoTrackProjectGivesTheEngineFrames)
                                      "out=" + std::to_string(total - 1)};
     for (const Placed& p : placed) {
         char frames[64];
-        std::snprintf(frames, sizeof frames, "frames=%.17g", p.b / 31.0);
+        // The frame count as a fraction of the transition's frame limit.
+        std::snprintf(frames, sizeof frames, "frames=%.17g",
+                      p.b / static_cast<double>(morvex::kTransitionList[p.index].max_frames));
         argv.insert(argv.end(), {"-transition", std::string("frei0r.morvex-") + morvex::kTransitionList[p.index].slug,
                                  "in=" + std::to_string(p.first), "out=" + std::to_string(p.first + p.n - 1),
                                  "a_track=0", "b_track=1", "progress=0=0;" + std::to_string(p.n - 1) + "=1", frames});

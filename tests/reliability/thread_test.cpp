@@ -39,10 +39,13 @@ const std::vector<std::uint8_t>& ToPicture()
     return picture;
 }
 
+// Frame counts every transition accepts: up to the smallest frame limit.
 std::vector<FrameId> FramesToPaint()
 {
+    std::uint32_t limit = NPI_MAX_FRAMES;
+    for (const morvex::TransitionListing& t : morvex::kTransitionList) limit = std::min<std::uint32_t>(limit, t.max_frames);
     std::vector<FrameId> frames;
-    for (std::uint32_t b : {1u, 2u, 9u, 31u})
+    for (std::uint32_t b : {1u, std::min(2u, limit), std::min(9u, limit), limit})
         for (std::uint32_t a = 0; a < b; ++a) frames.emplace_back(a, b);
     return frames;
 }
