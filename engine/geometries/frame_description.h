@@ -40,8 +40,9 @@ struct RectCopy {
 
 // Picture row y keeps the picture's pixels x0 .. x1 - 1 in place, with
 // 0 <= x0 <= x1 <= W (none when x1 = x0); the rest of the row is the
-// canvas's background. The runs come from a per-row formula of the geometry's own,
-// over parameters of its own type, filled a batch of rows per call.
+// canvas's background. The runs come from a per-row formula of the
+// geometry's own, over parameters of its own type, filled a batch of rows
+// per call.
 struct RowRuns {
     static constexpr int kBatchRows = 256;      // the most rows one call fills
     static constexpr int kParameterBytes = 64;  // room for a geometry's parameters
