@@ -19,10 +19,10 @@ extern "C" {
 
 #include "engine/catalogue/transition_list.h"
 #include "engine/engine.h"
+#include "engine/floating_point_environment.h"
 #include "frei0r/frame_choice.h"
 #include "frei0r/parameters.h"
 #include "frei0r/plugin_name.h"
-#include "plugin/floating_point_environment.h"
 
 #ifndef MORVEX_FREI0R_INDEX
 #error "MORVEX_FREI0R_INDEX names the transition this plug-in paints"
@@ -150,12 +150,17 @@ void f0r_update2(f0r_instance_t instance, double /*time*/, const std::uint32_t* 
 {
     if (instance == nullptr || inframe1 == nullptr || inframe2 == nullptr || outframe == nullptr) return;
     const auto& self = *static_cast<const Instance*>(instance);
-    // Frames independent of the host's rounding mode and exception masks,
-    // which it gets back as it had them.
-    const morvex::ExactArithmeticScope exact_arithmetic;
     const morvex::PictureLayout layout = FrameLayout(self);
-    const std::uint32_t b = morvex::frei0r::FrameCount(self.frames, kEntry.max_frames);
-    const std::uint32_t a = morvex::frei0r::FrameForProgress(self.progress, b);
+    std::uint32_t a = 0, b = 1;
+    {
+        // The frame the parameters choose, like the frame itself (which
+        // PaintPixels paints in the same arithmetic), independent of the
+        // host's rounding mode and exception masks; the host gets them back
+        // as it had them.
+        const morvex::ExactArithmeticScope exact_arithmetic;
+        b = morvex::frei0r::FrameCount(self.frames, kEntry.max_frames);
+        a = morvex::frei0r::FrameForProgress(self.progress, b);
+    }
     const morvex::SourcePicture from{reinterpret_cast<const std::uint8_t*>(inframe1), layout};
     const morvex::SourcePicture to{reinterpret_cast<const std::uint8_t*>(inframe2), layout};
     const morvex::TargetPicture canvas{reinterpret_cast<std::uint8_t*>(outframe), layout};

@@ -74,7 +74,7 @@ TEST(Describe, TransitionRecords)
         EXPECT_EQ(std::string(reinterpret_cast<char*>(record), want.size()), want) << "index " << index;
         EXPECT_EQ(record[want.size()], 0);
         for (std::size_t i = want.size() + 1; i < 29; ++i) EXPECT_EQ(record[i], 0x5A) << "name byte " << i;
-        EXPECT_EQ(record[29], 31);
+        EXPECT_EQ(record[29], morvex::kTransitionList[index].max_frames);
         EXPECT_EQ(record[30], 0);
         for (std::size_t i = 31; i < sizeof record; ++i) EXPECT_EQ(record[i], 0x5A) << "byte " << i;
     }
@@ -160,10 +160,13 @@ TEST(Handles, FrameCodes)
     const NpiHandle h = npiInitialize(from.data(), to.data(), NPI_TRANSITION_COUNT - 1);  // the last row
     ASSERT_NE(h, 0u);
     EXPECT_EQ(npiGetFrame(h, 99, 1, nullptr), 40 + 4 * 16) << "size query ignores a and b";
+    // With the frame limit of 31: 30 of 31 paints, 0 of 32 and 31 of 31 do not.
+    const std::uint32_t limit = morvex::kTransitionList[NPI_TRANSITION_COUNT - 1].max_frames;
     struct Case {
         std::uint32_t a, b;
         int result;
-    } cases[] = {{0, 0, 4}, {30, 31, 0}, {0, 32, 4}, {31, 31, 4}, {0xFFFFFFFFu, 1, 4}, {0, 0xFFFFFFFFu, 4}, {0, 1, 0}};
+    } cases[] = {{0, 0, 4},          {limit - 1, limit, 0}, {0, limit + 1, 4}, {limit, limit, 4},
+                 {0xFFFFFFFFu, 1, 4}, {0, 0xFFFFFFFFu, 4},  {0, 1, 0}};
     for (const Case& c : cases) EXPECT_EQ(npiGetFrame(h, c.a, c.b, frame.data()), c.result) << c.a << "/" << c.b;
     for (std::size_t i = from.bytes.size(); i < frame.bytes.size(); ++i) ASSERT_EQ(frame.bytes[i], kBufferPattern);
     npiCloseHandle(h);

@@ -59,7 +59,7 @@ TEST(Melt, TwoTrackProjectGivesTheEngineFrames)
         argv.insert(argv.end(), {"-transition", std::string("frei0r.morvex-") + morvex::kTransitionList[p.index].slug,
                                  "in=" + std::to_string(p.first), "out=" + std::to_string(p.first + p.n - 1),
                                  "a_track=0", "b_track=1", "progress=0=0;" + std::to_string(one_at) + "=1",
-                                 "frames=" + morvex_test::FramesValue(p.b)});
+                                 "frames=" + morvex_test::FramesValue(p.b, morvex::kTransitionList[p.index].max_frames)});
     }
     const std::string video = (folder.path / "out.mkv").string();
     argv.insert(argv.end(), {"-consumer", "avformat:" + video, "vcodec=ffv1", "pix_fmt=bgr0", "an=1",

@@ -56,7 +56,7 @@ inline std::vector<PlacedTransition> EveryTransitionInTurn()
     int first = 0;
     for (int i = 0; i < morvex::kTransitionCount; ++i) {
         const Span& s = spans[i % 4];
-        placed.push_back({i, first, s.n, s.b});
+        placed.push_back({i, first, s.n, std::min<std::uint32_t>(s.b, morvex::kTransitionList[i].max_frames)});
         first += s.n;
     }
     return placed;
@@ -67,11 +67,11 @@ inline int TimelineLength(const std::vector<PlacedTransition>& placed)
     return placed.back().first + placed.back().n;
 }
 
-// The frames parameter's value for b frames of a transition whose limit is 31.
-inline std::string FramesValue(std::uint32_t b)
+// The frames parameter's value for b frames of a transition whose frame limit is `limit`.
+inline std::string FramesValue(std::uint32_t b, std::uint32_t limit)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%.17g", b / 31.0);
+    std::snprintf(text, sizeof text, "%.17g", b / static_cast<double>(limit));
     return text;
 }
 

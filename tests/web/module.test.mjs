@@ -13,10 +13,12 @@ import { pathToFileURL } from "node:url";
 
 const { loadMorvex } = await import(pathToFileURL(resolve(process.env.MORVEX_MODULE)).href);
 const reference = resolve(process.env.MORVEX_RGBA_REFERENCE);
+// Frame counts painted, each at most the transition's frame limit.
 const frameCounts = [1, 2, 7, 31];
-// The number of transitions, as the host header states it.
-const transitionCount = Number(
-    /#define NPI_TRANSITION_COUNT (\d+)/.exec(readFileSync(new URL("../../include/morvex/npi.h", import.meta.url), "utf8"))[1]);
+// The number of transitions and the largest frame limit, as the host header states them.
+const header = readFileSync(new URL("../../include/morvex/npi.h", import.meta.url), "utf8");
+const transitionCount = Number(/#define NPI_TRANSITION_COUNT (\d+)/.exec(header)[1]);
+const maxFrames = Number(/#define NPI_MAX_FRAMES (\d+)/.exec(header)[1]);
 
 let morvex;
 let scratch;
@@ -64,7 +66,7 @@ for (const { name, from: [fw, fh], to: [tw, th] } of pairs) {
         const differing = [];
         let offset = 0;
         for (const transition of morvex.transitions) {
-            for (const b of frameCounts) {
+            for (const b of frameCounts.map((count) => Math.min(count, transition.frameLimit))) {
                 for (let a = 0; a < b; ++a, offset += frame.length) {
                     pair.paint(transition.index, a, b, frame);
                     if (Buffer.compare(frame, expected.subarray(offset, offset + frame.length)) !== 0)
@@ -83,7 +85,7 @@ test("the catalogue: every transition by index and slug, Japanese names decoded"
     for (const t of morvex.transitions) {
         assert.equal(morvex.transition(t.index), t);
         assert.equal(morvex.transition(t.slug), t);
-        assert.equal(t.frameLimit, 31);
+        assert.ok(Number.isInteger(t.frameLimit) && t.frameLimit >= 1 && t.frameLimit <= maxFrames, `${t.slug}: ${t.frameLimit}`);
         assert.match(t.name, /[\u30a0-\u30ff\u4e00-\u9fff]/, `${t.slug}: ${t.name}`);
         assert.doesNotMatch(t.name, /\ufffd/);
     }

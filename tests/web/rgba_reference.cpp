@@ -3,8 +3,9 @@
 // top-down, the order of RGBA rows (and of the photos morvex-render reads),
 // which decides the order the horizontal random bars switch in; every
 // transition (or the one --transition names) paints every frame a of each
-// given b, and each frame is written back as RGBA with alpha 255, in the
-// order: transition, then b as given, then a.
+// given b (or of its frame limit, where that is smaller), and each frame is
+// written back as RGBA with alpha 255, in the order: transition, then b as
+// given, then a.
 //
 //   morvex_rgba_reference [--transition INDEX] FROM.rgba W H TO.rgba W H OUT.rgba B...
 #include <cstdint>
@@ -106,8 +107,11 @@ int main(int argc, char** argv)
     for (std::int32_t index = first; index <= last && status == 0; ++index) {
         const NpiHandle handle = npiInitialize(packed_from.data(), packed_to.data(), index);
         std::vector<std::uint8_t> frame(static_cast<std::size_t>(npiGetFrame(handle, 0, 1, nullptr)));
+        TransitionInfo info;
+        npiGetTransitionInfo(index, &info);
         for (int k = 8; k < argc && status == 0; ++k) {
-            const auto b = static_cast<std::uint32_t>(std::atoi(argv[k]));
+            const auto given = static_cast<std::uint32_t>(std::atoi(argv[k]));
+            const std::uint32_t b = given < info.max_frames ? given : info.max_frames;
             for (std::uint32_t a = 0; a < b && status == 0; ++a) {
                 if (npiGetFrame(handle, a, b, frame.data()) != NPI_OK) {
                     std::fprintf(stderr, "morvex_rgba_reference: transition %d refused frame %u of %u\n", index, a, b);

@@ -2,7 +2,7 @@
 
 /** One transition of the catalogue. */
 export interface Transition {
-    /** 0 to 20, the plug-in's transition number. */
+    /** The plug-in's transition number, from 0: its place in `transitions`. */
     readonly index: number;
     /** ASCII name for code and command lines, e.g. "circle-in". */
     readonly slug: string;

@@ -128,7 +128,7 @@ class Morvex {
         this.#bySlug = new Map(list.map((t) => [t.slug, t]));
     }
 
-    /** The transition of an index (0 to 20) or slug ("circle-in"). */
+    /** The transition of an index (its place in `transitions`) or slug ("circle-in"). */
     transition(which) {
         if (typeof which === "number") {
             if (!Number.isInteger(which) || which < 0 || which >= this.transitions.length)

@@ -1,4 +1,4 @@
-#include "plugin/floating_point_environment.h"
+#include "engine/floating_point_environment.h"
 
 #if defined(MORVEX_HAS_MXCSR)
 #include <xmmintrin.h>
@@ -6,7 +6,13 @@
 
 namespace morvex {
 
-#if defined(MORVEX_HAS_MXCSR)
+#if defined(MORVEX_FIXED_ENVIRONMENT)
+
+ExactArithmeticScope::ExactArithmeticScope() = default;
+
+ExactArithmeticScope::~ExactArithmeticScope() = default;
+
+#elif defined(MORVEX_HAS_MXCSR)
 
 // Every exception masked (0x1F80), rounding to nearest (0x6000 clear),
 // flush-to-zero (0x8000) and denormals-are-zero (0x40) off, no flag set.

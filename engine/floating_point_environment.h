@@ -2,14 +2,19 @@
 // follows the caller's floating-point state (on x86 the rounding field of
 // MXCSR), and a host may have set any rounding mode, unmasked exceptions
 // or flushing of subnormals. A frame must depend on its arguments alone,
-// so every call that computes in floating point does it inside this scope:
-// round to nearest, every exception masked, subnormals kept (no
+// so the engine paints every frame inside this scope (PaintTransition opens
+// it): round to nearest, every exception masked, subnormals kept (no
 // flush-to-zero, no denormals-are-zero); leaving the scope, on any way
-// out, gives the host back exactly the state it had, flags included.
-#ifndef MORVEX_PLUGIN_FLOATING_POINT_ENVIRONMENT_H
-#define MORVEX_PLUGIN_FLOATING_POINT_ENVIRONMENT_H
+// out, gives the caller back exactly the state it had, flags included.
+// A front end that computes in doubles of its own before it calls the
+// engine (frei0r's frame choice) opens one around that work too.
+#ifndef MORVEX_ENGINE_FLOATING_POINT_ENVIRONMENT_H
+#define MORVEX_ENGINE_FLOATING_POINT_ENVIRONMENT_H
 
-#if defined(__SSE2__) || defined(__x86_64__)
+#if defined(__EMSCRIPTEN__)
+// WebAssembly has one environment: round to nearest, no traps, no flushing.
+#define MORVEX_FIXED_ENVIRONMENT 1
+#elif defined(__SSE2__) || defined(__x86_64__)
 #define MORVEX_HAS_MXCSR 1
 #else
 #include <cfenv>
@@ -27,7 +32,7 @@ public:
 private:
 #if defined(MORVEX_HAS_MXCSR)
     unsigned int saved_mxcsr_;
-#else
+#elif !defined(MORVEX_FIXED_ENVIRONMENT)
     std::fenv_t saved_environment_;
 #endif
 };
