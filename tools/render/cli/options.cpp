@@ -8,8 +8,8 @@
 #include <set>
 
 #include "morvex/npi.h"
-#include "tools/render/cli/option_values.h"
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/option_values.h"
+#include "tools/render/common/render_error.h"
 
 namespace morvex::render {
 namespace {

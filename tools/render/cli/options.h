@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tools/render/preview/render_pipeline.h"
-#include "tools/render/input/rgb.h"
+#include "tools/render/common/rgb.h"
 
 namespace morvex::render {
 

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "engine/catalogue/transition_list.h"
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 #include "tools/render/compose/transition_text.h"
 
 namespace morvex::render {

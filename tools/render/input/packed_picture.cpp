@@ -1,8 +1,6 @@
 #include "tools/render/input/packed_picture.h"
 
-#include <cstring>
-
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 
 namespace morvex::render {
 namespace {
@@ -51,7 +49,5 @@ void CheckPictureSize(std::int64_t width, std::int64_t height, const std::string
                                     " pixels is too large (at most " + std::to_string(kMaxSide) + " per side and " +
                                     std::to_string(kMaxPixels) + " pixels)");
 }
-
-std::string ErrnoText(int code) { return std::strerror(code); }
 
 }  // namespace morvex::render

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 #include "tools/render/compose/blurred_fill.h"
 #include "tools/render/compose/caption_painter.h"
 #include "tools/render/compose/pan_zoom.h"

@@ -12,7 +12,7 @@
 #include "tools/render/compose/caption_template.h"
 #include "tools/render/input/packed_picture.h"
 #include "tools/render/input/picture_input.h"
-#include "tools/render/input/rgb.h"
+#include "tools/render/common/rgb.h"
 #include "tools/render/input/slide_list.h"
 
 namespace morvex::render {

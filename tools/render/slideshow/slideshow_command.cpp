@@ -19,7 +19,7 @@
 #include "tools/render/input/picture_input.h"
 #include "tools/render/compose/pan_zoom.h"
 #include "tools/render/compose/plugin_library.h"
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 #include "tools/render/output/container_format.h"
 #include "tools/render/output/gif_video_sink.h"
 #include "tools/render/output/video_codec.h"

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <numeric>
 
-#include "tools/render/cli/option_values.h"
+#include "tools/render/common/option_values.h"
 #include "tools/render/compose/caption_template.h"
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 
 namespace morvex::render {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tools/render/input/picture_input.h"
-#include "tools/render/input/rgb.h"
+#include "tools/render/common/rgb.h"
 #include "tools/render/input/slide_list.h"
 #include "tools/render/slideshow/slideshow_timing.h"
 

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "tools/render/output/frame_converter.h"
-#include "tools/render/cli/progress_bar.h"
+#include "tools/render/terminal/progress_bar.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>

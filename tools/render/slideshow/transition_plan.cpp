@@ -1,7 +1,7 @@
 #include "tools/render/slideshow/transition_plan.h"
 
-#include "tools/render/cli/render_error.h"
-#include "tools/render/cli/transition_selection.h"
+#include "tools/render/common/render_error.h"
+#include "tools/render/compose/transition_selection.h"
 #include "tools/render/input/seeded_sequence.h"
 
 namespace morvex::render {

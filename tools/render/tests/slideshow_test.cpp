@@ -38,8 +38,8 @@ extern "C" {
 #include <vector>
 
 #include "morvex/npi.h"
-#include "tools/render/cli/progress_bar.h"
-#include "tools/render/cli/render_error.h"
+#include "tools/render/terminal/progress_bar.h"
+#include "tools/render/common/render_error.h"
 #include "tools/render/compose/caption_template.h"
 #include "tools/render/input/folder_listing.h"
 #include "tools/render/input/picture_input.h"

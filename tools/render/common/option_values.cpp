@@ -1,10 +1,10 @@
-#include "tools/render/cli/option_values.h"
+#include "tools/render/common/option_values.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 
 namespace morvex::render {
 
