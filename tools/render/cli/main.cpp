@@ -56,8 +56,8 @@ void PrintCatalogue(const PluginLibrary& plugin)
     std::printf("%s: %s, interface %08X\n", plugin.path().c_str(), plugin.Copyright().c_str(),
                 plugin.SupportedVersion());
     for (const ListedTransition& e : plugin.catalogue())
-        std::printf("%2d  up to %2d frames  %-24s %s  (%s)\n", e.index, e.max_frames, e.slug.c_str(), e.name.c_str(),
-                    e.description.c_str());
+        std::printf("%2d  up to %2d frames  %-24s %s%s\n", e.index, e.max_frames, e.slug.c_str(), e.name.c_str(),
+                    e.description.empty() ? "" : ("  (" + e.description + ")").c_str());
     std::printf("\nThe tool's own fades, for slideshows (-t crossfade,circle-in); painted by the tool, not the plug-in:\n");
     std::size_t count = 0;
     const ToolFadeInfo* fades = ToolFades(count);

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -508,6 +509,77 @@ TEST_F(RenderTool, ContactSheetHasARowPerTransition)
     ASSERT_GE(blue_x, 0);
     EXPECT_EQ(runs(red_x, 255, 0, 0), NPI_TRANSITION_COUNT);
     EXPECT_EQ(runs(blue_x, 0, 0, 255), NPI_TRANSITION_COUNT);
+}
+
+// Each plug-in's transitions carry that plug-in's own names: slugs and
+// descriptions from its string table where it has them, else slugs made
+// from its names and no description; never morvex's for the same index.
+// Both modes take them by those slugs.
+TEST_F(RenderTool, NamesTransitionsAsThePlugInLoadedDoes)
+{
+    struct Row {
+        int index;
+        int max_frames;
+        std::string slug, name, description;
+        bool operator==(const Row& o) const
+        {
+            return index == o.index && max_frames == o.max_frames && slug == o.slug && name == o.name &&
+                   description == o.description;
+        }
+    };
+    struct Case {
+        const char* plugin;
+        std::vector<Row> rows;
+    };
+    const Case cases[] = {
+        {MORVEX_OTHER_PLUGIN,
+         {{0, 10, "curtain-drop", "Curtain Drop", ""},
+          {1, 12, "colour-flash", "Colour Flash", ""},
+          {2, 31, "plain-cut", "Plain Cut", ""}}},
+        {MORVEX_OTHER_PLUGIN_STRINGS,
+         {{0, 10, "drop", "Curtain Drop", "a curtain falls over the picture"},
+          {1, 12, "colour-flash", "Colour Flash", "the picture flashes white"},
+          {2, 31, "plain-cut", "Plain Cut", ""}}},
+    };
+    Setup loud;
+    loud.quiet = false;
+    const std::regex line(R"( ?(\d+)  up to +(\d+) frames  (\S+) +(.*?)(?:  \((.*)\))?)");
+    const auto listed = [&](const std::string& plugin) {
+        const Result r = Run({"--list", "--plugin", plugin}, loud);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<Row> rows;
+        std::istringstream text(r.out);
+        std::string l;
+        std::smatch m;
+        while (std::getline(text, l) && !l.empty())
+            if (std::regex_match(l, m, line))
+                rows.push_back({std::stoi(m[1]), std::stoi(m[2]), m[3], m[4], m[5]});
+        return rows;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plugin);
+        const std::vector<Row> rows = listed(c.plugin);
+        EXPECT_TRUE(rows == c.rows) << [&] {
+            std::string shown;
+            for (const Row& row : rows) shown += row.slug + " | " + row.name + " | " + row.description + "\n";
+            return shown;
+        }();
+        const std::string slug = c.rows[0].slug;
+        const Result preview = Run({"--plugin", c.plugin, "-t", slug, "-b", "2", "--no-sheet", "-o", dir_ / "out"});
+        EXPECT_EQ(preview.status, 0) << preview.err;
+        EXPECT_EQ(Listing(dir_ / "out"), (std::vector<std::string>{"00-" + slug + ".webp"}));
+        fs::remove_all(dir_ / "out");
+        const Result plan = Run({"slideshow", "--built-in", "--plugin", c.plugin, "--dry-run", "-o", dir_ / "show.mkv"}, loud);
+        EXPECT_EQ(plan.status, 0) << plan.err;
+        for (const Row& row : c.rows) EXPECT_NE(plan.out.find(" " + row.slug + " "), std::string::npos) << plan.out;
+    }
+    // This build's own library carries its catalogue's slugs and descriptions.
+    const std::vector<Row> own = listed(MORVEX_PLUGIN_LIBRARY);
+    ASSERT_EQ(own.size(), static_cast<std::size_t>(morvex::kTransitionCount));
+    for (int i = 0; i < morvex::kTransitionCount; ++i) {
+        EXPECT_EQ(own[static_cast<std::size_t>(i)].slug, morvex::kTransitionList[i].slug);
+        EXPECT_EQ(own[static_cast<std::size_t>(i)].description, morvex::kTransitionList[i].description);
+    }
 }
 
 // Conventional command lines: --opt=value, bundled short options and
