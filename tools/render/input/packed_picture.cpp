@@ -1,5 +1,7 @@
 #include "tools/render/input/packed_picture.h"
 
+#include <algorithm>
+
 #include "tools/render/common/render_error.h"
 
 namespace morvex::render {
@@ -38,6 +40,15 @@ PackedPicture::PackedPicture(int width, int height, bool top_down)
     PutU32(h + 20, pixel_bytes);
     PutU32(h + 24, 2835);  // 72 dpi, in pixels per metre
     PutU32(h + 28, 2835);
+}
+
+PackedPicture InStorageOrder(PackedPicture picture, bool top_down)
+{
+    if (picture.top_down() == top_down) return picture;
+    PackedPicture stored(picture.width(), picture.height(), top_down);
+    const std::size_t row = 3 * static_cast<std::size_t>(picture.width());
+    for (int y = 0; y < picture.height(); ++y) std::copy(picture.Row(y), picture.Row(y) + row, stored.Row(y));
+    return stored;
 }
 
 void CheckPictureSize(std::int64_t width, std::int64_t height, const std::string& what)

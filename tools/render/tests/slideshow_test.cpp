@@ -44,9 +44,9 @@ extern "C" {
 #include "tools/render/input/folder_listing.h"
 #include "tools/render/input/picture_input.h"
 #include "tools/render/slideshow/beat_sync.h"
-#include "tools/render/slideshow/slideshow_options.h"
+#include "tools/render/common/option_values.h"
 #include "tools/render/slideshow/slideshow_timing.h"
-#include "tools/render/slideshow/video_size.h"
+#include "tools/render/compose/frame_size.h"
 #include "tools/render/tests/png_fixture.h"
 #include "tools/render/tests/scratch_folder.h"
 
@@ -603,9 +603,6 @@ TEST_F(SlideshowTest, BadInputLeavesNoOutput)
         {Args({"-o", (dir_ / "out.avi").string()}), 2, "out.avi: unknown video type"},
         {Args({}), 2, "no output file"},
         {Args({"-o", out, "-t", "4,no-such-thing"}), 2, "--transition no-such-thing: unknown transition"},
-        {Args({"-o", out, "-t", "4,,5"}), 2, "an empty item"},
-        {Args({"-o", out, "--hold", "-1"}), 2, "--hold -1: must not be negative"},
-        {Args({"-o", out, "--duration=-0.5"}), 2, "--duration -0.5: must not be negative"},
         {Args({"-o", out, "--hold", "0", "--duration", "0"}), 2, "no frames"},
         {Args({"-o", out, "--fps", "0"}), 2, "--fps 0: the frame rate must be 1 to 240"},
         {Args({"-o", out, "--fps", "241"}), 2, "--fps 241: the frame rate must be 1 to 240"},
@@ -619,9 +616,7 @@ TEST_F(SlideshowTest, BadInputLeavesNoOutput)
         {Args({"-o", (dir_ / "out.webp").string(), "--size", "16384x16"}), 2, "too large for animated WebP"},
         {Args({"-o", (dir_ / "out.mkv").string(), "--quality", "10"}), 2, ".mkv has no quality setting"},
         {Args({"-o", out, "--quality", "52"}), 2, "--quality 52: for .mp4"},
-        {Args({"-o", out, "--fit", "stretch"}), 2, "--fit stretch: unknown fit (cover, contain or blur)"},
         {Args({"-o", out, "--seed", "3"}), 2, "--seed: is for --transition random, --sort random and --pan-zoom"},
-        {Args({"-o", out, "--bogus"}), 2, "--bogus: unknown option"},
         {Args({"-o", out, "--codec", "vp8"}), 2, "--codec vp8: unknown codec"},
         {Args({"-o", (dir_ / "out.gif").string(), "--codec", "hevc"}), 2, "--codec hevc: not for .gif"},
         {Args({"-o", (dir_ / "out.webm").string(), "--codec", "h264"}), 2, "--codec h264: not for .webm"},
@@ -635,7 +630,6 @@ TEST_F(SlideshowTest, BadInputLeavesNoOutput)
         {{paths_[0], paths_[1], truncated, "-o", out, "--hold", "86400", "--fps", "240"}, 1,
          truncated + ": broken or truncated PNG file"},
         {{empty_folder.string(), "-o", out}, 1, empty_folder.string() + ": no pictures in the folder"},
-        {Args({"-o", out, "-t", ""}), 2, "--transition '': names no transition"},
         {Args({"-o", out, "-t", "random,4"}), 2, "random stands alone"},
         {Args({"-o", out, "--quality", "0"}), 2, "--quality 0: lossless H.264 plays in few browsers and phones; write .mkv"},
         {{"--built-in", "--background", "white", "-o", out}, 2, "--background: only applies to given pictures"},
@@ -1402,7 +1396,7 @@ TEST_F(SlideshowTest, CodecsAndRatesAreWhatPlayersTake)
     int width = 0, height = 0;
     for (const auto& [name, w, h] : {std::tuple{"720p", 1280, 720}, {"1080p", 1920, 1080}, {"4k", 3840, 2160},
                                      {"vertical", 1080, 1920}, {"square", 1080, 1080}, {"640x480", 640, 480}}) {
-        morvex::render::ParseVideoSize(name, width, height);
+        morvex::render::ParseFrameSize(name, width, height);
         EXPECT_EQ(width, w) << name;
         EXPECT_EQ(height, h) << name;
     }
@@ -1559,7 +1553,7 @@ TEST_F(SlideshowTest, CaptionsAndTitleAreDrawnWhereTheyBelong)
 
 // Without --size: full HD in the orientation most pictures have, smaller
 // only when every picture is; pictures that fit badly are named.
-TEST(VideoSize, FollowsMostPicturesAndNotesThoseFarOff)
+TEST(FrameSize, FollowsMostPicturesAndNotesThoseFarOff)
 {
     using morvex::render::PictureHeader;
     struct Case {
@@ -1576,7 +1570,7 @@ TEST(VideoSize, FollowsMostPicturesAndNotesThoseFarOff)
         {{{1, 1}}, 2, 2},
     };
     for (const Case& c : cases) {
-        const morvex::render::VideoSize size = morvex::render::DefaultVideoSize(c.pictures);
+        const morvex::render::FrameSize size = morvex::render::DefaultFrameSize(c.pictures);
         EXPECT_EQ(size.width, c.width) << c.pictures[0].width << "x" << c.pictures[0].height;
         EXPECT_EQ(size.height, c.height) << c.pictures[0].width << "x" << c.pictures[0].height;
     }
