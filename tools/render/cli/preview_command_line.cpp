@@ -168,34 +168,44 @@ Pictures
                        standard input. Orientation tags are applied, colour
                        profiles and CMYK converted to sRGB, transparency
                        flattened over the background colour.
-      --size WxH       paint at this size: both pictures are scaled to cover
-                       it, centred, and cropped
-      --max-size N     paint at FROM's size, scaled down (never up) so that
-                       its longer side is at most N; 0: FROM's own size
-                       (default 1920). TO is scaled to cover that size,
-                       centred, and cropped
+  -s, --size WxH|NAME  paint at this size; 720p (1280x720), 1080p
+                       (1920x1080), 4k (3840x2160), vertical (1080x1920),
+                       square (1080x1080) (default: 1920x1080, 1080x1920 or
+                       1080x1080, as most pictures are landscape, portrait or
+                       square, smaller only when both are, even sides, as
+                       for slideshows; the built-in pictures keep their own)
+      --max-size N     the default size's longer side at most N (default
+                       1920); 0: FROM's own size
+      --fit cover|contain|blur
+                       cover (default): each picture scaled to cover the
+                       size, centred, the overflow cropped; contain: scaled
+                       to fit inside, on the background; blur: contained,
+                       on a blurred, dimmed copy of itself that covers
       --background COLOUR
-                       behind transparent parts: black (default), white,
-                       grey, #RRGGBB, #RGB or R,G,B
+                       around contained pictures and under transparency:
+                       black (default), white, grey, #RRGGBB, #RGB or R,G,B
 
 Transitions
-  -t, --transition N|NAME
-                       only this transition (repeatable): its index or name
-                       as --list prints them, or its slug ("wipe-right") or
-                       file stem ("07-wipe-right"); default: all
+  -t, --transition LIST
+                       only these transitions, comma-separated: indices or
+                       names as --list prints them, slugs ("wipe-right") or
+                       file stems ("07-wipe-right"); repeatable, the lists
+                       joined; default: all
   -b, --frames B       frames per transition, 1 to 31 (default 24); frame a of
                        B shows (a + 1) / (B + 1) of the change
 
 Outputs, in DIR
-  -o, --out DIR        output folder, created if needed (default out)
+  -o, --out-dir DIR    output folder, created if needed (default out); also
+                       --out DIR
       --animation webp|gif|none
                        an animation per transition, NN-SLUG.webp (default) or
                        NN-SLUG.gif: FROM, the B frames, TO
       --quality Q      lossy WebP at quality 1 to 100 (default: lossless,
                        every frame exact); also the JPEG frames' quality
                        (default 90)
-      --duration S     seconds the B frames last together (default 1)
-      --hold S         seconds FROM and TO are shown (default 0.8)
+      --duration S     seconds the B frames last together, 0.02 to 60
+                       (default 1)
+      --hold S         seconds FROM and TO are shown, 0 to 60 (default 0.8)
       --loop N         times the animation plays; 0: forever (default)
       --format png|bmp|jpeg|none
                        the frames, NN-SLUG/frame-AA.png (.bmp: the frame
@@ -218,6 +228,10 @@ Running
       --list           print the catalogue: index, frame limit, slug, name
   -h, --help           this text
   -V, --version        the version
+
+-t, --hold, --duration, -s, --fit, --background, --quality, --plugin, -j,
+-q, --list, -h and -V are the slideshow's options too, with the same values
+and the same errors.
 
 Every file is written under a temporary name and renamed when complete; a
 failed or interrupted run leaves nothing half-written. Errors print one line

@@ -194,7 +194,8 @@ Options
                        comma-separated indices, names or slugs, used in turn
                        (default: every transition in catalogue order), or
                        "random"; the tool's own "crossfade" (a dissolve) and
-                       "fade-black" (through black) may stand in the list
+                       "fade-black" (through black) may stand in the list;
+                       repeatable, the lists joined
       --fade-in SECONDS, --fade-out SECONDS
                        fade from the background at the start, and to it at
                        the end (default 0: none)
@@ -240,6 +241,7 @@ Options
                        this program, or in ../lib, or on the library path)
   -j, --jobs N         painting threads; 0: one per core (default)
   -q, --quiet          no progress bar and no summary
+      --list           print the catalogue: index, frame limit, slug, name
       --caption TEMPLATE
                        a caption on every picture (a playlist's caption=
                        wins): text with {name} (file name without its
@@ -252,11 +254,15 @@ Options
       --dry-run        print the plan (each picture's start, hold and
                        transition, the size, the totals) and write nothing
   -h, --help           this text
-      --version        the tool's version
+  -V, --version        the tool's version
 
 Timing: a hold lasts round(hold x fps) frames and a transition n =
 round(duration x fps) frames. Output frame k = 0 ... n-1 of a transition
 shows the plug-in's frame a of b, b = min(n, 31) and a = floor(k x b / n).
+
+-t, --hold, --duration, -s, --fit, --background, --quality, --plugin, -j,
+-q, --list, -h and -V are the previews' options too, with the same values
+and the same errors.
 
 Errors print one line naming the file or option and the reason; the exit
 status is 1 (2 for a bad command line).

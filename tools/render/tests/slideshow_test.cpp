@@ -32,6 +32,7 @@ extern "C" {
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -43,6 +44,7 @@ extern "C" {
 #include "tools/render/compose/caption_template.h"
 #include "tools/render/input/folder_listing.h"
 #include "tools/render/input/picture_input.h"
+#include "tools/render/output/gif_video_sink.h"
 #include "tools/render/slideshow/beat_sync.h"
 #include "tools/render/common/option_values.h"
 #include "tools/render/slideshow/slideshow_timing.h"
@@ -871,17 +873,31 @@ TEST_F(SlideshowTest, SlowGifGetsANote)
                               (dir_ / "small.gif").string() + "' 2>'" + err.string() + "' >/dev/null";
     ASSERT_EQ(std::system(small.c_str()), 0);
     EXPECT_EQ(FileBytes(err).size(), 0u);
-    // 22 pictures held and 21 transitions of 30 frames at 1080p: about
-    // 650 pictures; stopped as soon as it has said so.
+    // A built-in show of every transition at 1080p: each picture held, and
+    // 30 frames a transition; stopped as soon as it has said so.
     const std::string large = "'" + tool + "' slideshow --built-in --size 1920x1080 -o '" + (dir_ / "large.gif").string() +
                               "' 2>'" + err.string() + "' & pid=$!; for i in $(seq 100); do grep -q note: '" +
                               err.string() + "' && break; sleep 0.1; done; kill -INT $pid; wait $pid";
     std::system(large.c_str());
     const std::vector<std::uint8_t> bytes = FileBytes(err);
     const std::string text(bytes.begin(), bytes.end());
-    EXPECT_NE(text.find("large.gif: 652 pictures of 1920x1080 take about 6 min as GIF; --size 822x462 takes about 1 min"),
-              std::string::npos)
+    std::smatch note;
+    ASSERT_TRUE(std::regex_search(text, note,
+                                  std::regex(R"(large\.gif: (\d+) pictures of 1920x1080 take about (\d+) min as GIF; )"
+                                             R"(--size (\d+)x(\d+) takes about 1 min)")))
         << text;
+    const std::int64_t transitions = npiGetTransitionInfo(0, nullptr);
+    const std::int64_t pictures = std::stoll(note[1]);
+    EXPECT_EQ(pictures, transitions + 1 + transitions * 30);
+    // Each figure is what it says: minutes at 1080p, about one at the size
+    // offered, which keeps the proportions and even sides.
+    const double seconds = static_cast<double>(pictures) * morvex::render::GifSecondsPerPicture(1920.0 * 1080);
+    EXPECT_EQ(std::stoi(note[2]), static_cast<int>(std::ceil(seconds / 60)));
+    const int width = std::stoi(note[3]), height = std::stoi(note[4]);
+    EXPECT_EQ(width % 2, 0);
+    EXPECT_EQ(height % 2, 0);
+    EXPECT_NEAR(static_cast<double>(width) / height, 16.0 / 9, 0.02);
+    EXPECT_NEAR(static_cast<double>(pictures) * morvex::render::GifSecondsPerPicture(double(width) * height), 60, 6);
 }
 
 // Ctrl-C while the video is being written removes the unfinished file.
