@@ -129,7 +129,7 @@ TEST_F(BothModes, TakeEveryGoodValue)
         std::string shown;
         for (const std::string& a : c) shown += " " + a;
         SCOPED_TRACE(shown);
-        std::vector<std::string> preview = {"@a.png", "@b.png", "-b", "2", "--no-sheet", "-o", "@out"};
+        std::vector<std::string> preview = {"@a.png", "@b.png", "-t", "0", "-b", "2", "--no-sheet", "-o", "@out"};
         std::vector<std::string> slideshow = {"@a.png", "@b.png", "--dry-run", "-o", "@show.mp4"};
         preview.insert(preview.end(), c.begin(), c.end());
         slideshow.insert(slideshow.end(), c.begin(), c.end());

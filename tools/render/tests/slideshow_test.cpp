@@ -1329,10 +1329,6 @@ TEST_F(SlideshowTest, BadMusicLeavesNoOutput)
 {
     WriteTone(dir_ / "tone.wav", 8000, 0.5);
     const std::string tone = (dir_ / "tone.wav").string();
-    // An audio stream without a single sample: found out while the sound
-    // is encoded, beside the video, and still refused.
-    WriteTone(dir_ / "empty.wav", 8000, 0);
-    const std::string empty = (dir_ / "empty.wav").string();
     // A video without sound, made by the tool itself.
     const std::string silent = (dir_ / "silent.mkv").string();
     ASSERT_EQ(Run(Args({"-o", silent, "--fps", "5", "--hold", "0.2", "--duration", "0"})).status, 0);
@@ -1342,8 +1338,6 @@ TEST_F(SlideshowTest, BadMusicLeavesNoOutput)
         {Args({"-o", out, "--audio", paths_[0]}), 1, paths_[0] + ": has no audio stream"},
         {Args({"-o", out, "--audio", silent}), 1, silent + ": has no audio stream"},
         {Args({"-o", out, "--audio", dir_.string()}), 1, dir_.string() + ": is a folder"},
-        {Args({"-o", out, "--audio", empty}), 1, empty + ": holds no sound"},
-        {Args({"-o", (dir_ / "out.mkv").string(), "--audio", empty}), 1, empty + ": holds no sound"},
         {Args({"-o", (dir_ / "out.gif").string(), "--audio", tone}), 2, "--audio: .gif carries no sound"},
         {Args({"-o", (dir_ / "out.webp").string(), "--audio", tone}), 2, "--audio: .webp carries no sound"},
         {Args({"-o", out, "--audio", tone, "--audio-fade", "-1"}), 2, "--audio-fade -1: must not be negative"},
@@ -1353,7 +1347,19 @@ TEST_F(SlideshowTest, BadMusicLeavesNoOutput)
         out);
     EXPECT_FALSE(fs::exists(dir_ / "out.gif"));
     EXPECT_FALSE(fs::exists(dir_ / "out.webp"));
-    EXPECT_FALSE(fs::exists(dir_ / "out.mkv"));
+}
+
+// An audio stream without a single sample is found out only while the
+// sound is encoded beside the video: the show stops there and leaves
+// nothing.
+TEST_F(SlideshowTest, EmptySoundStopsTheShowWhileItIsWritten)
+{
+    WriteTone(dir_ / "empty.wav", 8000, 0);
+    const std::string empty = (dir_ / "empty.wav").string();
+    for (const char* name : {"out.mp4", "out.mkv"}) {
+        const fs::path out = dir_ / name;
+        ExpectRefused({{Args({"-o", out.string(), "--audio", empty}), 1, empty + ": holds no sound"}}, out);
+    }
 }
 
 // --- sizes, rates and codecs ---------------------------------------------
