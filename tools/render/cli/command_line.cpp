@@ -71,6 +71,19 @@ std::vector<OptionRule> SharedOptionRules(SharedOptions& s)
     };
 }
 
+std::string FitAndBackgroundHelp()
+{
+    return R"(      --fit cover|contain|blur
+                       cover (default): each picture scaled to cover the
+                       size, centred, the overflow cropped; contain: scaled
+                       to fit inside, on the background; blur: contained,
+                       on a blurred, dimmed copy of itself that covers
+      --background COLOUR
+                       around contained pictures and under transparency:
+                       black (default), white, grey, #RRGGBB, #RGB or R,G,B
+)";
+}
+
 void AddCheck(std::vector<OptionRule>& rules, const std::string& name, std::function<void(const std::string&)> check)
 {
     for (OptionRule& rule : rules)

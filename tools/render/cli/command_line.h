@@ -31,6 +31,10 @@ struct OptionRule {
 // --version.
 std::vector<OptionRule> SharedOptionRules(SharedOptions& shared);
 
+// The --help lines of --fit and --background, which mean the same in both
+// modes.
+std::string FitAndBackgroundHelp();
+
 // Runs `check` after rule `name` has taken its value: a mode's own limit
 // on a shared option, in its place among the options.
 void AddCheck(std::vector<OptionRule>& rules, const std::string& name, std::function<void(const std::string&)> check);

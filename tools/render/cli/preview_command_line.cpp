@@ -176,15 +176,7 @@ Pictures
                        for slideshows; the built-in pictures keep their own)
       --max-size N     the default size's longer side at most N (default
                        1920); 0: FROM's own size
-      --fit cover|contain|blur
-                       cover (default): each picture scaled to cover the
-                       size, centred, the overflow cropped; contain: scaled
-                       to fit inside, on the background; blur: contained,
-                       on a blurred, dimmed copy of itself that covers
-      --background COLOUR
-                       around contained pictures and under transparency:
-                       black (default), white, grey, #RRGGBB, #RGB or R,G,B
-
+)" + FitAndBackgroundHelp() + R"(
 Transitions
   -t, --transition LIST
                        only these transitions, comma-separated: indices or

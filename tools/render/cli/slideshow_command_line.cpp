@@ -182,15 +182,7 @@ Options
                        (1080x1080) (default: 1920x1080, 1080x1920 or
                        1080x1080, as most pictures are landscape, portrait
                        or square; smaller only when every picture is)
-      --fit cover|contain|blur
-                       cover (default): each picture scaled to cover the
-                       size, centred, the overflow cropped; contain: scaled
-                       to fit inside, on the background; blur: contained,
-                       on a blurred, dimmed copy of itself that covers
-      --background COLOR
-                       around contained pictures and under transparency:
-                       black (default), white, grey, #RRGGBB, #RGB, R,G,B
-  -t, --transition LIST
+)" + FitAndBackgroundHelp() + R"(  -t, --transition LIST
                        comma-separated indices, names or slugs, used in turn
                        (default: every transition in catalogue order), or
                        "random"; the tool's own "crossfade" (a dissolve) and
