@@ -104,13 +104,13 @@ GivenOptions ParseCommandLine(int argc, char** argv, const std::vector<OptionRul
     // comes back as ':', not as an unknown option.
     std::string letters = "-:";
     std::vector<option> table;
-    GivenOptions names;
+    GivenOptions long_names;
     for (std::size_t i = 0; i < rules.size(); ++i) {
         const OptionRule& rule = rules[i];
         const int code = kFirstRuleCode + static_cast<int>(i);
         for (const char* name : {rule.name, rule.also}) {
             if (name == nullptr) continue;
-            if (!names.insert(name).second) throw std::logic_error(std::string("--") + name + " is defined twice");
+            if (!long_names.insert(name).second) throw std::logic_error(std::string("--") + name + " is defined twice");
             table.push_back({name, rule.takes_value ? required_argument : no_argument, nullptr, code});
         }
         if (rule.letter != 0) {
@@ -134,10 +134,12 @@ GivenOptions ParseCommandLine(int argc, char** argv, const std::vector<OptionRul
             continue;
         }
         if (code == ':') {
+            // Named as written when short, by its long name when long.
             const OptionRule* rule = RuleFor(rules, optopt);
-            const bool short_form = rule != nullptr && rule->letter == optopt;
-            throw UsageError(short_form ? std::string("-") + rule->letter : "--" + std::string(rule->name),
-                             "needs a value (see --help)");
+            const std::string name = rule == nullptr         ? std::string(argv[optind - 1])
+                                     : rule->letter == optopt ? std::string("-") + rule->letter
+                                                              : "--" + std::string(rule->name);
+            throw UsageError(name, "needs a value (see --help)");
         }
         if (code == '?') {
             const OptionRule* rule = optopt >= kFirstRuleCode ? RuleFor(rules, optopt) : nullptr;

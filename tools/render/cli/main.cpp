@@ -1,6 +1,6 @@
-// morvex-render: shows what the plug-in's transitions look like.
-#include <unistd.h>
-
+// morvex-render: shows what the plug-in's transitions look like, as
+// previews or slideshows; each mode's command line is read here and the
+// mode run.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -76,17 +76,17 @@ bool RunShared(const SharedOptions& shared, const std::string& help)
     return false;
 }
 
-int Run(int argc, char** argv, std::vector<std::string>& written)
+// The slideshow when the first argument says so, else the previews.
+void Run(int argc, char** argv, std::vector<std::string>& written)
 {
     if (argc > 1 && std::string(argv[1]) == "slideshow") {
         const SlideshowOptions o = ParseSlideshowCommandLine(argc - 1, argv + 1, stdin);
         if (!RunShared(o.shared, SlideshowHelpText())) RunSlideshow(o, DefaultPluginPath());
-        return 0;
+        return;
     }
     const PreviewOptions o = ParsePreviewCommandLine(argc, argv);
     if (!RunShared(o.shared, PreviewHelpText()))
         RunPreview(o, PluginLibrary(PluginPath(o.shared.plugin, DefaultPluginPath())), written);
-    return 0;
 }
 
 void PrintWritten(std::vector<std::string>& written)
@@ -105,9 +105,9 @@ int main(int argc, char** argv)
     // Outputs complete before a failure are listed too: they stay.
     std::vector<std::string> written;
     try {
-        const int status = Run(argc, argv, written);
+        Run(argc, argv, written);
         PrintWritten(written);
-        return status;
+        return 0;
     } catch (const UsageError& e) {
         std::fprintf(stderr, "morvex-render: %s\n", e.what());
         return 2;
