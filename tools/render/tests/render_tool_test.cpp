@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -587,17 +586,27 @@ TEST_F(RenderTool, NamesTransitionsAsThePlugInLoadedDoes)
     };
     Setup loud;
     loud.quiet = false;
-    const std::regex line(R"( ?(\d+)  up to +(\d+) frames  (\S+) +(.*?)(?:  \((.*)\))?)");
+    // The catalogue's rows: "INDEX  up to N frames  SLUG  NAME[  (DESCRIPTION)]".
     const auto listed = [&](const std::string& plugin) {
         const Result r = Run({"--list", "--plugin", plugin}, loud);
         EXPECT_EQ(r.status, 0) << r.err;
         std::vector<Row> rows;
         std::istringstream text(r.out);
-        std::string l;
-        std::smatch m;
-        while (std::getline(text, l) && !l.empty())
-            if (std::regex_match(l, m, line))
-                rows.push_back({std::stoi(m[1]), std::stoi(m[2]), m[3], m[4], m[5]});
+        std::string line;
+        while (std::getline(text, line) && !line.empty()) {
+            Row row;
+            int at = 0;
+            if (std::sscanf(line.c_str(), "%d up to %d frames %n", &row.index, &row.max_frames, &at) != 2 || at == 0)
+                continue;
+            std::istringstream rest(line.substr(static_cast<std::size_t>(at)));
+            std::string tail;
+            rest >> row.slug >> std::ws;
+            std::getline(rest, tail);
+            const std::size_t open = tail.find("  (");
+            row.name = tail.substr(0, open);
+            if (open != std::string::npos) row.description = tail.substr(open + 3, tail.size() - open - 4);
+            rows.push_back(row);
+        }
         return rows;
     };
     for (const Case& c : cases) {

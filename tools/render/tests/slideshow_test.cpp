@@ -32,7 +32,6 @@ extern "C" {
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -881,19 +880,21 @@ TEST_F(SlideshowTest, SlowGifGetsANote)
     std::system(large.c_str());
     const std::vector<std::uint8_t> bytes = FileBytes(err);
     const std::string text(bytes.begin(), bytes.end());
-    std::smatch note;
-    ASSERT_TRUE(std::regex_search(text, note,
-                                  std::regex(R"(large\.gif: (\d+) pictures of 1920x1080 take about (\d+) min as GIF; )"
-                                             R"(--size (\d+)x(\d+) takes about 1 min)")))
+    const std::size_t at = text.find("large.gif: ");
+    ASSERT_NE(at, std::string::npos) << text;
+    long long pictures = 0;
+    int minutes = 0, width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + at,
+                          "large.gif: %lld pictures of 1920x1080 take about %d min as GIF; --size %dx%d takes about 1 min",
+                          &pictures, &minutes, &width, &height),
+              4)
         << text;
-    const std::int64_t transitions = npiGetTransitionInfo(0, nullptr);
-    const std::int64_t pictures = std::stoll(note[1]);
+    const long long transitions = npiGetTransitionInfo(0, nullptr);
     EXPECT_EQ(pictures, transitions + 1 + transitions * 30);
     // Each figure is what it says: minutes at 1080p, about one at the size
     // offered, which keeps the proportions and even sides.
     const double seconds = static_cast<double>(pictures) * morvex::render::GifSecondsPerPicture(1920.0 * 1080);
-    EXPECT_EQ(std::stoi(note[2]), static_cast<int>(std::ceil(seconds / 60)));
-    const int width = std::stoi(note[3]), height = std::stoi(note[4]);
+    EXPECT_EQ(minutes, static_cast<int>(std::ceil(seconds / 60)));
     EXPECT_EQ(width % 2, 0);
     EXPECT_EQ(height % 2, 0);
     EXPECT_NEAR(static_cast<double>(width) / height, 16.0 / 9, 0.02);
