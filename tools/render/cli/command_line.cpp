@@ -44,13 +44,10 @@ const OptionRule* RuleFor(const std::vector<OptionRule>& rules, int code)
 
 std::vector<OptionRule> SharedOptionRules(SharedOptions& s)
 {
-    const auto seconds = [](const char* option, double& into) {
-        return [option, &into](const std::string& value) { into = ParseSeconds(option + (" " + value), value); };
-    };
     return {
         {"transition", 't', true, [&s](const std::string& v) { TakeTransitions(s, v); }},
-        {"hold", 0, true, seconds("--hold", s.hold)},
-        {"duration", 0, true, seconds("--duration", s.duration)},
+        {"hold", 0, true, TakeSeconds("--hold", s.hold)},
+        {"duration", 0, true, TakeSeconds("--duration", s.duration)},
         {"size", 's', true, [&s](const std::string& v) { ParseFrameSize(v, s.width, s.height); }},
         {"fit", 0, true, [&s](const std::string& v) { s.fit = ParsePictureFit(v); }},
         {"background", 0, true, [&s](const std::string& v) { s.background = ParseColour(v, "--background"); }},

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/render/common/option_values.h"
 #include "tools/render/common/shared_options.h"
 
 namespace morvex::render {
@@ -24,6 +25,14 @@ struct OptionRule {
     std::function<void(const std::string& value)> take;  // throws UsageError for a bad value
     const char* also = nullptr;  // an older long name kept working, or null
 };
+
+// A rule's `take` for seconds (ParseSeconds: "--hold 5: must not be
+// negative"), into a double or an optional one.
+template <class Seconds>
+std::function<void(const std::string&)> TakeSeconds(const char* option, Seconds& into)
+{
+    return [option, &into](const std::string& value) { into = ParseSeconds(option + (" " + value), value); };
+}
 
 // The rows of the options both modes take, filling `shared`: -t,
 // --transition; --hold; --duration; -s, --size; --fit; --background;

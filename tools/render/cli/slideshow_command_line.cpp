@@ -14,17 +14,6 @@
 namespace morvex::render {
 namespace {
 
-// --fade-in 2 and the like.
-std::function<void(const std::string&)> Seconds(const char* option, double& into)
-{
-    return [option, &into](const std::string& value) { into = ParseSeconds(option + (" " + value), value); };
-}
-
-std::function<void(const std::string&)> OptionalSeconds(const char* option, std::optional<double>& into)
-{
-    return [option, &into](const std::string& value) { into = ParseSeconds(option + (" " + value), value); };
-}
-
 // A file name, refused when empty.
 std::function<void(const std::string&)> FileName(const char* option, std::string& into)
 {
@@ -76,8 +65,8 @@ SlideshowOptions ParseSlideshowCommandLine(int argc, char** argv, std::FILE* lis
     const OptionRule own[] = {
         {"output", 'o', true, FileName("--output", o.output)},
         {"fps", 0, true, [&](const std::string& v) { o.fps = ParseFrameRate(v); }},
-        {"fade-in", 0, true, Seconds("--fade-in", o.fade_in)},
-        {"fade-out", 0, true, Seconds("--fade-out", o.fade_out)},
+        {"fade-in", 0, true, TakeSeconds("--fade-in", o.fade_in)},
+        {"fade-out", 0, true, TakeSeconds("--fade-out", o.fade_out)},
         {"sort", 0, true, [&](const std::string& v) { o.listing.order = ParseSortOrder(v); }},
         {"recursive", 'r', false, [&](const std::string&) { o.listing.recursive = true; }},
         {"playlist", 0, true,
@@ -86,7 +75,7 @@ SlideshowOptions ParseSlideshowCommandLine(int argc, char** argv, std::FILE* lis
              o.inputs.push_back({v, true});
          }},
         {"audio", 0, true, FileName("--audio", o.audio)},
-        {"audio-fade", 0, true, OptionalSeconds("--audio-fade", o.audio_fade)},
+        {"audio-fade", 0, true, TakeSeconds("--audio-fade", o.audio_fade)},
         {"audio-loop", 0, false, [&](const std::string&) { o.audio_loop = true; }},
         {"seed", 0, true, [&](const std::string& v) { o.seed = ParseSeed(v); }},
         {"codec", 0, true, [&](const std::string& v) { o.codec = v; }},
@@ -114,7 +103,7 @@ SlideshowOptions ParseSlideshowCommandLine(int argc, char** argv, std::FILE* lis
          }},
         {"pan-zoom", 0, false, [&](const std::string&) { o.pan_zoom = true; }},
         {"beat-sync", 0, false, [&](const std::string&) { o.beat_sync = true; }},
-        {"min-hold", 0, true, OptionalSeconds("--min-hold", o.min_hold)},
+        {"min-hold", 0, true, TakeSeconds("--min-hold", o.min_hold)},
     };
     rules.insert(rules.end(), std::begin(own), std::end(own));
     const GivenOptions given = ParseCommandLine(argc, argv, rules, [&](const std::string& picture) {
