@@ -83,6 +83,45 @@ TEST(Describe, TransitionRecords)
     EXPECT_STREQ(morvex::kTransitionList[20].name, "垂直ランバムバー");
 }
 
+// The native library's string table: the catalogue's names, slugs and
+// descriptions by the DLL's string ids; a string whole or not at all.
+TEST(Describe, NativeStringTable)
+{
+    const auto load = [](std::uint32_t id) {
+        char buffer[256];
+        const std::int32_t length = npiLoadString(id, buffer, sizeof buffer);
+        EXPECT_EQ(static_cast<std::size_t>(length), std::strlen(buffer)) << "id " << id;
+        return std::string(buffer);
+    };
+    for (int index = 0; index < morvex::kTransitionCount; ++index) {
+        const morvex::TransitionListing& entry = morvex::kTransitionList[index];
+        const std::uint32_t i = static_cast<std::uint32_t>(index);
+        EXPECT_EQ(load(NPI_NAME_STRING_ID + i), entry.name);
+        EXPECT_EQ(load(NPI_SLUG_STRING_ID + i), entry.slug);
+        EXPECT_EQ(load(NPI_DESCRIPTION_STRING_ID + i), entry.description);
+    }
+    const std::uint32_t count = NPI_TRANSITION_COUNT;
+    for (const std::uint32_t id : {0u, 30000u, NPI_NAME_STRING_ID + count, NPI_SLUG_STRING_ID + count,
+                                   NPI_DESCRIPTION_STRING_ID + count, 0xFFFFFFFFu}) {
+        EXPECT_EQ(load(id), "") << "id " << id;
+        EXPECT_EQ(npiLoadString(id, nullptr, 0), 0) << "id " << id;
+    }
+    // "circle-in": 9 bytes.
+    struct Case {
+        std::uint32_t size;
+        const char* written;  // null: the buffer untouched
+    } cases[] = {{64, "circle-in"}, {10, "circle-in"}, {9, ""}, {1, ""}, {0, nullptr}};
+    for (const Case& c : cases) {
+        char buffer[64];
+        std::memset(buffer, '#', sizeof buffer);
+        EXPECT_EQ(npiLoadString(NPI_SLUG_STRING_ID + 4, buffer, c.size), 9) << "size " << c.size;
+        std::string want(sizeof buffer, '#');
+        if (c.written != nullptr) want.replace(0, std::strlen(c.written) + 1, std::string(c.written) + '\0');
+        EXPECT_EQ(std::string(buffer, sizeof buffer), want) << "size " << c.size;
+    }
+    EXPECT_EQ(npiLoadString(NPI_SLUG_STRING_ID + 4, nullptr, 64), 9);
+}
+
 TEST(Handles, InitializeRefusesWhatItCannotHold)
 {
     const Picture good(Plain24(4, 3, false, 61));

@@ -12,9 +12,9 @@ extern "C" {
 #include <cstdlib>
 #include <thread>
 
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 #include "tools/render/output/audio_track.h"
-#include "tools/render/output/libav_messages.h"
+#include "tools/render/common/libav_messages.h"
 #include "tools/render/output/video_codec.h"
 
 namespace morvex::render {

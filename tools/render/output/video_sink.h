@@ -12,9 +12,9 @@ extern "C" {
 #include <memory>
 #include <string>
 
+#include "tools/render/common/frame_rate.h"
 #include "tools/render/output/audio_track.h"
 #include "tools/render/output/container_format.h"
-#include "tools/render/slideshow/slideshow_timing.h"
 
 namespace morvex::render {
 

@@ -13,7 +13,7 @@
 #include "tools/render/compose/pan_zoom.h"
 #include "tools/render/compose/plugin_library.h"
 #include "tools/render/input/packed_picture.h"
-#include "tools/render/input/rgb.h"
+#include "tools/render/common/rgb.h"
 #include "tools/render/output/video_sink.h"
 #include "tools/render/slideshow/slideshow_timing.h"
 #include "tools/render/slideshow/transition_plan.h"

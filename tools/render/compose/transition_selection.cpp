@@ -1,9 +1,9 @@
-#include "tools/render/cli/transition_selection.h"
+#include "tools/render/compose/transition_selection.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 #include "tools/render/compose/transition_text.h"
 
 namespace morvex::render {

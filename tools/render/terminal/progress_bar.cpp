@@ -1,4 +1,4 @@
-#include "tools/render/cli/progress_bar.h"
+#include "tools/render/terminal/progress_bar.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "tools/render/input/rgb.h"
+#include "tools/render/common/rgb.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <vector>
 
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 
 namespace morvex::render {
 namespace {

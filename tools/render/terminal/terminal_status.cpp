@@ -1,4 +1,4 @@
-#include "tools/render/cli/terminal_status.h"
+#include "tools/render/terminal/terminal_status.h"
 
 #include <signal.h>
 #include <sys/ioctl.h>

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/render/cli/terminal_status.h"
+#include "tools/render/terminal/terminal_status.h"
 
 namespace morvex::render {
 

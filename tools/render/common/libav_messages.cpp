@@ -1,4 +1,4 @@
-#include "tools/render/output/libav_messages.h"
+#include "tools/render/common/libav_messages.h"
 
 extern "C" {
 #include <libavutil/error.h>

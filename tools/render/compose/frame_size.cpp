@@ -1,13 +1,10 @@
-#include "tools/render/slideshow/video_size.h"
+#include "tools/render/compose/frame_size.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace morvex::render {
 namespace {
-
-constexpr int kLong = 1920;
-constexpr int kShort = 1080;
 
 enum Orientation { kLandscape, kPortrait, kSquare };
 
@@ -22,17 +19,19 @@ int Even(double side) { return std::max(2, static_cast<int>(std::lround(side)) &
 
 }  // namespace
 
-VideoSize DefaultVideoSize(const std::vector<PictureHeader>& pictures)
+FrameSize DefaultFrameSize(const std::vector<PictureHeader>& pictures, int longest)
 {
     int count[3] = {0, 0, 0};
     for (const PictureHeader& p : pictures) ++count[OrientationOf(p)];
     const Orientation most = count[kLandscape] >= std::max(count[kPortrait], count[kSquare]) ? kLandscape
                              : count[kPortrait] >= count[kSquare]                        ? kPortrait
                                                                                          : kSquare;
-    static const VideoSize kSizes[] = {{kLong, kShort, "landscape"}, {kShort, kLong, "portrait"}, {kShort, kShort, "square"}};
-    VideoSize size = kSizes[most];
+    // 1920 gives full HD's 1080 exactly.
+    const int side = Even(longest), across = Even(longest * 9.0 / 16);
+    const FrameSize sizes[] = {{side, across, "landscape"}, {across, side, "portrait"}, {across, across, "square"}};
+    FrameSize size = sizes[most];
     // The scale at which each picture just fits inside the size; the
-    // largest decides, and no picture asks for more than full HD.
+    // largest decides, and no picture asks for more than that size.
     double scale = 0;
     for (const PictureHeader& p : pictures)
         scale = std::max(scale, std::max(static_cast<double>(p.width) / size.width,
