@@ -93,9 +93,14 @@ def psnr_per_frame(video, expected_frames, scratch):
     colour matrix and range the video is tagged with (4:2:0 halves the
     colour's resolution, which no encoder can undo: at the sharp edges of
     a transition between two colourful pictures, that alone can cost more
-    than the encoder does)."""
+    than the encoder does), and their colour averaged over each 2 x 2
+    block, as the browser's conversion (libyuv) does before it encodes
+    (swscale's default, bicubic, filter differs from that by as much as
+    13 dB in Cb where the random bars put two unlike pictures on
+    neighbouring lines)."""
     (stream,) = probe(video, "-select_streams", "v", "-show_entries", "stream=pix_fmt,color_space,color_range")["streams"]
-    convert = f"scale=out_color_matrix={stream['color_space']}:out_range={stream['color_range']},format={stream['pix_fmt']}"
+    convert = (f"scale=out_color_matrix={stream['color_space']}:out_range={stream['color_range']}:flags=area,"
+               f"format={stream['pix_fmt']}")
     stats = scratch / "psnr.log"
     ffmpeg = subprocess.Popen(
         ["ffmpeg", "-v", "error", "-i", str(video), "-f", "rawvideo", "-pix_fmt", "rgba", "-s", f"{WIDTH}x{HEIGHT}",
@@ -153,7 +158,9 @@ def check_show(page, scratch, downloads, reference, failures):
 
     # The square's own hold; the panorama's and the square's own transitions.
     show.set_number(f"#{show.item('c-square.png').get_attribute('data-id')}-hold", LONGER_HOLD)
-    show.choose(f"#{show.item('e-panorama.png').get_attribute('data-id')}-transition", "4")   # circle in
+    # The panorama's: the vertical random bars, the transition hardest to
+    # encode (fine detail in every frame), so that every run exports one.
+    show.choose(f"#{show.item('e-panorama.png').get_attribute('data-id')}-transition", "20")
     show.choose(f"#{show.item('c-square.png').get_attribute('data-id')}-transition", "13")   # horizontal checkerboard
     write_tone(scratch / "tone.wav")
     show.use_music(scratch / "tone.wav")
@@ -166,7 +173,7 @@ def check_show(page, scratch, downloads, reference, failures):
         failures.append(f"the page promises {frames} frames, {seconds} s; expected {frames_expected}, {frames_expected / FPS} s")
     gaps = show.transitions_after()
     print(f"slideshow_test: the transitions between the pictures: {gaps}")
-    if gaps[0] != 4 or gaps[2] != 13 or gaps[1] == gaps[0] or gaps[3] == gaps[2] or gaps[2] == gaps[1]:
+    if gaps[0] != 20 or gaps[2] != 13 or gaps[1] == gaps[0] or gaps[3] == gaps[2] or gaps[2] == gaps[1]:
         failures.append(f"the transitions between the pictures are {gaps}: not the ones chosen, or one twice running")
 
     # The fitted pictures, as the preview shows them held.
