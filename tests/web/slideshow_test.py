@@ -318,8 +318,12 @@ def check_recording(site, downloads, failures):
         page.wait.until(lambda d: "2 pictures in the show" in show.find("#show-status").text)
         recording, label = show.export("recording", downloads)
         kinds = [(s["codec_type"], s["codec_name"]) for s in probe(recording, "-show_entries", "stream=codec_type,codec_name")["streams"]]
-        errors = subprocess.run(["ffmpeg", "-v", "error", "-i", str(recording), "-f", "null", "-"],
-                                capture_output=True, text=True).stderr
+        # Decoded at its own time base: a recorder stamps each frame when it
+        # captures it, so two frames can come closer together than one tick
+        # of the frame rate ffmpeg guesses for the file (60 fps), and on that
+        # grid they would share a tick. Its own timestamps must increase.
+        errors = subprocess.run(["ffmpeg", "-v", "error", "-i", str(recording), "-enc_time_base", "-1",
+                                 "-f", "null", "-"], capture_output=True, text=True).stderr
         print(f"slideshow_test: without WebCodecs: {recording.name} ({label}): {kinds}")
         if [k for k in kinds if k[0] == "video"] not in ([("video", "vp9")], [("video", "vp8")]) or errors:
             failures.append(f"the recording has the streams {kinds}; ffmpeg says {errors!r}")
