@@ -173,8 +173,11 @@ def check_show(page, scratch, downloads, reference, failures):
         failures.append(f"the page promises {frames} frames, {seconds} s; expected {frames_expected}, {frames_expected / FPS} s")
     gaps = show.transitions_after()
     print(f"slideshow_test: the transitions between the pictures: {gaps}")
-    if gaps[0] != 20 or gaps[2] != 13 or gaps[1] == gaps[0] or gaps[3] == gaps[2] or gaps[2] == gaps[1]:
-        failures.append(f"the transitions between the pictures are {gaps}: not the ones chosen, or one twice running")
+    # A random gap differs from the gap before it; a chosen one is as chosen,
+    # whatever came before.
+    if gaps[0] != 20 or gaps[2] != 13 or gaps[1] == gaps[0] or gaps[3] == gaps[2]:
+        failures.append(f"the transitions between the pictures are {gaps}: not the ones chosen, "
+                        "or a random one the same as the one before")
 
     # The fitted pictures, as the preview shows them held.
     starts = [sum(holds[:i]) + n * i for i in range(len(order))]
