@@ -462,6 +462,16 @@ TEST(Kdenlive, ProjectWithACompositionOfEachKindRendersTheEngineFrames)
     ScratchFolder folder("kdenlive-project");
     // The build's plug-ins and frei0r's own, for the tracks' compositing.
     setenv("FREI0R_PATH", (std::string(MORVEX_FREI0R_DIR) + ":/usr/lib/frei0r-1").c_str(), 1);
+    // The picture clips are read by MLT's Qt producer, as in Kdenlive, only
+    // where MLT's Qt module starts Qt: MLT 7.12 starts it only if DISPLAY
+    // is set (later versions also with QT_QPA_PLATFORM=offscreen). Where it
+    // does not, MLT quietly hands the pictures to its avformat producer,
+    // which reads a one-frame PNG only if its frame 0 is asked for first,
+    // and melt's two render threads do not always ask in order. Qt's
+    // offscreen platform needs no display server; an empty DISPLAY is only
+    // there for MLT's check and names no display.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("DISPLAY", "", 0);
     const int width = 37, height = 23;
     const morvex_test::RgbaPicture from = morvex_test::NoisePicture(width, height, 31);
     const morvex_test::RgbaPicture to = morvex_test::NoisePicture(width, height, 32);
