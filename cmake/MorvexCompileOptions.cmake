@@ -3,6 +3,14 @@
 option(MORVEX_WERROR "Treat warnings as errors" OFF)
 set(MORVEX_SANITIZE "" CACHE STRING "Sanitizers for the native build, e.g. address,undefined or thread")
 
+# No path of the machine that built it in anything built: file names in
+# debug information and in __FILE__ read as paths in the repository
+# (plugin/exports.cpp), the build tree's as ".". Of several matching maps
+# the last wins: the tree, which may lie inside the sources, comes last.
+add_compile_options(
+    "$<$<COMPILE_LANGUAGE:C,CXX,ASM>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>"
+    "$<$<COMPILE_LANGUAGE:C,CXX,ASM>:-ffile-prefix-map=${PROJECT_BINARY_DIR}=.>")
+
 add_library(morvex_warnings INTERFACE)
 target_compile_options(morvex_warnings INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wcast-qual

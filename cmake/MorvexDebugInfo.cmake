@@ -3,17 +3,15 @@
 # (with the file's checksum), so a debugger given both finds the symbols.
 #
 # -g never changes the code the compiler emits, so the frames are those of a
-# build without it. The build tree's path is mapped to a fixed name in the
-# debug information: another tree from the same sources gives the same
-# debug file and, through its checksum, the same DLL bytes.
+# build without it. The source paths it records are paths in the
+# repository (the prefix maps of MorvexCompileOptions.cmake): another tree
+# from the same sources gives the same debug file and, through its
+# checksum, the same DLL bytes, and a debugger finds the sources in any
+# folder that holds them (the symbols package's source/).
 function(morvex_split_debug_info target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "ALSO_COMPILE")
     foreach(compiled ${target} ${arg_ALSO_COMPILE})
-        # Of several matching maps the last wins: the tree, which may lie
-        # inside the sources, comes last.
-        target_compile_options(${compiled} PRIVATE -g
-            -fdebug-prefix-map=${PROJECT_SOURCE_DIR}=morvex
-            -fdebug-prefix-map=${PROJECT_BINARY_DIR}=morvex-build)
+        target_compile_options(${compiled} PRIVATE -g)
     endforeach()
     if(NOT CMAKE_OBJCOPY)
         message(FATAL_ERROR "objcopy not found: the DLL cannot be stripped")

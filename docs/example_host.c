@@ -4,8 +4,9 @@
  * Loads morvex.dll from the path it is given, lists the transitions with
  * their Unicode names, paints every transition between two pictures of its
  * own making, frame by frame, and, if asked, writes one frame as a .bmp
- * file. With --self-test it checks every frame of those two pictures
- * against reference-frames.txt instead. Build it for the DLL's
+ * file. With --self-test it checks every frame reference-frames.txt
+ * lists, of those two pictures stored bottom-up and top-down, instead.
+ * Build it for the DLL's
  * architecture (x86 with x86/morvex.dll, x64 with x64/morvex.dll):
  *
  *   cl example_host.c /I include user32.lib
@@ -77,11 +78,12 @@ static DWORD RowBytes(LONG width)
     return ((24u * (DWORD)width + 31u) >> 3) & ~3u;
 }
 
-/* A packed 24-bit bottom-up DIB, header and rows in one block, painted
- * with a diagonal gradient of one colour. Both pictures of a transition
- * have the same size: a host scales the to-picture to the from-picture's
- * size before handing them over. */
-static unsigned char* MakePicture(LONG width, LONG height, int red, int green, int blue)
+/* A packed 24-bit DIB, header and rows in one block, painted with a
+ * diagonal gradient of one colour, stored bottom-up or top-down (the same
+ * pixels either way). Both pictures of a transition have the same size: a
+ * host scales the to-picture to the from-picture's size before handing
+ * them over. */
+static unsigned char* MakePicture(LONG width, LONG height, int top_down, int red, int green, int blue)
 {
     DWORD stride = RowBytes(width);
     unsigned char* picture = (unsigned char*)malloc(sizeof(BITMAPINFOHEADER) + stride * (DWORD)height);
@@ -91,12 +93,12 @@ static unsigned char* MakePicture(LONG width, LONG height, int red, int green, i
     memset(picture, 0, sizeof(BITMAPINFOHEADER) + stride * (DWORD)height); /* header and row padding */
     header->biSize = sizeof(BITMAPINFOHEADER);
     header->biWidth = width;
-    header->biHeight = height; /* positive: the bottom row is stored first */
+    header->biHeight = top_down ? -height : height; /* positive: the bottom row is stored first */
     header->biPlanes = 1;
     header->biBitCount = 24;
     header->biCompression = BI_RGB;
-    for (y = 0; y < height; ++y) {
-        unsigned char* row = picture + sizeof(BITMAPINFOHEADER) + stride * (DWORD)y;
+    for (y = 0; y < height; ++y) { /* y counted from the bottom row */
+        unsigned char* row = picture + sizeof(BITMAPINFOHEADER) + stride * (DWORD)(top_down ? height - 1 - y : y);
         for (x = 0; x < width; ++x) {
             int shade = (int)(128 + 127 * (x + y) / (width + height));
             row[3 * x + 0] = (unsigned char)(blue * shade / 255); /* blue, green, red */
@@ -105,6 +107,18 @@ static unsigned char* MakePicture(LONG width, LONG height, int red, int green, i
         }
     }
     return picture;
+}
+
+/* Where the pixel rows of a packed DIB start: after the header, the three
+ * masks that follow a 40-byte header with BI_BITFIELDS, and the colour
+ * table (biClrUsed entries of 4 bytes; when 0, 2^biBitCount for 8 bits
+ * and fewer). */
+static DWORD PixelOffset(const BITMAPINFOHEADER* header)
+{
+    DWORD offset = header->biSize, colours = header->biClrUsed;
+    if (header->biCompression == BI_BITFIELDS && header->biSize == sizeof(BITMAPINFOHEADER)) offset += 12;
+    if (colours == 0 && header->biBitCount <= 8) colours = (DWORD)1 << header->biBitCount;
+    return offset + 4 * colours;
 }
 
 /* A frame is a packed DIB like the from-picture: a .bmp file is a file
@@ -118,14 +132,14 @@ static int WriteBmp(const char* path, const unsigned char* frame, DWORD size)
     memset(&file, 0, sizeof file);
     file.bfType = 0x4D42; /* "BM" */
     file.bfSize = (DWORD)sizeof file + size;
-    file.bfOffBits = (DWORD)sizeof file + ((const BITMAPINFOHEADER*)frame)->biSize;
+    file.bfOffBits = (DWORD)sizeof file + PixelOffset((const BITMAPINFOHEADER*)frame);
     ok = fwrite(&file, sizeof file, 1, out) == 1 && fwrite(frame, 1, size, out) == size;
     return fclose(out) == 0 && ok;
 }
 
 /* Paints all FRAMES frames of one transition; returns how many were
  * painted (and saved, where asked). A real host would show each one, for instance with
- * StretchDIBits(dc, ..., frame + header->biSize, (BITMAPINFO*)frame, ...). */
+ * StretchDIBits(dc, ..., frame + PixelOffset(header), (BITMAPINFO*)frame, ...). */
 static int PlayTransition(const Plugin* plugin, int32_t index, const unsigned char* from,
                           const unsigned char* to, const char* bmp_path)
 {
@@ -180,9 +194,11 @@ static unsigned long Crc32(const unsigned char* bytes, size_t count)
 }
 
 /* Paints every frame reference-frames.txt lists ("transition a b crc32"
- * lines after # comments) into a buffer cleared to 0 and compares its
- * CRC-32; returns 1 when every frame matches. */
-static int SelfTest(const Plugin* plugin, const char* path, const unsigned char* from, const unsigned char* to)
+ * lines after # comments, a fifth word top-down for the pictures stored
+ * top-down) into a buffer cleared to 0 and compares its CRC-32; returns 1
+ * when every frame matches. pictures[0] are the from- and to-picture
+ * stored bottom-up, pictures[1] the same stored top-down. */
+static int SelfTest(const Plugin* plugin, const char* path, unsigned char* pictures[2][2])
 {
     char line[256];
     int checked = 0, wrong = 0;
@@ -194,16 +210,20 @@ static int SelfTest(const Plugin* plugin, const char* path, const unsigned char*
     while (fgets(line, sizeof line, in) != NULL) {
         long index;
         unsigned long a, b, want, got = 0;
+        char storage[16];
+        int words, top_down;
         NpiHandle handle;
         int32_t size, result = NPI_FAILED;
         unsigned char* frame;
         if (line[0] == '#' || line[0] == '\n') continue;
-        if (sscanf(line, "%ld %lu %lu %lx", &index, &a, &b, &want) != 4) {
+        words = sscanf(line, "%ld %lu %lu %lx %15s", &index, &a, &b, &want, storage);
+        top_down = words == 5 && strcmp(storage, "top-down") == 0;
+        if (words != 4 && !top_down) {
             fprintf(stderr, "%s: not a reference line: %s", path, line);
             ++wrong;
             break;
         }
-        handle = plugin->initialize(from, to, (int32_t)index);
+        handle = plugin->initialize(pictures[top_down][0], pictures[top_down][1], (int32_t)index);
         size = handle != 0 ? plugin->get_frame(handle, 0, 0, NULL) : 0;
         frame = size > 0 ? (unsigned char*)calloc((size_t)size, 1) : NULL;
         if (frame != NULL) {
@@ -229,8 +249,7 @@ int main(int argc, char** argv)
     Plugin plugin;
     char copyright[NPI_COPYRIGHT_SIZE];
     TransitionInfo info;
-    unsigned char* from;
-    unsigned char* to;
+    unsigned char* pictures[2][2]; /* bottom-up, top-down; from, to */
     int32_t count, index;
     int failures = 0;
     int self_test = argc == 4 && strcmp(argv[1], "--self-test") == 0;
@@ -249,14 +268,16 @@ int main(int argc, char** argv)
     printf("%ld transitions\n", (long)count);
 
     /* 50 pixels make 150 bytes of a row, padded to 152 in storage. */
-    from = MakePicture(50, 30, 255, 128, 0);
-    to = MakePicture(50, 30, 0, 96, 255);
-    if (from == NULL || to == NULL) {
+    pictures[0][0] = MakePicture(50, 30, 0, 255, 128, 0);
+    pictures[0][1] = MakePicture(50, 30, 0, 0, 96, 255);
+    pictures[1][0] = MakePicture(50, 30, 1, 255, 128, 0);
+    pictures[1][1] = MakePicture(50, 30, 1, 0, 96, 255);
+    if (pictures[0][0] == NULL || pictures[0][1] == NULL || pictures[1][0] == NULL || pictures[1][1] == NULL) {
         fprintf(stderr, "out of memory\n");
         return 1;
     }
     if (self_test) {
-        failures = !SelfTest(&plugin, argv[3], from, to);
+        failures = !SelfTest(&plugin, argv[3], pictures);
         count = 0; /* nothing more to paint */
     }
     for (index = 0; index < count; ++index) {
@@ -274,13 +295,12 @@ int main(int argc, char** argv)
         if (LoadStringW(plugin.module, (UINT)(NPI_NAME_STRING_ID + index), name, 64) <= 0 ||
             WideCharToMultiByte(CP_UTF8, 0, name, -1, utf8, (int)sizeof utf8, NULL, NULL) == 0)
             strcpy(utf8, info.name);
-        painted = PlayTransition(&plugin, index, from, to, argc == 3 ? argv[2] : NULL);
+        painted = PlayTransition(&plugin, index, pictures[0][0], pictures[0][1], argc == 3 ? argv[2] : NULL);
         printf("%2ld %s (up to %u frames): %d frames painted\n", (long)index, utf8,
                (unsigned)info.max_frames, painted);
         if (painted != FRAMES) ++failures;
     }
-    free(from);
-    free(to);
+    for (index = 0; index < 4; ++index) free(pictures[index / 2][index % 2]);
     FreeLibrary(plugin.module);
     return failures == 0 ? 0 : 1;
 }

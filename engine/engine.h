@@ -15,7 +15,9 @@ namespace morvex {
 // format. The to-picture may have another size (clipped as the DLL clips); front ends normally give the same size.
 // 4-byte frames: colour bytes equal the DLL's frame of the same pictures, alpha 255. Row padding (stride beyond
 // width * pixel size) of a 4-byte canvas is left untouched. Returns false, writing nothing, for invalid arguments
-// (index, a/b, null rows, layouts that disagree).
+// (index, a/b, null rows, layouts that disagree). The frame's arithmetic is set up here (floating_point_environment.h):
+// the caller's floating-point state (rounding mode, exception masks, flushing of subnormals) changes no frame, and
+// the caller gets it back as it was.
 bool PaintPixels(int index, const SourcePicture& from, const SourcePicture& to, const TargetPicture& canvas,
                  std::uint32_t a, std::uint32_t b);
 

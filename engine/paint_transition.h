@@ -34,7 +34,9 @@ struct FramePictures {
 // Paints frame a of b (0 <= a < b <= entry.max_frames) onto the canvas's
 // rows: every pixel, and for a 3-byte canvas the row padding the frame
 // carries (pictures/row_padding.h). The geometry is called once, then the
-// executor chosen. A picture without pixels leaves the canvas as it was.
+// executor chosen, both in the exact arithmetic (floating_point_environment.h),
+// which the caller gets back as it had it. A picture without pixels leaves
+// the canvas as it was.
 void PaintTransition(const TransitionEntry& entry, const FramePictures& pictures, std::uint32_t a, std::uint32_t b,
                      Executor executor = Executor::kFastWhereItApplies);
 

@@ -19,8 +19,10 @@ extern "C" {
 
 #include "engine/catalogue/transition_list.h"
 #include "engine/engine.h"
+#include "engine/floating_point_environment.h"
 #include "frei0r/frame_choice.h"
-#include "plugin/floating_point_environment.h"
+#include "frei0r/parameters.h"
+#include "frei0r/plugin_name.h"
 
 #ifndef MORVEX_FREI0R_INDEX
 #error "MORVEX_FREI0R_INDEX names the transition this plug-in paints"
@@ -35,58 +37,18 @@ constexpr int kIndex = MORVEX_FREI0R_INDEX;
 static_assert(kIndex >= 0 && kIndex < morvex::kTransitionCount, "a catalogue index");
 constexpr const TransitionListing& kEntry = kTransitionList[kIndex];
 
-// "morvex-" and the slug: the name hosts list it by (GStreamer makes it the
-// element frei0r-mixer-morvex-<slug>).
-struct PluginName {
-    char text[64] = {};
-};
-constexpr int SlugLength()
-{
-    int n = 0;
-    while (kEntry.slug[n] != '\0') ++n;
-    return n;
-}
-static_assert(SlugLength() + 7 < 64, "the plug-in's name fits its buffer");
-constexpr PluginName MakePluginName()
-{
-    PluginName name;
-    const char prefix[] = "morvex-";
-    int n = 0;
-    for (int i = 0; prefix[i] != '\0'; ++i) name.text[n++] = prefix[i];
-    for (int i = 0; kEntry.slug[i] != '\0'; ++i) name.text[n++] = kEntry.slug[i];
-    return name;
-}
-constexpr PluginName kPluginName = MakePluginName();
+constexpr morvex::frei0r::FixedText kPluginName = morvex::frei0r::PluginName(kEntry.slug);
+static_assert(kPluginName.fits, "the plug-in's name fits its buffer");
+constexpr morvex::frei0r::FixedText kProgressExplanation = morvex::frei0r::ProgressExplanation();
+static_assert(kProgressExplanation.fits, "the progress parameter's explanation fits its buffer");
+constexpr morvex::frei0r::FixedText kFramesExplanation = morvex::frei0r::FramesExplanation(kEntry.max_frames);
+static_assert(kFramesExplanation.fits, "the frames parameter's explanation fits its buffer");
 
-// The frames parameter's explanation, with the row's own frame limit.
-struct FramesExplanation {
-    char text[160] = {};
-};
-constexpr FramesExplanation MakeFramesExplanation()
-{
-    FramesExplanation e;
-    int n = 0;
-    auto put = [&e, &n](const char* s) {
-        for (int i = 0; s[i] != '\0'; ++i) e.text[n++] = s[i];
-    };
-    char limit[6] = {};
-    int digits = 0;
-    for (unsigned v = kEntry.max_frames; v != 0; v /= 10) ++digits;
-    for (unsigned v = kEntry.max_frames, i = 0; v != 0; v /= 10, ++i)
-        limit[digits - 1 - static_cast<int>(i)] = static_cast<char>('0' + v % 10);
-    put("Frame count b as a fraction of the transition's limit of ");
-    put(limit);
-    put(" frames: b = max(1, round(frames * ");
-    put(limit);
-    put(")); 1, the default, gives all ");
-    put(limit);
-    return e;
-}
-constexpr FramesExplanation kFramesExplanation = MakeFramesExplanation();
-
-enum Parameter : int { kProgress = 0, kFrames = 1, kParameterCount = 2 };
-constexpr double kDefaultProgress = 0.0;
-constexpr double kDefaultFrames = 1.0;
+using morvex::frei0r::kDefaultFrames;
+using morvex::frei0r::kDefaultProgress;
+using morvex::frei0r::kFrames;
+using morvex::frei0r::kParameterCount;
+using morvex::frei0r::kProgress;
 
 struct Instance {
     std::int32_t width;
@@ -136,14 +98,12 @@ void f0r_get_param_info(f0r_param_info_t* info, int param_index)
     if (info == nullptr) return;
     switch (param_index) {
     case kProgress:
-        info->name = "progress";
+        info->name = morvex::frei0r::kProgressName;
         info->type = F0R_PARAM_DOUBLE;
-        info->explanation =
-            "How far the transition has come, 0 to 1: animate it from 0 to 1 over the transition. "
-            "Shows frame a = min(b - 1, floor(progress * b)) of the b frames";
+        info->explanation = kProgressExplanation.text;
         break;
     case kFrames:
-        info->name = "frames";
+        info->name = morvex::frei0r::kFramesName;
         info->type = F0R_PARAM_DOUBLE;
         info->explanation = kFramesExplanation.text;
         break;
@@ -190,12 +150,17 @@ void f0r_update2(f0r_instance_t instance, double /*time*/, const std::uint32_t* 
 {
     if (instance == nullptr || inframe1 == nullptr || inframe2 == nullptr || outframe == nullptr) return;
     const auto& self = *static_cast<const Instance*>(instance);
-    // Frames independent of the host's rounding mode and exception masks,
-    // which it gets back as it had them.
-    const morvex::ExactArithmeticScope exact_arithmetic;
     const morvex::PictureLayout layout = FrameLayout(self);
-    const std::uint32_t b = morvex::frei0r::FrameCount(self.frames, kEntry.max_frames);
-    const std::uint32_t a = morvex::frei0r::FrameForProgress(self.progress, b);
+    std::uint32_t a = 0, b = 1;
+    {
+        // The frame the parameters choose, like the frame itself (which
+        // PaintPixels paints in the same arithmetic), independent of the
+        // host's rounding mode and exception masks; the host gets them back
+        // as it had them.
+        const morvex::ExactArithmeticScope exact_arithmetic;
+        b = morvex::frei0r::FrameCount(self.frames, kEntry.max_frames);
+        a = morvex::frei0r::FrameForProgress(self.progress, b);
+    }
     const morvex::SourcePicture from{reinterpret_cast<const std::uint8_t*>(inframe1), layout};
     const morvex::SourcePicture to{reinterpret_cast<const std::uint8_t*>(inframe2), layout};
     const morvex::TargetPicture canvas{reinterpret_cast<std::uint8_t*>(outframe), layout};

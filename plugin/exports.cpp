@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 
-#include "plugin/floating_point_environment.h"
 #include "plugin/handle_registry.h"
 #include "plugin/paint_frame.h"
 #include "engine/catalogue/transition_catalogue.h"
@@ -100,8 +99,8 @@ NPI_EXPORT int32_t NPI_CALL npiGetFrame(NpiHandle handle, uint32_t a, uint32_t b
     if (frame == nullptr) return static_cast<int32_t>(morvex::DibSize(transition->from_image));
     const morvex::TransitionEntry& entry = *transition->entry;
     if (b > entry.max_frames || a >= b) return morvex::Refuse(morvex::Refusal::kBadArgument, NPI_OUT_OF_RANGE);
-    // In the arithmetic environment that fixes every frame.
-    const morvex::ExactArithmeticScope exact_arithmetic;
+    // The engine paints in the arithmetic that fixes every frame and gives
+    // the host its floating-point state back as it was.
     const std::int32_t painted = morvex::PaintFrame(entry, static_cast<morvex::PackedImage*>(frame),
                                                     transition->from_image, transition->to_image, a, b);
     return painted != 0 ? NPI_OK : morvex::Refuse(morvex::Refusal::kUnsupportedPicture, NPI_FAILED);

@@ -49,17 +49,18 @@ std::int32_t PaintFrame(const TransitionEntry& entry, PackedImage* canvas, const
         case RefusedFrame::kCopied: PrepareCopyCanvas(canvas, from); break;
         // Only the header: a canvas with a header that cannot be drawn
         // takes neither the white nor the to-picture.
-        case RefusedFrame::kHeader: PrepareBlankCanvas(canvas, from, to); break;
+        case RefusedFrame::kHeader: PrepareBlankCanvas(canvas, from); break;
         case RefusedFrame::kUntouched: break;
         }
         return 0;
     }
-    // A copy canvas starts with everything before the rows; a blank one
-    // with the header alone (masks, colour table and the gap keep what the
-    // buffer held).
-    const std::size_t before_rows = entry.canvas == CanvasKind::kCopy ? static_cast<std::size_t>(f.from.pixel_offset)
-                                                                      : ReadU32(from, kBiSize);
-    std::memcpy(canvas, from, before_rows);
+    // A copy canvas starts with everything before the rows (the engine
+    // copies the rows); a blank one with the header alone (masks, colour
+    // table and the gap keep what the buffer held).
+    if (entry.canvas == CanvasKind::kCopy)
+        std::memcpy(canvas, from, static_cast<std::size_t>(f.from.pixel_offset));
+    else
+        PrepareBlankCanvas(canvas, from);
     PaintTransition(entry, f.pictures, a, b, f.uncompressed ? executor : Executor::kPlain);
     return 1;
 }

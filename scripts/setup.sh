@@ -14,6 +14,13 @@ packages=(
     wine wine32:i386 wine64
     # the package's check: the DLLs' debug files found through .gnu_debuglink
     gdb
+    # morvex.lib in the short import format (llvm-dlltool), read back by
+    # llvm-readobj; the package's Visual Studio-style consumer: clang-cl,
+    # lld-link, llvm-mt and llvm-rc; the zips written by Python's zipfile
+    llvm-14 lld-14 clang-14 python3
+    # the Debian packages: cpack's dependencies (dpkg-shlibdeps, file) and
+    # their check (lintian)
+    dpkg-dev file lintian
     locales
     # morvex-render: picture input and scaling (libvips), output codecs, label
     # text and a font with Japanese glyphs; libjpeg for the tests' fixtures
@@ -24,6 +31,9 @@ packages=(
     # -good, videoconvert in -base) and decode melt's video with ffmpeg; the
     # benchmark times frei0r's own mixers beside them
     frei0r-plugins-dev frei0r-plugins melt
+    # their Kdenlive descriptions' tests: Kdenlive's own descriptions (its
+    # data, not the editor) beside them, both read with libxml2
+    kdenlive-data libxml2-dev
     gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
     # GIF output, one frame at a time: palettes and the GIF writer
     libimagequant-dev libcgif-dev
@@ -50,6 +60,11 @@ packages=(
     # Chromium driven through chromedriver by selenium for the page's
     # tests (tsc checks the module's TypeScript declarations)
     emscripten nodejs node-typescript chromium chromium-driver python3-selenium
+    # the Python package: its wheel built offline by setuptools through CMake
+    # with pybind11, and its tests in a fresh venv of Debian's Python with
+    # the system's NumPy, pytest, mypy and the recipes' PyAV, OpenCV, Pillow
+    python3-dev python3-venv python3-pip python3-setuptools python3-wheel python3-pybind11 pybind11-dev
+    python3-numpy python3-pytest mypy python3-av python3-opencv python3-pil
 )
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

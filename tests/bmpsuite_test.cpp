@@ -65,7 +65,8 @@ TEST(BmpSuite, EveryFileIsRefusedPaintedOrFailedAsItsHeaderSays)
             picture.resize(std::max<std::size_t>(picture.size(), static_cast<std::size_t>(size)), 0);
             const bool drawable = Drawable(picture);
             for (int index = 0; index < morvex::kTransitionCount; ++index) {
-                for (const auto& [a, b] : {std::pair{0u, 1u}, std::pair{17u, 31u}}) {
+                const std::uint32_t limit = morvex::kTransitionList[index].max_frames;
+                for (const auto& [a, b] : {std::pair{0u, 1u}, std::pair{limit * 17 / 31, limit}}) {
                     EXPECT_EQ(FrameResult(picture, partner, index, a, b), drawable ? 0 : -1)
                         << name << " as from, row " << index;
                     EXPECT_EQ(FrameResult(partner, picture, index, a, b), drawable || BlankCanvas(index) ? 0 : -1)

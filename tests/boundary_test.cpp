@@ -74,13 +74,52 @@ TEST(Describe, TransitionRecords)
         EXPECT_EQ(std::string(reinterpret_cast<char*>(record), want.size()), want) << "index " << index;
         EXPECT_EQ(record[want.size()], 0);
         for (std::size_t i = want.size() + 1; i < 29; ++i) EXPECT_EQ(record[i], 0x5A) << "name byte " << i;
-        EXPECT_EQ(record[29], 31);
+        EXPECT_EQ(record[29], morvex::kTransitionList[index].max_frames);
         EXPECT_EQ(record[30], 0);
         for (std::size_t i = 31; i < sizeof record; ++i) EXPECT_EQ(record[i], 0x5A) << "byte " << i;
     }
     // The two random-bar names are kept exactly as hosts know them.
     EXPECT_STREQ(morvex::kTransitionList[19].name, "水平ランバムバー");
     EXPECT_STREQ(morvex::kTransitionList[20].name, "垂直ランバムバー");
+}
+
+// The native library's string table: the catalogue's names, slugs and
+// descriptions by the DLL's string ids; a string whole or not at all.
+TEST(Describe, NativeStringTable)
+{
+    const auto load = [](std::uint32_t id) {
+        char buffer[256];
+        const std::int32_t length = npiLoadString(id, buffer, sizeof buffer);
+        EXPECT_EQ(static_cast<std::size_t>(length), std::strlen(buffer)) << "id " << id;
+        return std::string(buffer);
+    };
+    for (int index = 0; index < morvex::kTransitionCount; ++index) {
+        const morvex::TransitionListing& entry = morvex::kTransitionList[index];
+        const std::uint32_t i = static_cast<std::uint32_t>(index);
+        EXPECT_EQ(load(NPI_NAME_STRING_ID + i), entry.name);
+        EXPECT_EQ(load(NPI_SLUG_STRING_ID + i), entry.slug);
+        EXPECT_EQ(load(NPI_DESCRIPTION_STRING_ID + i), entry.description);
+    }
+    const std::uint32_t count = NPI_TRANSITION_COUNT;
+    for (const std::uint32_t id : {0u, 30000u, NPI_NAME_STRING_ID + count, NPI_SLUG_STRING_ID + count,
+                                   NPI_DESCRIPTION_STRING_ID + count, 0xFFFFFFFFu}) {
+        EXPECT_EQ(load(id), "") << "id " << id;
+        EXPECT_EQ(npiLoadString(id, nullptr, 0), 0) << "id " << id;
+    }
+    // "circle-in": 9 bytes.
+    struct Case {
+        std::uint32_t size;
+        const char* written;  // null: the buffer untouched
+    } cases[] = {{64, "circle-in"}, {10, "circle-in"}, {9, ""}, {1, ""}, {0, nullptr}};
+    for (const Case& c : cases) {
+        char buffer[64];
+        std::memset(buffer, '#', sizeof buffer);
+        EXPECT_EQ(npiLoadString(NPI_SLUG_STRING_ID + 4, buffer, c.size), 9) << "size " << c.size;
+        std::string want(sizeof buffer, '#');
+        if (c.written != nullptr) want.replace(0, std::strlen(c.written) + 1, std::string(c.written) + '\0');
+        EXPECT_EQ(std::string(buffer, sizeof buffer), want) << "size " << c.size;
+    }
+    EXPECT_EQ(npiLoadString(NPI_SLUG_STRING_ID + 4, nullptr, 64), 9);
 }
 
 TEST(Handles, InitializeRefusesWhatItCannotHold)
@@ -160,10 +199,13 @@ TEST(Handles, FrameCodes)
     const NpiHandle h = npiInitialize(from.data(), to.data(), NPI_TRANSITION_COUNT - 1);  // the last row
     ASSERT_NE(h, 0u);
     EXPECT_EQ(npiGetFrame(h, 99, 1, nullptr), 40 + 4 * 16) << "size query ignores a and b";
+    // With the frame limit of 31: 30 of 31 paints, 0 of 32 and 31 of 31 do not.
+    const std::uint32_t limit = morvex::kTransitionList[NPI_TRANSITION_COUNT - 1].max_frames;
     struct Case {
         std::uint32_t a, b;
         int result;
-    } cases[] = {{0, 0, 4}, {30, 31, 0}, {0, 32, 4}, {31, 31, 4}, {0xFFFFFFFFu, 1, 4}, {0, 0xFFFFFFFFu, 4}, {0, 1, 0}};
+    } cases[] = {{0, 0, 4},          {limit - 1, limit, 0}, {0, limit + 1, 4}, {limit, limit, 4},
+                 {0xFFFFFFFFu, 1, 4}, {0, 0xFFFFFFFFu, 4},  {0, 1, 0}};
     for (const Case& c : cases) EXPECT_EQ(npiGetFrame(h, c.a, c.b, frame.data()), c.result) << c.a << "/" << c.b;
     for (std::size_t i = from.bytes.size(); i < frame.bytes.size(); ++i) ASSERT_EQ(frame.bytes[i], kBufferPattern);
     npiCloseHandle(h);

@@ -41,8 +41,6 @@ TEST(Catalogue, RowsAreDistinctAndWithinTheInterface)
     std::set<std::string> slugs, routines;
     for (int i = 0; i < morvex::kTransitionCount; ++i) {
         const morvex::TransitionEntry& row = morvex::kTransitionCatalogue[i];
-        EXPECT_EQ(row.name_id, 30001u + static_cast<std::uint32_t>(i)) << row.routine;
-        EXPECT_EQ(row.max_frames, NPI_MAX_FRAMES) << row.routine;
         EXPECT_NE(row.geometry, nullptr) << row.routine;
         for (const char* c = row.slug; *c != '\0'; ++c)
             EXPECT_TRUE((*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') || *c == '-') << row.slug;

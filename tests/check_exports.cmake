@@ -4,7 +4,10 @@
 # EXPORTS lines, "name @ordinal"). Anything more is an internal that a
 # program could bind to and the library could then never change.
 #
-#   cmake -DNM=... -DLIBRARY=libmorvex.so -DEXPORTS=plugin/morvex.def -P check_exports.cmake
+# ALSO names calls the library exports beyond that list (the native
+# library's string table, which a DLL carries as a resource).
+#
+#   cmake -DNM=... -DLIBRARY=libmorvex.so -DEXPORTS=plugin/morvex.def [-DALSO=npiLoadString] -P check_exports.cmake
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
     OUTPUT_VARIABLE table ERROR_VARIABLE errors RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -32,6 +35,7 @@ endforeach()
 if(NOT wanted)
     message(FATAL_ERROR "${EXPORTS} lists no exports")
 endif()
+list(APPEND wanted ${ALSO})
 
 list(SORT exported)
 list(SORT wanted)

@@ -41,6 +41,22 @@ TEST(CircleIn, TallPictureIsAsCompleteAtTheBottomAsAtTheTop)
                  {{2, {2, 2}}, {3, {0, 4}}, {4, {0, 4}}, {5, {0, 4}}, {6, {0, 4}}, {7, {0, 4}}, {8, {0, 4}}, {9, {0, 4}}});
 }
 
+TEST(CircleIn, DiameterIsTheProductOfTheDiagonalAndBMinusAFirst)
+{
+    // 12 x 5, frame 10 of 25: Dg = sqrt(144 + 25) = 13 exactly. Product
+    // first, 13 x 15 = 195 and 195 / 26 = 7.5 exactly, so g = Round(7.5) =
+    // 8. (Fraction first, 15 / 26 is held as a double just below 15/26,
+    // 13 times it is 7.499999999999999 and g would be 7: rows 0 .. 4 would
+    // keep 4..8, 3..8, 3..8, 3..8, 4..8.) With g = 8: r2 = 16, hg = 4,
+    // centre (6, 2): rows -2 .. 5, so 0 .. 4; o = -2 .. 2 gives u =
+    // trunc(2 sqrt(16 - o^2)) = 6, 7, 8, 7, 6 from x0 = 6 - u div 2 = 3, 3,
+    // 2, 3, 3.
+    for (bool top_down : {false, true}) {
+        const Picture from(Plain24(12, 5, top_down, 37)), to(Plain24(12, 5, !top_down, 38));
+        ExpectChords(from, to, 10, 25, {{0, {3, 9}}, {1, {3, 10}}, {2, {2, 10}}, {3, {3, 10}}, {4, {3, 9}}});
+    }
+}
+
 TEST(CircleIn, LateFramesOfSmallPicturesShowTheToPicture)
 {
     // 3 x 3, last of 31: g = Round(4.24 / 32) = 0, no row touched.

@@ -123,7 +123,8 @@ TEST(DibLayout, AddressesRowsInBothOrdersPastTheColourTable)
         EXPECT_EQ(g.stride, 16u);
         EXPECT_EQ(g.pixel_offset, 52u);
         for (int y = 0; y < 4; ++y)
-            EXPECT_EQ(morvex::PictureRow(picture.data(), g, y), picture.data() + picture.RowOffset(y))
+            EXPECT_EQ(g.pixel_offset + static_cast<std::uint64_t>(morvex::RowOffset(morvex::PixelLayout(g), y)),
+                      picture.RowOffset(y))
                 << "top_down " << top_down << " row " << y;
     }
 }

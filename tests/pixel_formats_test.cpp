@@ -140,7 +140,7 @@ TEST_P(PixelFormatsMatchTheDll, EveryFormatAndExecutorOnRandomPictures)
         for (const PixelFormat format : {PixelFormat::kBgr24, PixelFormat::kBgra32, PixelFormat::kRgba32}) {
             const Pixels from_pixels = Convert(from, random, format, true);
             const Pixels to_pixels = Convert(to, random, format, false);
-            for (const std::uint32_t b : {1u, 4u, 31u})
+            for (const std::uint32_t b : {1u, std::min<std::uint32_t>(4, entry.max_frames), std::uint32_t{entry.max_frames}})
                 for (std::uint32_t a = 0; a < b; ++a) {
                     std::vector<std::uint8_t> dib_frame(from.bytes.size(), kPattern);
                     ASSERT_EQ(morvex::PaintFrame(entry, dib_frame.data(), from.data(), to.data(), a, b), 1);

@@ -2,10 +2,9 @@
 // nothing else is written.
 #include <gtest/gtest.h>
 
-#include "support/test_name.h"
-
-#include "plugin/dib/rect24.h"
+#include "engine/pictures/rectangles.h"
 #include "support/frame_check.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -13,17 +12,24 @@ using morvex_test::Picture;
 using morvex_test::PictureLayout;
 using morvex_test::TestName;
 
-PictureLayout Layout(std::int32_t w, std::int32_t h, bool top_down = false, std::uint32_t seed = 1,
-                 std::uint16_t bpp = 24)
+PictureLayout Layout(std::int32_t w, std::int32_t h, bool top_down, std::uint32_t seed)
 {
-    PictureLayout s;
-    s.width = w;
-    s.height = h;
-    s.top_down = top_down;
-    s.seed = seed;
-    s.bit_count = bpp;
-    return s;
+    return morvex_test::Plain24(w, h, top_down, seed);
 }
+
+// The test picture's rows as the engine addresses them.
+morvex::PictureLayout Rows(const Picture& p)
+{
+    morvex::PictureLayout l;
+    l.width = p.layout.width;
+    l.height = p.layout.height;
+    l.stride = static_cast<std::int64_t>(morvex_test::Stride(p.layout));
+    l.top_down = p.layout.top_down;
+    l.format = morvex::PixelFormat::kBgr24;
+    return l;
+}
+morvex::TargetPicture Target(Picture& p) { return {p.data() + p.PixelOffset(), Rows(p)}; }
+morvex::SourcePicture Source(const Picture& p) { return {p.data() + p.PixelOffset(), Rows(p)}; }
 
 // Every byte of dst outside the pixels (dx0 .. dx0+w-1, dy0 .. dy0+h-1) is
 // unchanged; inside, pixel (x, y) equals src pixel (x - dx0 + sx0, y - dy0 + sy0).
@@ -57,10 +63,10 @@ TEST_P(CopyRect24Clipping, CopiesTheClippedRectangle)
 {
     const CopyCase& c = GetParam();
     for (bool src_top_down : {false, true}) {
-        Picture src(Layout(40, 6, src_top_down, 2));
+        const Picture src(Layout(40, 6, src_top_down, 2));
         Picture dst(Layout(40, 6, !src_top_down, 3));
         const Picture before = dst;
-        EXPECT_EQ(morvex::CopyRect24(dst.data(), c.dx, c.dy, c.w, c.h, src.data(), c.sx, c.sy), 1);
+        morvex::CopyRect24(Target(dst), c.dx, c.dy, c.w, c.h, Source(src), c.sx, c.sy);
         ExpectCopied(before, dst, src, c.want_dx, c.want_dy, c.want_w, c.want_h, c.want_sx, c.want_sy);
     }
 }
@@ -94,27 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CopyRect24, SmallerSourceIsNeverReadPastItsRows)
 {
-    Picture src(Layout(5, 3, false, 4));
+    const Picture src(Layout(5, 3, false, 4));
     Picture dst(Layout(9, 7, true, 5));
     const Picture before = dst;
-    EXPECT_EQ(morvex::CopyRect24(dst.data(), 2, 1, 9, 7, src.data(), 0, 0), 1);
+    morvex::CopyRect24(Target(dst), 2, 1, 9, 7, Source(src), 0, 0);
     ExpectCopied(before, dst, src, 2, 1, 5, 3, 0, 0);
-}
-
-TEST(CopyRect24, FailsWithoutWritingForOtherDepthsOrMissingPictures)
-{
-    Picture good(Layout(4, 4, false, 6));
-    for (std::uint16_t bpp : {8, 16, 32}) {
-        Picture other(Layout(4, 4, false, 7, bpp));
-        Picture dst = good;
-        EXPECT_EQ(morvex::CopyRect24(dst.data(), 0, 0, 4, 4, other.data(), 0, 0), 0);
-        EXPECT_EQ(dst.bytes, good.bytes);
-        Picture other_dst = other;
-        EXPECT_EQ(morvex::CopyRect24(other_dst.data(), 0, 0, 4, 4, good.data(), 0, 0), 0);
-        EXPECT_EQ(other_dst.bytes, other.bytes);
-    }
-    EXPECT_EQ(morvex::CopyRect24(nullptr, 0, 0, 4, 4, good.data(), 0, 0), 0);
-    EXPECT_EQ(morvex::CopyRect24(good.data(), 0, 0, 4, 4, nullptr, 0, 0), 0);
 }
 
 struct FillCase {
@@ -131,11 +121,12 @@ TEST(FillRect24, FillsTheClippedRectangleAndNoPadding)
         {38, 5, 10, 10, 38, 5, 2, 1},
         {40, 0, 5, 5, 0, 0, 0, 0},
         {0, 0, 0, 0, 0, 0, 0, 0},
+        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, 0, 0, 0},
     };
     for (const FillCase& c : cases) {
         Picture picture(Layout(40, 6, c.x % 2 == 0, 8));
         const Picture before = picture;
-        EXPECT_EQ(morvex::FillRect24(picture.data(), 0x00336699u, c.x, c.y, c.w, c.h), 1);
+        morvex::FillRect24(Target(picture), 0x00336699u, c.x, c.y, c.w, c.h);
         for (std::size_t i = 0; i < before.bytes.size(); ++i) {
             std::uint8_t want = before.bytes[i];
             for (int y = c.want_y; y < c.want_y + c.want_h; ++y)
@@ -147,13 +138,29 @@ TEST(FillRect24, FillsTheClippedRectangleAndNoPadding)
     }
 }
 
-TEST(FillRect24, FailsWithoutWritingForOtherDepths)
+// 4-byte pixels take the colour in their own channel order, opaque; the
+// row padding stays.
+TEST(FillRect24, FourBytePixelsAreOpaqueInTheirChannelOrder)
 {
-    Picture picture(Layout(4, 4, false, 9, 32));
-    const Picture before = picture;
-    EXPECT_EQ(morvex::FillRect24(picture.data(), 0x00FFFFFFu, 0, 0, 4, 4), 0);
-    EXPECT_EQ(picture.bytes, before.bytes);
-    EXPECT_EQ(morvex::FillRect24(nullptr, 0, 0, 0, 1, 1), 0);
+    struct Case {
+        morvex::PixelFormat format;
+        std::uint8_t pixel[4];
+    } cases[] = {{morvex::PixelFormat::kBgra32, {0x33, 0x66, 0x99, 0xFF}},
+                 {morvex::PixelFormat::kRgba32, {0x99, 0x66, 0x33, 0xFF}}};
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> rows(2 * 16, 0x5A);
+        morvex::PictureLayout l;
+        l.width = 3;
+        l.height = 2;
+        l.stride = 16;
+        l.format = c.format;
+        morvex::FillRect24({rows.data(), l}, 0x00336699u, 1, 0, 5, 2);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::size_t x = i % 16 / 4;
+            const std::uint8_t want = x == 1 || x == 2 ? c.pixel[i % 4] : 0x5A;
+            ASSERT_EQ(rows[i], want) << "format " << static_cast<int>(c.format) << ", byte " << i;
+        }
+    }
 }
 
 }  // namespace

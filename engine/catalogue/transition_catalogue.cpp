@@ -5,8 +5,7 @@
 namespace morvex {
 
 const TransitionEntry kTransitionCatalogue[kTransitionCount] = {
-#define MORVEX_TRANSITION(index, id, name, slug, description, canvas, max_frames, geometry, refused) \
-    {kTransitionList[index], geometry},
+#define MORVEX_TRANSITION(index, name, slug, description, canvas, geometry, ...) {kTransitionList[index], geometry},
 #include "engine/catalogue/transitions.inc"
 #undef MORVEX_TRANSITION
 };

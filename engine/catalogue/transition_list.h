@@ -14,7 +14,7 @@
 namespace morvex {
 
 struct TransitionListing {
-    std::uint32_t name_id;     // string-table id
+    std::uint32_t name_id;     // string-table id: NPI_NAME_STRING_ID + index
     const char* name;          // UTF-8, as the string table holds it
     const char* slug;          // ASCII, for file names and command lines
     const char* description;   // one line of English: what is seen
@@ -24,12 +24,23 @@ struct TransitionListing {
     const char* routine;       // the geometry's name, e.g. "SlideInH": names test cases and benchmark rows
 };
 
+// A row's last columns, `refused` and the optional frame limit, arrive
+// together as the rest of the row; each is picked out with a filler after
+// it, so that a row without a frame limit takes NPI_MAX_FRAMES.
+#define MORVEX_REFUSED_COLUMN(refused, ...) RefusedFrame::k##refused
+#define MORVEX_FRAME_LIMIT_COLUMN(refused, max_frames, ...) max_frames
+
 constexpr TransitionListing kTransitionList[] = {
-#define MORVEX_TRANSITION(index, id, name, slug, description, canvas, max_frames, geometry, refused) \
-    {id, name, slug, description, CanvasKind::k##canvas, RefusedFrame::k##refused, max_frames, #geometry},
+#define MORVEX_TRANSITION(index, name, slug, description, canvas, geometry, ...)                                   \
+    {NPI_NAME_STRING_ID + (index), name, slug, description, CanvasKind::k##canvas,                                \
+     MORVEX_REFUSED_COLUMN(__VA_ARGS__, filler), MORVEX_FRAME_LIMIT_COLUMN(__VA_ARGS__, NPI_MAX_FRAMES, filler), \
+     #geometry},
 #include "engine/catalogue/transitions.inc"
 #undef MORVEX_TRANSITION
 };
+
+#undef MORVEX_REFUSED_COLUMN
+#undef MORVEX_FRAME_LIMIT_COLUMN
 
 constexpr int kTransitionCount = static_cast<int>(sizeof kTransitionList / sizeof kTransitionList[0]);
 static_assert(kTransitionCount == NPI_TRANSITION_COUNT, "the catalogue and the interface's count agree");
@@ -47,6 +58,16 @@ constexpr bool IndicesInOrder()
     return true;
 }
 static_assert(IndicesInOrder(), "transitions.inc lists the entries by index, from 0");
+
+// A frame count travels in TransitionInfo's byte and never exceeds the
+// interface's limit.
+constexpr bool FrameLimitsWithinTheInterface()
+{
+    for (const TransitionListing& t : kTransitionList)
+        if (t.max_frames < 1 || t.max_frames > NPI_MAX_FRAMES) return false;
+    return true;
+}
+static_assert(FrameLimitsWithinTheInterface(), "every frame limit lies within 1 .. NPI_MAX_FRAMES");
 
 // A copy canvas is prepared before any copy can fail, so a refused frame
 // holds the copied from-picture exactly when the canvas is a copy.

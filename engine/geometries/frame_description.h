@@ -15,6 +15,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "engine/catalogue/canvas_kind.h"
 #include "engine/frame_conventions.h"
 
 namespace morvex {
@@ -37,10 +38,11 @@ struct RectCopy {
     std::int32_t dx, dy, w, h, sx, sy;
 };
 
-// Picture row y keeps the picture's pixels x0 .. x1 - 1 in place (none when
-// x1 <= x0), with 0 <= x0 and x1 <= W; the rest of the row is the canvas's
-// background. The runs come from a per-row formula of the geometry's own,
-// over parameters of its own type, filled a batch of rows per call.
+// Picture row y keeps the picture's pixels x0 .. x1 - 1 in place, with
+// 0 <= x0 <= x1 <= W (none when x1 = x0); the rest of the row is the
+// canvas's background. The runs come from a per-row formula of the
+// geometry's own, over parameters of its own type, filled a batch of rows
+// per call.
 struct RowRuns {
     static constexpr int kBatchRows = 256;      // the most rows one call fills
     static constexpr int kParameterBytes = 64;  // room for a geometry's parameters
@@ -77,13 +79,18 @@ private:
 };
 
 // One-pixel bars, each from the picture while its value (bar_random.h) is
-// at most the threshold, else the canvas's background.
+// at most the threshold, else the canvas's background. The threshold lies
+// within the values' range, 0 .. 32767.
 struct Bars {
     WhichPicture picture = WhichPicture::kFrom;
     std::int64_t threshold = 0;
 };
 
 struct FrameDescription {
+    // How the frame starts: the entry's canvas column, set before its
+    // geometry fills the rest.
+    CanvasKind canvas = CanvasKind::kCopy;
+
     enum Kind {
         kRectangles,      // `copies` in order, a later one over an earlier one
         kRowRuns,         // `runs`: one run per row
@@ -94,17 +101,26 @@ struct FrameDescription {
     // Enough for the checkerboards' cells: 12 bands of at most 6.
     static constexpr int kMaxCopies = 72;
     int copy_count = 0;
+    int lost_copies = 0;  // added past kMaxCopies, and so never drawn
     RectCopy copies[kMaxCopies];
 
     RowRuns runs;
     Bars bars;
 
+    // The picture under everything the description lays over the canvas:
+    // the from-picture on a copy canvas (its row padding with it), the
+    // to-picture on a blank one (white where it does not reach).
+    WhichPicture Background() const { return canvas == CanvasKind::kCopy ? WhichPicture::kFrom : WhichPicture::kTo; }
+
     // No geometry adds more than kMaxCopies (the checkerboards, the most,
-    // add 66); one that did would lose copies, which its tests show as
-    // wrong pixels.
+    // add 66); one that did would lose copies, which the description check
+    // names (description_check.h).
     void Add(const RectCopy& copy)
     {
-        if (copy_count < kMaxCopies) copies[copy_count++] = copy;
+        if (copy_count < kMaxCopies)
+            copies[copy_count++] = copy;
+        else
+            ++lost_copies;
     }
 };
 

@@ -9,7 +9,7 @@
 
 namespace morvex {
 
-#define MORVEX_TRANSITION(index, id, name, slug, description, canvas, max_frames, geometry, refused) \
+#define MORVEX_TRANSITION(index, name, slug, description, canvas, geometry, ...) \
     void geometry(const FrameArgs&, FrameDescription*);
 #include "engine/catalogue/transitions.inc"
 #undef MORVEX_TRANSITION

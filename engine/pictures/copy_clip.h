@@ -1,6 +1,7 @@
 // The clipping of a rectangle copy between two pictures, as one pure
-// function: CopyRect uses it to copy, and the fast executor to know which
-// canvas pixels a copy covers without copying.
+// function: the rectangle primitives (rectangles.h) use it to copy and to
+// fill, and the fast executor to know which canvas pixels a copy covers
+// without copying.
 #ifndef MORVEX_ENGINE_PICTURES_COPY_CLIP_H
 #define MORVEX_ENGINE_PICTURES_COPY_CLIP_H
 

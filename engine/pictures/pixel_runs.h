@@ -1,4 +1,4 @@
-// Runs of pixels copied or filled within one row: with row_stores.h, which
+// Runs of pixels copied within one row: with row_stores.h, which
 // streams them, the only code that knows a pixel's size. A 4-byte run is
 // written opaque (alpha 255) whatever the source's alpha; a 3-byte run is a
 // plain block copy.
@@ -24,10 +24,6 @@ inline void CopyPixelBytes(std::uint8_t* dst, const std::uint8_t* src, std::size
     else
         CopyOpaque(dst, src, bytes);
 }
-
-// Paints `bytes` bytes of pixels white (and opaque): every byte 0xFF in
-// every format.
-inline void FillWhiteBytes(std::uint8_t* dst, std::size_t bytes) { std::memset(dst, 0xFF, bytes); }
 
 }  // namespace morvex
 

@@ -81,10 +81,18 @@ extern "C" {
 #define NPI_CALL
 #endif
 
-/* Empty for every host. (The plug-in's own build elsewhere than on
- * Windows marks the exports visible with it.) */
+/* How the seven functions are declared. By default as plain functions,
+ * right for every host: one that resolves them at run time, and one that
+ * links an import library (the call then goes through a small jump the
+ * library supplies). A host on Windows that links an import library may
+ * define MORVEX_IMPORT before including this header: the functions are
+ * then declared __declspec(dllimport), and each call reads the address
+ * from the import table directly. (The plug-in's own build elsewhere than
+ * on Windows marks the exports visible with this macro.) */
 #if defined(MORVEX_BUILDING_PLUGIN) && !defined(_WIN32)
 #define NPI_EXPORT __attribute__((visibility("default")))
+#elif defined(MORVEX_IMPORT) && defined(_WIN32)
+#define NPI_EXPORT __declspec(dllimport)
 #else
 #define NPI_EXPORT
 #endif
@@ -93,9 +101,9 @@ extern "C" {
  * one major version nothing a host relies on changes: the seven exports,
  * their arguments and codes, the string ids, the frames. */
 #define MORVEX_VERSION_MAJOR 0
-#define MORVEX_VERSION_MINOR 1
+#define MORVEX_VERSION_MINOR 2
 #define MORVEX_VERSION_PATCH 0
-#define MORVEX_VERSION_STRING "0.1.0"
+#define MORVEX_VERSION_STRING "0.2.0"
 
 /* A transition handle: the address of the plug-in's object, 0 for none. */
 typedef uintptr_t NpiHandle;
@@ -162,6 +170,19 @@ NPI_EXPORT void NPI_CALL npiCloseHandle(NpiHandle handle);
  * window handle (HWND), pointer-sized. */
 NPI_EXPORT int32_t NPI_CALL npiConfigDialog(uintptr_t parent, uint32_t flags);
 
+/* The native library (libmorvex.so) only: its string table, which a DLL
+ * carries as a resource (read there with LoadStringW), by the same ids and
+ * in UTF-8: the name at NPI_NAME_STRING_ID + index, the slug at
+ * NPI_SLUG_STRING_ID + index, the description at NPI_DESCRIPTION_STRING_ID
+ * + index. Returns the string's length in bytes without its NUL, 0 for an
+ * id the table does not hold. With a buffer and size > length it writes
+ * the string and a NUL; with a smaller size only a NUL (never a cut
+ * string); buffer NULL or size 0 writes nothing. A host that finds no
+ * such export (another plug-in, a DLL) goes without. */
+#if !defined(_WIN32)
+NPI_EXPORT int32_t NPI_CALL npiLoadString(uint32_t id, char* buffer, uint32_t size);
+#endif
+
 /* Pointer types for hosts that resolve the exports at run time
  * (GetProcAddress, dlsym). */
 typedef uint32_t(NPI_CALL* npiGetSupportedVerFn)(void);
@@ -171,6 +192,7 @@ typedef NpiHandle(NPI_CALL* npiInitializeFn)(const void*, const void*, int32_t);
 typedef int32_t(NPI_CALL* npiGetFrameFn)(NpiHandle, uint32_t, uint32_t, void*);
 typedef void(NPI_CALL* npiCloseHandleFn)(NpiHandle);
 typedef int32_t(NPI_CALL* npiConfigDialogFn)(uintptr_t, uint32_t);
+typedef int32_t(NPI_CALL* npiLoadStringFn)(uint32_t, char*, uint32_t);
 
 /* NPI_PROC(type, address) turns what GetProcAddress returns into one of the
  * pointer types above, in C and C++, without -Wcast-function-type warnings:

@@ -1,5 +1,5 @@
-// The two ways a DIB frame starts, on packed pictures: a copy of the whole
-// from-picture, or its header with the to-picture on white.
+// What a DIB frame holds outside the rows the engine paints: a copy canvas
+// starts as the whole packed from-picture, a blank one as its header alone.
 #ifndef MORVEX_PLUGIN_DIB_PACKED_CANVAS_H
 #define MORVEX_PLUGIN_DIB_PACKED_CANVAS_H
 
@@ -10,11 +10,11 @@ namespace morvex {
 // Copies the whole packed from-picture, DibSize(from) bytes, into the canvas.
 void PrepareCopyCanvas(PackedImage* canvas, const PackedImage* from);
 
-// Copies the from-picture's header (its first biSize bytes), paints the
-// pixels white and copies the to-picture over them. Masks, colour table and
-// row padding keep what the buffer held. A to-picture that cannot be drawn
-// leaves the white.
-void PrepareBlankCanvas(PackedImage* canvas, const PackedImage* from, const PackedImage* to);
+// Copies the from-picture's header, its first biSize bytes, into the
+// canvas. Masks, colour table and row padding keep what the buffer held;
+// the rows' white and the to-picture over it are the engine's, painted
+// only when the from-picture can be drawn.
+void PrepareBlankCanvas(PackedImage* canvas, const PackedImage* from);
 
 }  // namespace morvex
 

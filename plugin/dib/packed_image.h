@@ -1,4 +1,5 @@
-// Packed device-independent bitmaps: header fields, size, row addressing.
+// Packed device-independent bitmaps: header fields, size, the layout of
+// their rows.
 //
 // A packed picture is one byte block: a BITMAPINFOHEADER (little-endian),
 // then any colour masks or colour table, then the pixel rows. Every size is
@@ -75,7 +76,9 @@ struct DibLayout {
 // Fills `layout` and returns true when the picture is drawable.
 bool ReadDibLayout(const PackedImage* image, DibLayout* layout);
 
-// The pixel rows of a drawable DIB as the engine reads them: 3-byte pixels.
+// The pixel rows of a drawable DIB as the engine reads them: 3-byte pixels,
+// stored row 0 at pixel_offset, every row addressed by the engine's one
+// rule (RowOffset, engine/pictures/picture_layout.h).
 inline PictureLayout PixelLayout(const DibLayout& g)
 {
     PictureLayout l;
@@ -85,34 +88,6 @@ inline PictureLayout PixelLayout(const DibLayout& g)
     l.top_down = g.top_down;
     l.format = PixelFormat::kBgr24;
     return l;
-}
-
-// Stored row number of picture row y (y = 0 at the top in either order).
-inline std::uint64_t StoredRow(const DibLayout& g, std::int64_t y)
-{
-    return static_cast<std::uint64_t>(g.top_down ? y : g.height - 1 - y);
-}
-
-// Byte offset from the block's start of stored row k (storage order).
-inline std::uint64_t StoredRowOffset(const DibLayout& g, std::int64_t k)
-{
-    return g.pixel_offset + static_cast<std::uint64_t>(k) * g.stride;
-}
-
-// Byte offset from the block's start of picture row y.
-inline std::uint64_t RowOffset(const DibLayout& g, std::int64_t y)
-{
-    return g.pixel_offset + StoredRow(g, y) * g.stride;
-}
-
-// First byte of picture row y.
-inline PackedImage* PictureRow(PackedImage* image, const DibLayout& g, std::int64_t y)
-{
-    return image + RowOffset(g, y);
-}
-inline const PackedImage* PictureRow(const PackedImage* image, const DibLayout& g, std::int64_t y)
-{
-    return image + RowOffset(g, y);
 }
 
 }  // namespace morvex

@@ -52,16 +52,18 @@ TEST(GStreamer, StillPicturesAtFixedProgressGiveTheEngineFrames)
     int compared = 0, differing = 0;
     for (int i = 0; i < morvex::kTransitionCount; ++i) {
         // progress = k / 44 for odd k lands inside a frame's span for b = 31
-        // and 16; the ends 0 and 1 give the first and last frames.
+        // and 16; the ends 0 and 1 give the first and last frames. The odd k
+        // move on with the transition, round the 22 odd values below 44.
+        const std::uint32_t limit = morvex::kTransitionList[i].max_frames, odd = 2 * static_cast<std::uint32_t>(i % 22) + 1;
         struct Setting {
             std::uint32_t k;  // progress = k / 44
-            std::uint32_t b;  // frames = b / 31
-        } settings[] = {{0, 31}, {2 * static_cast<std::uint32_t>(i) + 1, 31}, {44, 31}, {43 - 2 * static_cast<std::uint32_t>(i), 16}};
+            std::uint32_t b;  // frames = b / limit
+        } settings[] = {{0, limit}, {odd, limit}, {44, limit}, {44 - odd, std::min<std::uint32_t>(16, limit)}};
         for (const Setting& s : settings) {
             const std::string slug = morvex::kTransitionList[i].slug;
             char progress[64], frames[64];
             std::snprintf(progress, sizeof progress, "progress=%.17g", s.k / 44.0);
-            std::snprintf(frames, sizeof frames, "frames=%.17g", s.b / 31.0);
+            std::snprintf(frames, sizeof frames, "frames=%.17g", s.b / static_cast<double>(limit));
             const std::string out_png = (folder.path / (slug + ".png")).string();
             const std::vector<std::string> argv = {
                 "gst-launch-1.0", "-q",

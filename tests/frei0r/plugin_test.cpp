@@ -188,9 +188,11 @@ TEST(Frei0rPlugin, EveryTransitionAtOddAndOnePixelSizes)
                 Painter painter(*plugin, s.width, s.height);
                 ASSERT_NE(painter.instance, nullptr);
                 painter.Set(kProgress, progress);
-                const auto a = static_cast<std::uint32_t>(progress == 0.0 ? 0 : (progress == 1.0 ? 30 : 15));
+                // frames = 1: the transition's frame limit.
+                const std::uint32_t b = morvex::kTransitionList[i].max_frames;
+                const std::uint32_t a = progress == 0.0 ? 0 : (progress == 1.0 ? b - 1 : b / 2);
                 const RgbaPicture out = painter.Paint(from, to);
-                EXPECT_EQ(morvex_test::RgbOf(out), morvex_test::ReferenceFrame(i, from, to, a, 31));
+                EXPECT_EQ(morvex_test::RgbOf(out), morvex_test::ReferenceFrame(i, from, to, a, b));
                 EXPECT_TRUE(Opaque(out));
             }
         }
@@ -210,7 +212,7 @@ TEST(Frei0rPlugin, FramesDoNotDependOnTheHostsRoundingMode)
             auto plugin = Load(i);
             ASSERT_NE(plugin, nullptr);
             Painter painter(*plugin, from.width, from.height);
-            painter.Set(kFrames, 9.0 / 31);
+            painter.Set(kFrames, 9.0 / morvex::kTransitionList[i].max_frames);
             for (std::uint32_t a = 0; a < 9; ++a) {
                 painter.Set(kProgress, (a + 0.5) / 9);
                 ASSERT_EQ(std::fesetround(mode), 0);

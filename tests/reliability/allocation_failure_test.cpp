@@ -102,11 +102,12 @@ TEST(AllocationFailure, GetFrameAllocatesNothing)
         const NpiHandle handle = npiInitialize(from.data(), to.data(), index);
         ASSERT_NE(handle, 0u);
         const auto size = static_cast<std::size_t>(npiGetFrame(handle, 0, 0, nullptr));
-        for (std::uint32_t a = 0; a < 31; a += 5) {
+        const std::uint32_t b = morvex::kTransitionList[index].max_frames;
+        for (std::uint32_t a = 0; a < b; a += 5) {
             std::vector<std::uint8_t> expected(size, 0), painted(size, 0);
-            ASSERT_EQ(npiGetFrame(handle, a, 31, expected.data()), NPI_OK);
+            ASSERT_EQ(npiGetFrame(handle, a, b, expected.data()), NPI_OK);
             Injection fail(kFailEverything);
-            EXPECT_EQ(npiGetFrame(handle, a, 31, painted.data()), NPI_OK);
+            EXPECT_EQ(npiGetFrame(handle, a, b, painted.data()), NPI_OK);
             EXPECT_EQ(fail.attempts_made(), 0);
             EXPECT_EQ(painted, expected);
         }

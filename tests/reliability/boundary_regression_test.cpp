@@ -64,7 +64,7 @@ TEST(EmptyPictures, EveryTransitionAnswersWithTheBareHeader)
             const NpiHandle handle = npiInitialize(picture.data(), picture.data(), index);
             ASSERT_NE(handle, 0u);
             EXPECT_EQ(npiGetFrame(handle, 0, 0, nullptr), 40);
-            for (std::uint32_t b : {1u, 31u}) {
+            for (std::uint32_t b : {1u, std::uint32_t{morvex::kTransitionList[index].max_frames}}) {
                 std::uint8_t frame[40 + 8];
                 std::memset(frame, 0xCC, sizeof frame);
                 EXPECT_EQ(npiGetFrame(handle, b - 1, b, frame), NPI_OK);

@@ -153,11 +153,17 @@ inline bool StartsFromCopy(std::int32_t index)
            morvex::kTransitionList[index].canvas == morvex::CanvasKind::kCopy;
 }
 
+// The largest frame count the transition accepts, the catalogue's.
+inline std::uint32_t FrameLimit(std::int32_t index)
+{
+    return index >= 0 && index < morvex::kTransitionCount ? morvex::kTransitionList[index].max_frames : 0;
+}
+
 // The code npiGetFrame must answer with a buffer, for a handle that exists.
 inline std::int32_t ModelFrameCode(const Header& from, const Header& to, std::int32_t index,
                                    std::uint32_t a, std::uint32_t b)
 {
-    if (b > 31 || a >= b) return 4;
+    if (b > FrameLimit(index) || a >= b) return 4;
     if (!ModelDrawable(from)) return -1;
     if (StartsFromCopy(index) && !ModelDrawable(to)) return -1;
     return 0;

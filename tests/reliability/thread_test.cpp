@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "morvex/npi.h"
-#include "plugin/floating_point_environment.h"
 #include "plugin/handle_registry.h"
 #include "plugin/paint_frame.h"
 #include "reliability/picture_model.h"
@@ -40,10 +39,13 @@ const std::vector<std::uint8_t>& ToPicture()
     return picture;
 }
 
+// Frame counts every transition accepts: up to the smallest frame limit.
 std::vector<FrameId> FramesToPaint()
 {
+    std::uint32_t limit = NPI_MAX_FRAMES;
+    for (const morvex::TransitionListing& t : morvex::kTransitionList) limit = std::min<std::uint32_t>(limit, t.max_frames);
     std::vector<FrameId> frames;
-    for (std::uint32_t b : {1u, 2u, 9u, 31u})
+    for (std::uint32_t b : {1u, std::min(2u, limit), std::min(9u, limit), limit})
         for (std::uint32_t a = 0; a < b; ++a) frames.emplace_back(a, b);
     return frames;
 }
@@ -214,7 +216,6 @@ TEST(Threads, ACallAfterCloseHasReturnedFindsNoHandleWhileAPaintIsInFlight)
             answered.get_future().wait();
             const morvex::TransitionHandle* object = in_use.get();
             if (object == nullptr) return;
-            const morvex::ExactArithmeticScope exact_arithmetic;
             painted = morvex::PaintFrame(*object->entry, in_flight.data(), object->from_image, object->to_image,
                                          ids[k].first, ids[k].second);
         });
@@ -253,7 +254,9 @@ TEST(Threads, EveryCallRunsAtTheSameTimeAsEveryOther)
         },
         [&](int round) {
             TransitionInfo info;
-            expect(npiGetTransitionInfo(round % NPI_TRANSITION_COUNT, &info) == NPI_OK && info.max_frames == 31);
+            const std::int32_t index = round % NPI_TRANSITION_COUNT;
+            expect(npiGetTransitionInfo(index, &info) == NPI_OK &&
+                   info.max_frames == morvex::kTransitionList[index].max_frames);
         },
         [&](int round) {
             const std::int32_t index = round % NPI_TRANSITION_COUNT;

@@ -21,7 +21,9 @@ def start_server(site):
     return server, address
 
 
-def start_browser(profile):
+def start_browser(profile, downloads=None):
+    """Headless Chromium with a profile of its own; files the page saves go
+    to the folder `downloads`, without asking."""
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
@@ -31,4 +33,7 @@ def start_browser(profile):
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    if downloads is not None:
+        options.add_experimental_option("prefs", {"download.default_directory": str(downloads),
+                                                  "download.prompt_for_download": False})
     return webdriver.Chrome(service=Service(executable_path="/usr/bin/chromedriver"), options=options)

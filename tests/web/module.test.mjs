@@ -13,10 +13,12 @@ import { pathToFileURL } from "node:url";
 
 const { loadMorvex } = await import(pathToFileURL(resolve(process.env.MORVEX_MODULE)).href);
 const reference = resolve(process.env.MORVEX_RGBA_REFERENCE);
+// Frame counts painted, each at most the transition's frame limit.
 const frameCounts = [1, 2, 7, 31];
-// The number of transitions, as the host header states it.
-const transitionCount = Number(
-    /#define NPI_TRANSITION_COUNT (\d+)/.exec(readFileSync(new URL("../../include/morvex/npi.h", import.meta.url), "utf8"))[1]);
+// The number of transitions and the largest frame limit, as the host header states them.
+const header = readFileSync(new URL("../../include/morvex/npi.h", import.meta.url), "utf8");
+const transitionCount = Number(/#define NPI_TRANSITION_COUNT (\d+)/.exec(header)[1]);
+const maxFrames = Number(/#define NPI_MAX_FRAMES (\d+)/.exec(header)[1]);
 
 let morvex;
 let scratch;
@@ -64,7 +66,7 @@ for (const { name, from: [fw, fh], to: [tw, th] } of pairs) {
         const differing = [];
         let offset = 0;
         for (const transition of morvex.transitions) {
-            for (const b of frameCounts) {
+            for (const b of frameCounts.map((count) => Math.min(count, transition.frameLimit))) {
                 for (let a = 0; a < b; ++a, offset += frame.length) {
                     pair.paint(transition.index, a, b, frame);
                     if (Buffer.compare(frame, expected.subarray(offset, offset + frame.length)) !== 0)
@@ -83,7 +85,7 @@ test("the catalogue: every transition by index and slug, Japanese names decoded"
     for (const t of morvex.transitions) {
         assert.equal(morvex.transition(t.index), t);
         assert.equal(morvex.transition(t.slug), t);
-        assert.equal(t.frameLimit, 31);
+        assert.ok(Number.isInteger(t.frameLimit) && t.frameLimit >= 1 && t.frameLimit <= maxFrames, `${t.slug}: ${t.frameLimit}`);
         assert.match(t.name, /[\u30a0-\u30ff\u4e00-\u9fff]/, `${t.slug}: ${t.name}`);
         assert.doesNotMatch(t.name, /\ufffd/);
     }
@@ -134,7 +136,13 @@ test("errors name the argument and are thrown before anything is written", () =>
         ["width as a string", () => morvex.pair({ ...good, width: "4" }, good), TypeError, /^from\.width:/],
         ["huge, refused before any allocation", () => morvex.pair({ data: new Uint8Array(4), width: 30000, height: 30000 }, good),
             RangeError, /^from: 30000 × 30000 is more than/],
-        ["data of the wrong length", () => morvex.pair({ ...good, data: new Uint8Array(47) }, good), RangeError, /^from\.data: 4 × 3 RGBA needs 48 bytes, got 47/],
+        ["data too short", () => morvex.pair({ ...good, data: new Uint8Array(47) }, good), RangeError, /^from\.data: 4 × 3 RGBA needs 48 bytes, got 47/],
+        ["data too long", () => morvex.pair(good, { ...good, data: new Uint8ClampedArray(52) }), RangeError, /^to\.data: 4 × 3 RGBA needs 48 bytes, got 52/],
+        ["height missing", () => morvex.pair({ data: good.data, width: 4 }, good), TypeError, /^from\.height: expected a number, got undefined$/],
+        ["width above the side limit", () => morvex.pair({ data: new Uint8Array(4), width: 32769, height: 1 }, good),
+            RangeError, /^from\.width: expected a whole number from 1 to 32768, got 32769$/],
+        ["height above the side limit", () => morvex.pair(good, { data: new Uint8Array(4), width: 1, height: 32769 }),
+            RangeError, /^to\.height: expected a whole number from 1 to 32768, got 32769$/],
         ["detached picture", () => morvex.pair({ ...good, data: detached }, good), TypeError, /^from\.data: its buffer is detached/],
         ["index out of range", () => pair.paint(transitionCount, 0, 1), RangeError, new RegExp(`^transition: no transition ${transitionCount}`)],
         ["negative index", () => pair.paint(-1, 0, 1), RangeError, /^transition: no transition -1/],
@@ -144,7 +152,9 @@ test("errors name the argument and are thrown before anything is written", () =>
         ["b above the frame limit", () => pair.paint(0, 0, 32), RangeError, /^b:/],
         ["a equal to b", () => pair.paint(0, 5, 5), RangeError, /^a: expected a whole number from 0 to 4, got 5/],
         ["a fractional", () => pair.paint(0, 0.5, 5), RangeError, /^a:/],
-        ["a missing", () => pair.paint(0, undefined, 5), TypeError, /^a:/],
+        ["a missing", () => pair.paint(0, undefined, 5), TypeError, /^a: expected a number, got undefined$/],
+        ["b missing", () => pair.paint(0), TypeError, /^b: expected a number, got undefined$/],
+        ["b as a string", () => pair.paint(0, 0, "5"), TypeError, /^b: expected a number, got "5"$/],
         ["destination too small", () => pair.paint(0, 0, 1, new Uint8Array(47)), RangeError, /^destination: 4 × 3 RGBA needs 48 bytes, got 47/],
         ["destination detached", () => pair.paint(0, 0, 1, detached), TypeError, /^destination: its buffer is detached/],
         ["destination of another size", () => pair.paint(0, 0, 1, picture(3, 4, 1)), RangeError, /^destination: expected 4 × 3, got 3 × 4/],
@@ -154,6 +164,52 @@ test("errors name the argument and are thrown before anything is written", () =>
     for (const [name, call, type, message] of cases)
         assert.throws(call, (error) => error instanceof type && message.test(error.message), name);
     pair.free();
+});
+
+test("sides of 32768, the limit, are taken in both directions and paint", () => {
+    for (const [width, height] of [[32768, 1], [1, 32768]]) {
+        const from = picture(width, height, 1), to = picture(width, height, 2);
+        const pair = morvex.pair(from, to);
+        const frame = pair.paint("wipe-right", 0, 1);
+        // wipe-right, frame 0 of 1: the left half of the columns shows the to-picture
+        const column = width === 1 ? 0 : width / 2;
+        assert.deepEqual([...frame.subarray(0, 3)], [...to.data.subarray(0, 3)], `${width} × ${height}: first pixel`);
+        assert.deepEqual([...frame.subarray(column * 4, column * 4 + 3)],
+            [...(width === 1 ? to : from).data.subarray(column * 4, column * 4 + 3)], `${width} × ${height}: middle`);
+        pair.free();
+    }
+});
+
+test("a frame painted in place chains on as the next from-picture, also when the memory grows for the new pair", () => {
+    const side = 512;
+    const [a, b] = [1, 2].map((seed) => picture(side, side, seed));
+    // a to-picture far larger than the memory the module has grown to, so that the new pair grows it
+    const c = picture(4096, 4096, 3);
+    const first = morvex.pair(a, b);
+    const halfway = first.paintInPlace("circle-in", 15, 31);
+    const copy = { data: new Uint8Array(halfway), width: side, height: side };
+    const second = morvex.pair({ data: halfway, width: side, height: side }, c);
+    assert.equal(halfway.byteLength, 0, "the memory grew, detaching the frame's view");
+    first.free();
+    const expected = morvex.pair(copy, c);
+    for (const [t, f, n] of [["wipe-right", 3, 10], ["box-out", 0, 1], ["vertical-random-bars", 30, 31]])
+        assert.deepEqual(second.paint(t, f, n), expected.paint(t, f, n), `${t} ${f}/${n}`);
+    second.free();
+    expected.free();
+});
+
+test("chaining in a loop at 8192 × 4096 keeps nothing back: a pair of that size still fits afterwards", () => {
+    const width = 8192, height = 4096;
+    const photo = picture(width, height, 6);
+    let pair = morvex.pair(photo, photo);
+    for (let round = 0; round < 5; ++round) {
+        const next = morvex.pair({ data: pair.paintInPlace("box-in", round, 5), width, height }, photo);
+        pair.free();
+        pair = next;
+    }
+    pair.free();
+    const held = [morvex.pair(photo, photo), morvex.pair(photo, photo)];
+    for (const p of held) p.free();
 });
 
 test("free() gives the pair up: painting afterwards throws, freeing twice does not", () => {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Packs the web module with npm, installs the tarball into a fresh project
 # in a scratch folder (offline: a local tarball needs no registry) and uses
-# it from Node by its package name; a TypeScript file using it type-checks.
+# it from Node by its package name; TypeScript files using it type-check, in
+# a browser project (the DOM library) and in a Node project (without it).
 #   tests/web/package_test.sh build/wasm/package
 set -euo pipefail
 package_dir=$(cd "$1" && pwd)
@@ -15,7 +16,7 @@ export npm_config_cache="$scratch/npm-cache" npm_config_update_notifier=false np
 cd "$scratch"
 tarball=$(npm pack "$package_dir" --silent)
 listed=$(tar -tzf "$tarball" | sort | tr '\n' ' ')
-expected="package/README.md package/morvex-engine.mjs package/morvex-engine.wasm package/morvex.d.ts package/morvex.mjs package/package.json "
+expected="package/LICENSE package/README.md package/morvex-engine.mjs package/morvex-engine.wasm package/morvex.d.ts package/morvex.mjs package/package.json "
 if [ "$listed" != "$expected" ]; then
     echo "package_test: $tarball holds: $listed" >&2
     echo "package_test: expected:       $expected" >&2
@@ -55,4 +56,17 @@ pair.free();
 export { sizes };
 TS
 tsc --noEmit --strict --target es2022 --module nodenext --moduleResolution nodenext --lib es2022,dom use.ts
-echo "package_test: the declarations type-check"
+
+# A Node project has no DOM library: frames are byte arrays there.
+cat > node-use.ts <<'TS'
+import { loadMorvex, type Frame } from "morvex";
+const morvex = await loadMorvex();
+const pair = morvex.pair({ data: new Uint8Array(16), width: 2, height: 2 }, { data: new Uint8ClampedArray(16), width: 2, height: 2 });
+const frame: Frame = pair.paint("circle-in", 0, 1);
+const bytes: Uint8ClampedArray = pair.paintInPlace(0, 0, 1);
+const total: number = frame.length + bytes.length;
+pair.free();
+export { total };
+TS
+tsc --noEmit --strict --target es2022 --module nodenext --moduleResolution nodenext --lib es2022 node-use.ts
+echo "package_test: the declarations type-check with and without the DOM library"

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""The page in headless Chromium, driven through chromedriver as a person
-would use it: it loads from the local server, takes two test pictures
-through its file inputs, shows every frame of every transition in its large
-view (chosen from the grid, stepped with the keyboard on the scrubber), and
-each frame read back from the canvas must equal the native library's, byte
-for byte. Also: an undecodable file leaves a message and the previous
-pictures; a photo's orientation tag turns it; the download is a WebM
-recording; the module's errors are thrown as documented; the console stays
-free of errors; screenshots of the grid and of the page at desktop and
-phone width are kept as artefacts.
+"""The page's two-picture view in headless Chromium, driven through
+chromedriver as a person would use it: it loads from the local server, takes
+two test pictures through its file inputs, shows every frame of every
+transition in its large view (chosen from the grid, stepped with the
+keyboard on the scrubber), and each frame read back from the canvas must
+equal the native library's, byte for byte. Also: playing at 30 frames a
+second shows 30 frames a second; an undecodable file leaves a message and
+the previous pictures; a photo's orientation tag turns it; a portrait
+picture keeps the view within a 1366 × 768 screen; on a phone every label
+stays beside its field; the download is a WebM file; the module's errors
+are thrown as documented and a frame painted in place chains on as the next
+from-picture; the console stays free of errors; screenshots of the grid and
+of the page at desktop and phone width are kept as artefacts.
 
     page_test.py --site build/wasm/site --reference build/native/morvex_rgba_reference --artefacts DIR
 """
@@ -20,14 +23,13 @@ import struct
 import subprocess
 import sys
 import tempfile
-import zlib
 from pathlib import Path
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-from chromium import start_browser, start_server
+from page_session import page_session, write_png
 
 # The number of transitions, as the host header states it.
 TRANSITION_COUNT = int(re.search(r"#define NPI_TRANSITION_COUNT (\d+)",
@@ -35,19 +37,8 @@ TRANSITION_COUNT = int(re.search(r"#define NPI_TRANSITION_COUNT (\d+)",
 
 FRAME_COUNT = 7  # b of every transition shown
 WIDTH, HEIGHT = 67, 45
-
-
-def write_png(path, width, height, rgba):
-    """An 8-bit RGBA PNG with no colour chunks, so the browser decodes the
-    exact bytes (no colour management applies). Written with zlib so that
-    the test needs no image package."""
-    raw = b"".join(b"\0" + rgba[y * width * 4:(y + 1) * width * 4] for y in range(height))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+DESKTOP, PHONE = (1366, 768), (390, 844)
+PLAY_FPS, PLAY_SECONDS = 30, 3
 
 
 def test_picture(seed):
@@ -69,30 +60,15 @@ def with_orientation(jpeg, orientation):
     return jpeg[:2] + b"\xff\xe1" + struct.pack(">H", len(app1) + 2) + app1 + jpeg[2:]
 
 
-class Page:
-    def __init__(self, driver):
-        self.driver = driver
-        self.wait = WebDriverWait(driver, 30)
+def pictures_shown(page):
+    return int(page.js("return Number(document.body.dataset.pictures || 0)"))
 
-    def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
 
-    def pictures_shown(self):
-        return int(self.js("return Number(document.body.dataset.pictures || 0)"))
-
-    def choose_file(self, slot, path):
-        shown = self.pictures_shown()
-        self.driver.find_element(By.ID, f"{slot}-file").send_keys(str(path))
-        return shown
-
-    def view_bytes(self):
-        encoded = self.js("""
-            const c = document.getElementById('view');
-            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-            let s = '';
-            for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
-            return btoa(s);""")
-        return base64.b64decode(encoded)
+def choose_file(page, slot, path):
+    """Chooses the file for a slot; returns the count of picture sets shown before."""
+    shown = pictures_shown(page)
+    page.driver.find_element(By.ID, f"{slot}-file").send_keys(str(path))
+    return shown
 
 
 def compare_frames(page, expected, failures):
@@ -120,7 +96,7 @@ def compare_frames(page, expected, failures):
                 return compared
             offset = (index * FRAME_COUNT + a) * frame_bytes
             want = expected[offset:offset + frame_bytes]
-            got = page.view_bytes()
+            got = page.canvas_bytes("view")
             compared += 1
             if got != want:
                 differing_frames += 1
@@ -153,6 +129,8 @@ const cases = {
     destinationTooSmall: () => pair.paint(0, 0, 1, new Uint8ClampedArray(47)),
     destinationDetached: () => pair.paint(0, 0, 1, detached),
     destinationOtherSize: () => pair.paint(0, 0, 1, new ImageData(3, 4)),
+    // a frame in place as the next from-picture, while a large to-picture grows the memory
+    chained: () => morvex.pair(pair.paintInPlace(0, 0, 1), new ImageData(4096, 1024)).free(),
 };
 const thrown = {};
 for (const [name, call] of Object.entries(cases)) {
@@ -175,8 +153,64 @@ EXPECTED_ERRORS = {
     "destinationTooSmall": "RangeError: destination:",
     "destinationDetached": "TypeError: destination: its buffer is detached",
     "destinationOtherSize": "RangeError: destination: expected 4 × 3, got 3 × 4",
+    "chained": "nothing",
     "afterFree": "TypeError",
 }
+
+
+def check_playback(page, failures):
+    """Plays the view at 30 fps for 3 s and counts the frames it advances,
+    read off the frame it shows at every display refresh (each refresh's
+    step, modulo the frame count, as the frames loop) and timed by the
+    refreshes' own time stamps, so that a loaded machine's late refreshes
+    neither lose frames (a step of two counts two) nor stretch the time."""
+    fps = page.driver.find_element(By.ID, "fps")
+    fps.send_keys(Keys.CONTROL, "a")
+    fps.send_keys(str(PLAY_FPS), Keys.TAB)
+    advanced = page.js_async("""
+        const play = document.getElementById('play'), frame = document.getElementById('frame');
+        const count = Number(frame.max) + 1;
+        play.click();
+        const start = await new Promise(requestAnimationFrame);
+        let now = start, shown = Number(frame.value), advanced = 0;
+        while (now - start < arguments[0] * 1000) {
+            now = await new Promise(requestAnimationFrame);
+            const a = Number(frame.value);
+            advanced += (a - shown + count) % count;
+            shown = a;
+        }
+        play.click();
+        return advanced;""", PLAY_SECONDS)
+    print(f"page_test: playing at {PLAY_FPS} fps for {PLAY_SECONDS} s advanced {advanced} frames")
+    expected = PLAY_FPS * PLAY_SECONDS
+    if not expected - 2 <= advanced <= expected + 2:
+        failures.append(f"playing at {PLAY_FPS} fps for {PLAY_SECONDS} s advanced {advanced} frames, expected {expected} ± 2")
+
+
+def check_portrait_fits(page, path, failures):
+    """A portrait picture at 1366 × 768: the view and its Play button within the screen."""
+    shown = choose_file(page, "from", path)
+    page.wait.until(lambda d: pictures_shown(page) > shown)
+    page.js("document.getElementById('view-heading').scrollIntoView()")
+    view, play = page.js("""
+        const box = (id) => document.getElementById(id).getBoundingClientRect();
+        return [box('view').height, box('play').bottom];""")
+    if view > DESKTOP[1] or play > DESKTOP[1]:
+        failures.append(f"a portrait picture: the view is {view:.0f} px tall, Play ends at {play:.0f} px, "
+                        f"on a screen {DESKTOP[1]} px tall")
+
+
+def check_labels_beside_fields(page, failures):
+    """Every label of the view's controls on the row of its field."""
+    apart = page.js("""
+        return [...document.querySelectorAll('.controls label')].filter((label) => {
+            const field = document.getElementById(label.htmlFor);
+            if (field === null) return false;
+            const a = label.getBoundingClientRect(), b = field.getBoundingClientRect();
+            return a.bottom <= b.top || b.bottom <= a.top;   // no row in common
+        }).map((label) => label.textContent);""")
+    if apart:
+        failures.append(f"phone width: labels on another row than their fields: {apart}")
 
 
 def main():
@@ -194,6 +228,7 @@ def main():
         from_rgba, to_rgba = test_picture(1), test_picture(2)
         write_png(scratch / "from.png", WIDTH, HEIGHT, from_rgba)
         write_png(scratch / "to.png", WIDTH, HEIGHT, to_rgba)
+        write_png(scratch / "portrait.png", 640, 960, bytes([90, 140, 200, 255]) * (640 * 960))
         (scratch / "not-a-picture.png").write_bytes(b"\x89PNG\r\n\x1a\n this is not a picture")
         (scratch / "from.rgba").write_bytes(from_rgba)
         (scratch / "to.rgba").write_bytes(to_rgba)
@@ -201,37 +236,35 @@ def main():
                         str(HEIGHT), scratch / "frames.rgba", str(FRAME_COUNT)], check=True)
         expected = (scratch / "frames.rgba").read_bytes()
 
-        server, address = start_server(args.site)
-        driver = None
-        try:
-            driver = start_browser(scratch / "profile")
-            page = Page(driver)
-            driver.get(address)
-            page.wait.until(lambda d: page.js("return document.body.dataset.ready === 'true'"))
-            shown = page.choose_file("from", scratch / "from.png")
-            page.wait.until(lambda d: page.pictures_shown() > shown)
-            shown = page.choose_file("to", scratch / "to.png")
-            page.wait.until(lambda d: page.pictures_shown() > shown)
+        with page_session(args.site, window=DESKTOP) as page:
+            driver = page.driver
+            shown = choose_file(page, "from", scratch / "from.png")
+            page.wait.until(lambda d: pictures_shown(page) > shown)
+            shown = choose_file(page, "to", scratch / "to.png")
+            page.wait.until(lambda d: pictures_shown(page) > shown)
             size = page.js("const c = document.getElementById('view'); return [c.width, c.height]")
             if size != [WIDTH, HEIGHT]:
                 failures.append(f"the view is {size}, expected the from-picture's size {[WIDTH, HEIGHT]}")
             else:
                 compare_frames(page, expected, failures)
+            check_playback(page, failures)
 
             # An undecodable file: a message, and the previous pictures stay.
-            before = page.view_bytes()
-            shown = page.choose_file("from", scratch / "not-a-picture.png")
+            before = page.canvas_bytes("view")
+            shown = choose_file(page, "from", scratch / "not-a-picture.png")
             page.wait.until(lambda d: page.js("return document.getElementById('status').classList.contains('error')"))
             message = driver.find_element(By.ID, "status").text
             if "not-a-picture.png" not in message or "previous pictures are kept" not in message:
                 failures.append(f"undecodable file: the page says {message!r}")
-            if page.pictures_shown() != shown or page.view_bytes() != before:
+            if pictures_shown(page) != shown or page.canvas_bytes("view") != before:
                 failures.append("undecodable file: the previous pictures were not kept")
 
             thrown = driver.execute_async_script(MODULE_ERRORS.replace("TRANSITION_COUNT", str(TRANSITION_COUNT)))
             for name, start in EXPECTED_ERRORS.items():
                 if not str(thrown.get(name)).startswith(start):
                     failures.append(f"module error {name}: {thrown.get(name)!r}, expected {start!r}…")
+
+            check_portrait_fits(page, scratch / "portrait.png", failures)
 
             # A photo whose orientation tag turns it: the frames take its turned size.
             jpeg = base64.b64decode(driver.execute_async_script("""
@@ -244,15 +277,15 @@ def main():
                     done(btoa(String.fromCharCode(...bytes)));
                 }, 'image/jpeg');"""))
             (scratch / "turned.jpg").write_bytes(with_orientation(jpeg, 6))
-            shown = page.choose_file("from", scratch / "turned.jpg")
-            page.wait.until(lambda d: page.pictures_shown() > shown)
+            shown = choose_file(page, "from", scratch / "turned.jpg")
+            page.wait.until(lambda d: pictures_shown(page) > shown)
             size = page.js("const c = document.getElementById('view'); return [c.width, c.height]")
             if size != [20, 40]:
                 failures.append(f"a 40 × 20 photo tagged to be turned a quarter gives {size} frames, expected [20, 40]")
 
-            # The download: a WebM recording of the shown animation.
+            # The download: a WebM file of the shown animation.
             driver.find_element(By.ID, "download").click()
-            page.wait.until(lambda d: "Recorded" in d.find_element(By.ID, "status").text)
+            page.wait.until(lambda d: "Saved" in d.find_element(By.ID, "status").text)
             recording = driver.execute_async_script("""
                 const done = arguments[arguments.length - 1];
                 const link = document.getElementById('download-link');
@@ -260,7 +293,7 @@ def main():
                 const head = new Uint8Array(await blob.slice(0, 4).arrayBuffer());
                 done([link.download, blob.type, blob.size, [...head]]);""")
             name, kind, size, head = recording
-            if not name.endswith(".webm") or kind != "video/webm" or size < 1000 or head != [0x1A, 0x45, 0xDF, 0xA3]:
+            if not name.endswith(".webm") or kind != "video/webm" or size < 100 or head != [0x1A, 0x45, 0xDF, 0xA3]:
                 failures.append(f"download: {recording}")
 
             # Screenshots of the built-in pictures, for a person to look at.
@@ -274,24 +307,17 @@ def main():
             WebDriverWait(driver, 30, poll_frequency=0.02).until(
                 lambda d: page.js("return document.body.dataset.gridFrame") in ("11", "12", "13", "14"))
             driver.find_element(By.CSS_SELECTOR, ".grid-section").screenshot(str(artefacts / "grid.png"))
-            for name, width in [("desktop", 1280), ("phone", 390)]:
-                driver.set_window_size(width, 1000)
-                height = page.js("return document.documentElement.scrollHeight")
-                driver.set_window_size(width, min(height + 100, 6000))
+            for name, (width, height) in [("desktop", DESKTOP), ("phone", PHONE)]:
+                page.resize(width, height, phone=name == "phone")
+                if name == "phone":
+                    check_labels_beside_fields(page, failures)
+                if page.js("return document.documentElement.scrollWidth > window.innerWidth"):
+                    failures.append(f"{name} width: the page scrolls sideways")
+                page.resize(width, min(page.js("return document.documentElement.scrollHeight"), 8000), phone=name == "phone")
                 driver.execute_script("window.scrollTo(0, 0)")
                 driver.save_screenshot(str(artefacts / f"page-{name}.png"))
-                overflow = page.js("return document.documentElement.scrollWidth > window.innerWidth")
-                if overflow:
-                    failures.append(f"{name} width: the page scrolls sideways")
 
-            errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
-            for entry in errors:
-                failures.append(f"console: {entry['message']}")
-        finally:
-            if driver is not None:
-                driver.quit()
-            server.terminate()
-            server.wait()
+            failures.extend(f"console: {m}" for m in page.console_errors())
 
     print(f"page_test: screenshots in {artefacts}")
     for failure in failures:

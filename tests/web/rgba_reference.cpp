@@ -2,14 +2,16 @@
 // library's exports: two RGBA pictures become packed 24-bit DIBs stored
 // top-down, the order of RGBA rows (and of the photos morvex-render reads),
 // which decides the order the horizontal random bars switch in; every
-// transition paints every frame a of each given b, and each frame is
+// transition (or the one --transition names) paints every frame a of each
+// given b (or of its frame limit, where that is smaller), and each frame is
 // written back as RGBA with alpha 255, in the order: transition, then b as
 // given, then a.
 //
-//   morvex_rgba_reference FROM.rgba W H TO.rgba W H OUT.rgba B...
+//   morvex_rgba_reference [--transition INDEX] FROM.rgba W H TO.rgba W H OUT.rgba B...
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "morvex/npi.h"
@@ -79,8 +81,14 @@ void UnpackTopDown(const std::uint8_t* dib, std::int32_t width, std::int32_t hei
 
 int main(int argc, char** argv)
 {
-    if (argc < 9) {
-        std::fprintf(stderr, "usage: morvex_rgba_reference FROM.rgba W H TO.rgba W H OUT.rgba B...\n");
+    std::int32_t first = 0, last = NPI_TRANSITION_COUNT - 1;
+    if (argc > 2 && std::strcmp(argv[1], "--transition") == 0) {
+        first = last = std::atoi(argv[2]);
+        argv += 2;
+        argc -= 2;
+    }
+    if (argc < 9 || first < 0 || last >= NPI_TRANSITION_COUNT) {
+        std::fprintf(stderr, "usage: morvex_rgba_reference [--transition INDEX] FROM.rgba W H TO.rgba W H OUT.rgba B...\n");
         return 2;
     }
     Rgba from, to;
@@ -96,11 +104,14 @@ int main(int argc, char** argv)
     }
     std::vector<std::uint8_t> rgba(from.bytes.size());
     int status = 0;
-    for (std::int32_t index = 0; index < NPI_TRANSITION_COUNT && status == 0; ++index) {
+    for (std::int32_t index = first; index <= last && status == 0; ++index) {
         const NpiHandle handle = npiInitialize(packed_from.data(), packed_to.data(), index);
         std::vector<std::uint8_t> frame(static_cast<std::size_t>(npiGetFrame(handle, 0, 1, nullptr)));
+        TransitionInfo info;
+        npiGetTransitionInfo(index, &info);
         for (int k = 8; k < argc && status == 0; ++k) {
-            const auto b = static_cast<std::uint32_t>(std::atoi(argv[k]));
+            const auto given = static_cast<std::uint32_t>(std::atoi(argv[k]));
+            const std::uint32_t b = given < info.max_frames ? given : info.max_frames;
             for (std::uint32_t a = 0; a < b && status == 0; ++a) {
                 if (npiGetFrame(handle, a, b, frame.data()) != NPI_OK) {
                     std::fprintf(stderr, "morvex_rgba_reference: transition %d refused frame %u of %u\n", index, a, b);

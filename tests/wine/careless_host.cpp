@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/catalogue/transition_list.h"
 #include "support/careless_host_cases.h"
 #include "support/host_float_states.h"
 #include "tests/wine/plugin_dll.h"
@@ -31,6 +32,7 @@ void Report(const std::vector<std::string>& lines)
 struct RaceState {
     const morvex_test::NpiApi* api;
     NpiHandle handle;
+    std::uint32_t b;  // frame 7 of b, the transition's frame limit
     const std::vector<std::uint8_t>* expected;
     std::atomic<int> painting{0};
     std::atomic<int> wrong{0};
@@ -45,7 +47,7 @@ DWORD WINAPI PaintUntilClosed(LPVOID parameter)
     bool closed = false;
     for (int i = 0; i < 400; ++i) {
         std::fill(frame.begin(), frame.end(), std::uint8_t{0x5A});
-        const std::int32_t code = race->api->get_frame(race->handle, 7, 31, frame.data());
+        const std::int32_t code = race->api->get_frame(race->handle, 7, race->b, frame.data());
         if (i == 0) ++race->painting;
         if (code == NPI_NO_HANDLE) closed = true;
         else if (closed || code != NPI_OK || frame != *race->expected) ++race->wrong;
@@ -61,8 +63,9 @@ void CloseWhilePainting(const morvex_test::NpiApi& api)
         RaceState race;
         race.api = &api;
         race.handle = api.initialize(from.data(), to.data(), index);
+        race.b = morvex::kTransitionList[index].max_frames;
         std::vector<std::uint8_t> expected(from.size(), 0x5A);
-        if (race.handle == 0 || api.get_frame(race.handle, 7, 31, expected.data()) != NPI_OK) {
+        if (race.handle == 0 || api.get_frame(race.handle, 7, race.b, expected.data()) != NPI_OK) {
             Report({"transition " + std::to_string(index) + " did not paint"});
             continue;
         }

@@ -1,26 +1,21 @@
-# The import library a Visual Studio host links with: for every export of
-# the .def file, the symbols its linker looks up - on 32-bit x86 the
-# __stdcall decoration of the header's declaration (_npiGetFrame@16 for a
-# plain call, __imp__npiGetFrame@16 for a dllimport one), on x64 the plain
-# name (npiGetFrame, __imp_npiGetFrame) - and, in the import name it
-# records, the DLL's own undecorated export name.
+# The import library a Visual Studio host links with, morvex.lib: every
+# export of the .def file as an import header of the short format (what
+# lib.exe writes, and what a 32-bit link with SafeSEH on accepts; GNU
+# dlltool's object files are refused there), under the symbols the linker
+# looks up - on 32-bit x86 the __stdcall decoration of the header's
+# declaration (_npiGetFrame@16 for a plain call, __imp__npiGetFrame@16 for
+# a dllimport one), imported by the name with the decoration taken off
+# (name type "undecorate": the DLL's own npiGetFrame); on x64 the plain
+# name (npiGetFrame, __imp_npiGetFrame), imported as it is.
 #
-#   cmake -DNM=nm -DOBJDUMP=objdump -DLIBRARY=morvex.lib -DDEF=morvex.def
+#   cmake -DREADOBJ=llvm-readobj -DLIBRARY=morvex.lib -DDEF=morvex.def
 #         -DARCH=x86|x64 -P check_import_library.cmake
-execute_process(COMMAND ${NM} ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
+execute_process(COMMAND ${READOBJ} ${LIBRARY} OUTPUT_VARIABLE members RESULT_VARIABLE failed)
 if(failed)
-    message(FATAL_ERROR "${NM} cannot read ${LIBRARY}")
+    message(FATAL_ERROR "${READOBJ} cannot read ${LIBRARY}")
 endif()
-execute_process(COMMAND ${OBJDUMP} -s -j .idata$6 ${LIBRARY} OUTPUT_VARIABLE dump)
-# The names' bytes, as one string of hex digits.
-string(REGEX MATCHALL "\n [0-9a-f]+ (([0-9a-f]+ ?)+)" rows "${dump}")
-set(hex "")
-foreach(row IN LISTS rows)
-    string(REGEX REPLACE "^\n [0-9a-f]+ " "" row "${row}")
-    string(REGEX REPLACE "  .*$" "" row "${row}")
-    string(REPLACE " " "" row "${row}")
-    string(APPEND hex "${row}")
-endforeach()
+string(REGEX MATCHALL "Format: COFF-import-file" headers "${members}")
+list(LENGTH headers header_count)
 
 file(STRINGS "${DEF}" lines REGEX "^[ \t]+npi")
 set(problems "")
@@ -29,27 +24,21 @@ foreach(line IN LISTS lines)
     string(REGEX MATCH "npi[A-Za-z]+" name "${line}")
     math(EXPR count "${count} + 1")
     if(ARCH STREQUAL "x86")
-        set(call_pattern " T _${name}@[0-9]+\n")
-        set(import_pattern " I __imp__${name}@[0-9]+\n")
+        set(pattern "Name type: undecorate\nSymbol: __imp__${name}@[0-9]+\nSymbol: _${name}@[0-9]+\n")
     else()
-        set(call_pattern " T ${name}\n")
-        set(import_pattern " I __imp_${name}\n")
+        set(pattern "Name type: name\nSymbol: __imp_${name}\nSymbol: ${name}\n")
     endif()
-    if(NOT symbols MATCHES "${call_pattern}")
-        string(APPEND problems "  no symbol for a call of ${name}\n")
-    endif()
-    if(NOT symbols MATCHES "${import_pattern}")
-        string(APPEND problems "  no __imp_ symbol for ${name}\n")
-    endif()
-    string(HEX "${name}" name_hex)
-    if(NOT hex MATCHES "${name_hex}00")
-        string(APPEND problems "  ${name} is not imported by its undecorated name\n")
+    if(NOT members MATCHES "${pattern}")
+        string(APPEND problems "  ${name}: no short import header with the symbols a linker looks up\n")
     endif()
 endforeach()
 if(NOT count EQUAL 7)
     string(APPEND problems "  ${count} exports in ${DEF}, not 7\n")
 endif()
+if(NOT header_count EQUAL count)
+    string(APPEND problems "  ${header_count} short import headers for ${count} exports\n")
+endif()
 if(problems)
     message(FATAL_ERROR "${LIBRARY}:\n${problems}")
 endif()
-message(STATUS "${LIBRARY}: the ${count} exports under the names a linker looks up")
+message(STATUS "${LIBRARY}: the ${count} exports as short import headers, under the names a linker looks up")

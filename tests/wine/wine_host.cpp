@@ -171,7 +171,8 @@ void CheckNames(HMODULE dll)
         for (std::size_t k = want.length + 1; k < 29; ++k) untouched = untouched && record[k] == 0x5A;
         for (std::size_t k = 31; k < sizeof record; ++k) untouched = untouched && record[k] == 0x5A;
         Check(untouched, "bytes after the name of transition " + std::to_string(i));
-        Check(record[29] == 31 && record[30] == 0, "frame limit and flag of transition " + std::to_string(i));
+        Check(record[29] == morvex::kTransitionList[i].max_frames && record[30] == 0,
+              "frame limit and flag of transition " + std::to_string(i));
     }
     // The string table: every transition's name (Japanese, 1041), slug and
     // description (English, 1033) as UTF-16, at the three documented

@@ -41,6 +41,7 @@ async function compiledEngine() {
 }
 
 function describe(value) {
+    if (value === undefined) return "undefined";
     if (value === null) return "null";
     if (Array.isArray(value)) return "an array";
     if (typeof value === "object") return value.constructor?.name ?? "an object";
@@ -82,6 +83,17 @@ function readPicture(picture, name) {
     return { data, width, height, bytes };
 }
 
+// The byte offset of `bytes` in the module's memory, or -1 when they lie elsewhere.
+function placeInModule(engine, bytes) {
+    return bytes.buffer === engine.HEAPU8.buffer ? bytes.byteOffset : -1;
+}
+
+function copyIntoModule(engine, picture, place, pointer) {
+    const heap = engine.HEAPU8;  // read after allocating: the memory may have moved
+    if (place < 0) heap.set(picture.data, pointer);
+    else heap.copyWithin(pointer, place, place + picture.bytes);
+}
+
 function checkFrameNumber(value, name, low, high) {
     if (typeof value !== "number") throw new TypeError(`${name}: expected a number, got ${describe(value)}`);
     if (!Number.isInteger(value) || value < low || value > high)
@@ -116,7 +128,7 @@ class Morvex {
         this.#bySlug = new Map(list.map((t) => [t.slug, t]));
     }
 
-    /** The transition of an index (0 to 20) or slug ("circle-in"). */
+    /** The transition of an index (its place in `transitions`) or slug ("circle-in"). */
     transition(which) {
         if (typeof which === "number") {
             if (!Number.isInteger(which) || which < 0 || which >= this.transitions.length)
@@ -159,6 +171,11 @@ class PicturePair {
     constructor(morvex, engine, from, to) {
         this.#morvex = morvex;
         this.#engine = engine;
+        // Where each picture lies if it views the module's own memory (a frame
+        // of paintInPlace() chained on as the next from-picture): allocating
+        // may grow that memory, which detaches such a view, so its bytes are
+        // then copied from their place in the memory instead.
+        const fromPlace = placeInModule(engine, from.data), toPlace = placeInModule(engine, to.data);
         this.#from = engine._malloc(from.bytes);
         this.#to = this.#from === 0 ? 0 : engine._malloc(to.bytes);
         this.#frame = this.#to === 0 ? 0 : engine._malloc(from.bytes);
@@ -167,8 +184,13 @@ class PicturePair {
             throw new RangeError(
                 `from, to: not enough memory for ${from.width} × ${from.height} and ${to.width} × ${to.height} pictures`);
         }
-        engine.HEAPU8.set(from.data, this.#from);
-        engine.HEAPU8.set(to.data, this.#to);
+        try {
+            copyIntoModule(engine, from, fromPlace, this.#from);
+            copyIntoModule(engine, to, toPlace, this.#to);
+        } catch (error) {
+            this.free();
+            throw error;
+        }
         this.#fromSize = [from.width, from.height];
         this.#toSize = [to.width, to.height];
         this.#frameBytes = from.bytes;

@@ -1,12 +1,20 @@
-// The page: two pictures, every transition as a live preview, one large
-// view with its controls, a WebM download. All painting is the module's.
+// The page: the slideshow (slideshow.js), and two pictures with every
+// transition as a live preview, one large view with its controls and a
+// WebM download. All painting is the module's.
 import { loadMorvex } from "./morvex/morvex.mjs";
 import { rings, sunset } from "./built_in_pictures.js";
+import { decodePicture } from "./decode_picture.js";
 import { coverImageData, limitedSize } from "./fit_picture.js";
+import { startFrameClock } from "./frame_clock.js";
+import { startSlideshow } from "./slideshow.js";
+import { hasWebCodecs, videoFormats, writeVideo } from "./video_export.js";
+import { recordVideo, recordingFormat } from "./video_recording.js";
 
 const $ = (id) => document.getElementById(id);
 const kGridWidth = 160;  // preview width; the height follows the frame's shape
 const kGridFrames = 24, kGridFps = 12, kGridHold = 6;  // previews: 2 s a transition, then half a second held
+const kGridStill = 12;  // the frame the previews hold still when motion is to be reduced
+const reducedMotion = matchMedia("(prefers-reduced-motion: reduce)");
 
 const state = {
     morvex: null,
@@ -15,7 +23,7 @@ const state = {
     grid: null,                          // the pair of the previews, at their size
     transition: 4,
     a: 0,
-    playing: false,
+    stopPlaying: null,                   // stops the large view's clock while it plays
     pictures: 0,                          // how many picture sets have been shown
 };
 
@@ -61,6 +69,7 @@ function applyPictures() {
     const canvas = $("view");
     canvas.width = width;
     canvas.height = height;
+    canvas.style.setProperty("--aspect", String(width / height));
     for (const c of document.querySelectorAll("#grid canvas")) {
         c.width = kGridWidth;
         c.height = gridHeight;
@@ -101,11 +110,12 @@ function selectTransition(index) {
 function buildGrid() {
     const grid = $("grid");
     for (const t of state.morvex.transitions) {
+        // Named by what it shows, the Japanese name and the slug; the
+        // description is its tooltip and accessible description.
         const button = document.createElement("button");
         button.type = "button";
         button.dataset.index = String(t.index);
         button.title = t.description;
-        button.setAttribute("aria-label", `${t.slug}: ${t.description}`);
         button.setAttribute("aria-pressed", "false");
         const canvas = document.createElement("canvas");
         canvas.setAttribute("aria-hidden", "true");
@@ -130,47 +140,51 @@ function paintGrid(step) {
     }
 }
 
+function showGridFrame(step) {
+    const a = Math.min(step, kGridFrames - 1);
+    paintGrid(a);
+    document.body.dataset.gridFrame = String(a);
+}
+
+// The previews loop on the clock; where motion is to be reduced they hold
+// one frame still, half-way through, where every geometry shows.
 function startGridLoop() {
-    let step = 0, last = -Infinity;
-    const tick = (now) => {
-        if (now - last >= 1000 / kGridFps) {
-            last = now;
-            paintGrid(step);
-            document.body.dataset.gridFrame = String(Math.min(step, kGridFrames - 1));
-            step = (step + 1) % (kGridFrames + kGridHold);
+    let step = 0, stop = null;
+    const follow = () => {
+        stop?.();
+        stop = null;
+        if (reducedMotion.matches) {
+            showGridFrame(kGridStill);
+            return;
         }
-        requestAnimationFrame(tick);
+        stop = startFrameClock(() => kGridFps, (steps) => {
+            step = (step + steps) % (kGridFrames + kGridHold);
+            showGridFrame(step);
+        });
     };
-    requestAnimationFrame(tick);
+    reducedMotion.addEventListener("change", follow);
+    showGridFrame(step);
+    follow();
 }
 
 function setPlaying(playing) {
-    state.playing = playing;
+    state.stopPlaying?.();
+    state.stopPlaying = null;
     $("play").textContent = playing ? "Pause" : "Play";
     $("play").setAttribute("aria-pressed", String(playing));
     if (!playing) return;
-    let last = performance.now();
-    const tick = (now) => {
-        if (!state.playing) return;
-        if (now - last >= 1000 / fps()) {
-            last = now;
-            state.a = (state.a + 1) % frameCount();
-            drawView();
-        }
-        requestAnimationFrame(tick);
-    };
-    requestAnimationFrame(tick);
+    state.stopPlaying = startFrameClock(fps, (passed) => {
+        state.a = (state.a + passed) % frameCount();
+        drawView();
+    });
 }
 
 async function decode(file) {
-    let image;
     try {
-        image = await createImageBitmap(file, { imageOrientation: "from-image" });
-    } catch {
-        throw new Error(`Cannot open ${file.name}: the browser cannot decode it as a picture. The previous pictures are kept.`);
+        return { image: await decodePicture(file), name: file.name };
+    } catch (error) {
+        throw new Error(`${error.message} The previous pictures are kept.`);
     }
-    if (image.width === 0 || image.height === 0) throw new Error(`Cannot open ${file.name}: it has no pixels. The previous pictures are kept.`);
-    return { image, name: file.name };
 }
 
 // Puts decoded files into the slots, first into `first`; all or nothing.
@@ -202,45 +216,46 @@ function wireSlot(slot) {
     });
 }
 
-function download() {
-    if (typeof MediaRecorder !== "function") {
-        status("This browser cannot record video (no MediaRecorder).", true);
-        return;
-    }
-    const canvas = $("view"), button = $("download");
-    const type = ["video/webm;codecs=vp9", "video/webm;codecs=vp8", "video/webm"].find((t) => MediaRecorder.isTypeSupported(t));
-    const recorder = new MediaRecorder(canvas.captureStream(fps()), { mimeType: type, videoBitsPerSecond: 8e6 });
-    const parts = [];
-    const wasPlaying = state.playing;
+// The shown transition's b frames at the chosen rate as a WebM file: VP9
+// through WebCodecs, frame for frame; where that is missing, a real-time
+// recording of the view.
+async function download() {
+    const button = $("download"), canvas = $("view");
+    const t = state.morvex.transition(state.transition), b = frameCount(), rate = fps();
+    const wasPlaying = state.stopPlaying !== null;
     setPlaying(false);
     button.disabled = true;
-    recorder.ondataavailable = (event) => parts.push(event.data);
-    recorder.onstop = () => {
-        const t = state.morvex.transition(state.transition);
-        const link = $("download-link");
-        URL.revokeObjectURL(link.href);
-        link.href = URL.createObjectURL(new Blob(parts, { type: "video/webm" }));
-        link.download = `${String(t.index).padStart(2, "0")}-${t.slug}.webm`;
-        link.click();
+    let blob;
+    try {
+        const webm = hasWebCodecs() ? (await videoFormats(canvas.width, canvas.height)).find((f) => f.id === "webm") : undefined;
+        if (webm !== undefined) {
+            status("Writing the WebM file…");
+            blob = await writeVideo({ format: webm, width: canvas.width, height: canvas.height, fps: rate, frameCount: b,
+                                      frame: (a) => state.view.paintInPlace(state.transition, a, b).data });
+        } else if (recordingFormat()?.extension === ".webm") {
+            status("Recording…");
+            blob = await recordVideo({ canvas, fps: rate, frameCount: b, draw: (a) => { state.a = a; drawView(); } });
+        } else {
+            status("This browser can neither encode nor record WebM video.", true);
+            return;
+        }
+    } catch (error) {
+        status(`The WebM file could not be written: ${error.message}`, true);
+        return;
+    } finally {
         button.disabled = false;
-        status(`Recorded ${link.download}.`);
-        if (wasPlaying) setPlaying(true);
-    };
-    status("Recording…");
-    const b = frameCount();
-    let a = 0;
-    recorder.start();
-    const step = () => {
-        if (a === b) { recorder.stop(); return; }
-        state.a = a++;
-        drawView();
-        setTimeout(step, 1000 / fps());
-    };
-    step();
+    }
+    const link = $("download-link");
+    URL.revokeObjectURL(link.href);
+    link.href = URL.createObjectURL(blob);
+    link.download = `${String(t.index).padStart(2, "0")}-${t.slug}.webm`;
+    link.click();
+    status(`Saved ${link.download}.`);
+    if (wasPlaying) setPlaying(true);
 }
 
 function wireControls() {
-    $("play").addEventListener("click", () => setPlaying(!state.playing));
+    $("play").addEventListener("click", () => setPlaying(state.stopPlaying === null));
     $("frame").addEventListener("input", () => { state.a = Number($("frame").value); drawView(); });
     for (const id of ["frames", "fps"]) {
         const input = $(id);
@@ -264,7 +279,7 @@ function wireControls() {
     $("download").addEventListener("click", download);
     $("view").tabIndex = 0;
     $("view").addEventListener("keydown", (event) => {
-        if (event.key === " " || event.key === "k") setPlaying(!state.playing);
+        if (event.key === " " || event.key === "k") setPlaying(state.stopPlaying === null);
         else if (event.key === "ArrowRight") state.a = Math.min(state.a + 1, frameCount() - 1);
         else if (event.key === "ArrowLeft") state.a = Math.max(state.a - 1, 0);
         else return;
@@ -291,6 +306,7 @@ async function start() {
     useBuiltIns();
     selectTransition(state.transition);
     startGridLoop();
+    await startSlideshow(state.morvex);
     document.body.dataset.ready = "true";
 }
 

@@ -6,13 +6,14 @@
 
 namespace morvex {
 
-void WriteColumnBars(const FastFrame& f, CanvasKind canvas, const Bars& bars)
+void WriteColumnBars(const FastFrame& f, const FrameDescription& d)
 {
+    const Bars& bars = d.bars;
     // A kept column is the bars' picture, the others the background.
     const bool kept_from = bars.picture == WhichPicture::kFrom;
-    const bool background_from = canvas == CanvasKind::kCopy;
+    const bool background_from = d.Background() == WhichPicture::kFrom;
     BarRandom random;
-    BlendRows(f, 0, f.canvas.layout.height, f.BackgroundPadding(canvas),
+    BlendRows(f, 0, f.canvas.layout.height, f.BackgroundPadding(d),
               [&](std::uint8_t* mask, std::int64_t x0, std::int64_t x1) {
                   for (std::int64_t x = x0; x < x1; ++x) {
                       const bool kept = random.Draw() <= bars.threshold;

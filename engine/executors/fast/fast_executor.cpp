@@ -29,13 +29,13 @@ WritePolicy ChooseWritePolicy(const FastFrame& f)
                                         f.canvas.layout.height});
 }
 
-void RunFastExecutor(CanvasKind canvas, const FrameDescription& d, const FastFrame& f)
+void RunFastExecutor(const FrameDescription& d, const FastFrame& f)
 {
     switch (d.kind) {
-    case FrameDescription::kRectangles: WriteRectangles(f, canvas, d.copies, d.copy_count); break;
-    case FrameDescription::kRowRuns: WriteRowRuns(f, canvas, d.runs); break;
-    case FrameDescription::kStoredRowBars: WriteStoredRowBars(f, canvas, d.bars); break;
-    case FrameDescription::kColumnBars: WriteColumnBars(f, canvas, d.bars); break;
+    case FrameDescription::kRectangles: WriteRectangles(f, d); break;
+    case FrameDescription::kRowRuns: WriteRowRuns(f, d); break;
+    case FrameDescription::kStoredRowBars: WriteStoredRowBars(f, d); break;
+    case FrameDescription::kColumnBars: WriteColumnBars(f, d); break;
     }
     if (f.policy.Streams()) StoreFence();
 }

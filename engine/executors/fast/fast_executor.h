@@ -28,7 +28,7 @@ WritePolicy ChooseWritePolicy(const FastFrame& frame);
 
 // Paints the frame's rows; it cannot fail. A frame written with streaming
 // stores is fenced, so that it is complete for whoever reads it next.
-void RunFastExecutor(CanvasKind canvas, const FrameDescription& description, const FastFrame& frame);
+void RunFastExecutor(const FrameDescription& description, const FastFrame& frame);
 
 }  // namespace morvex
 

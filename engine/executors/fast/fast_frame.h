@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/catalogue/canvas_kind.h"
 #include "engine/executors/fast/write_policy.h"
 #include "engine/geometries/frame_description.h"
 #include "engine/pictures/picture_layout.h"
@@ -27,17 +26,20 @@ struct FastFrame {
     bool Opaque() const { return format != PixelFormat::kBgr24; }
 
     const SourcePicture& Picture(WhichPicture which) const { return which == WhichPicture::kFrom ? from : to; }
-    // The picture under everything a description lays over the canvas.
-    const SourcePicture& Background(CanvasKind kind) const { return kind == CanvasKind::kCopy ? from : to; }
-    // Padding a row of the background carries: the from-picture's, with a copy canvas.
-    std::size_t BackgroundPadding(CanvasKind kind) const { return kind == CanvasKind::kCopy ? padding : 0; }
+    // The picture under everything the description lays over the canvas.
+    const SourcePicture& Background(const FrameDescription& d) const { return Picture(d.Background()); }
+    // Padding a row of the background carries: the from-picture's, when it is the background.
+    std::size_t BackgroundPadding(const FrameDescription& d) const
+    {
+        return d.Background() == WhichPicture::kFrom ? padding : 0;
+    }
 };
 
 // The writers, one per description kind, side by side (*_writer.cpp).
-void WriteRectangles(const FastFrame& f, CanvasKind canvas, const RectCopy* copies, int count);
-void WriteRowRuns(const FastFrame& f, CanvasKind canvas, const RowRuns& runs);
-void WriteStoredRowBars(const FastFrame& f, CanvasKind canvas, const Bars& bars);
-void WriteColumnBars(const FastFrame& f, CanvasKind canvas, const Bars& bars);
+void WriteRectangles(const FastFrame& f, const FrameDescription& d);
+void WriteRowRuns(const FastFrame& f, const FrameDescription& d);
+void WriteStoredRowBars(const FastFrame& f, const FrameDescription& d);
+void WriteColumnBars(const FastFrame& f, const FrameDescription& d);
 
 }  // namespace morvex
 

@@ -12,8 +12,10 @@
 
 namespace morvex {
 
-void WriteRectangles(const FastFrame& f, CanvasKind canvas, const RectCopy* copies, int count)
+void WriteRectangles(const FastFrame& f, const FrameDescription& d)
 {
+    const RectCopy* copies = d.copies;
+    const int count = d.copy_count;
     const std::int64_t width = f.canvas.layout.width, height = f.canvas.layout.height;
 
     // The clipped copies, in canvas rows y0 .. y1 - 1.
@@ -38,14 +40,14 @@ void WriteRectangles(const FastFrame& f, CanvasKind canvas, const RectCopy* copi
     }
     std::sort(cuts, cuts + cut_count);
     cut_count = static_cast<int>(std::unique(cuts, cuts + cut_count) - cuts);
-    const WhichPicture background = canvas == CanvasKind::kCopy ? WhichPicture::kFrom : WhichPicture::kTo;
+    const WhichPicture background = d.Background();
     for (int i = 0; i + 1 < cut_count; ++i) {
         const std::int64_t y0 = cuts[i], y1 = cuts[i + 1];
         if (y1 <= y0) continue;
         RowPlan plan = WholeRow({background, 0, width, 0, 0});
         for (int k = 0; k < used; ++k)
             if (clipped[k].y0 <= y0 && y1 <= clipped[k].y1) Overlay(&plan, clipped[k].span, width);
-        EmitRows(f, plan, y0, y1, canvas);
+        EmitRows(f, plan, y0, y1, d);
     }
 }
 

@@ -88,11 +88,11 @@ void Overlay(RowPlan* plan, Span span, std::int64_t width)
     std::copy(out.spans, out.spans + out.count, plan->spans);
 }
 
-void EmitRows(const FastFrame& f, const RowPlan& plan, std::int64_t y0, std::int64_t y1, CanvasKind canvas)
+void EmitRows(const FastFrame& f, const RowPlan& plan, std::int64_t y0, std::int64_t y1, const FrameDescription& d)
 {
     if (y1 <= y0) return;
     const PictureLayout& c = f.canvas.layout;
-    std::size_t padding = f.BackgroundPadding(canvas);
+    std::size_t padding = f.BackgroundPadding(d);
     if (BlendsPlan(f, plan)) {
         BlendRows(f, y0, y1, padding, [&](std::uint8_t* mask, std::int64_t x0, std::int64_t x1) {
             for (int i = 0; i < plan.count; ++i) {

@@ -10,12 +10,13 @@
 
 namespace morvex {
 
-void WriteRowRuns(const FastFrame& f, CanvasKind canvas, const RowRuns& runs)
+void WriteRowRuns(const FastFrame& f, const FrameDescription& d)
 {
+    const RowRuns& runs = d.runs;
     const PictureLayout& c = f.canvas.layout;
     const SourcePicture& run_picture = f.Picture(runs.picture);
-    const SourcePicture& background = f.Background(canvas);
-    const std::size_t padding = f.BackgroundPadding(canvas);
+    const SourcePicture& background = f.Background(d);
+    const std::size_t padding = f.BackgroundPadding(d);
     const std::size_t pixel = f.pixel_bytes;
     std::int64_t x0[RowRuns::kBatchRows], x1[RowRuns::kBatchRows];
     for (std::int64_t k0 = 0; k0 < c.height; k0 += RowRuns::kBatchRows) {

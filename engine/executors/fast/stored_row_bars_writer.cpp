@@ -10,8 +10,9 @@
 
 namespace morvex {
 
-void WriteStoredRowBars(const FastFrame& f, CanvasKind canvas, const Bars& bars)
+void WriteStoredRowBars(const FastFrame& f, const FrameDescription& d)
 {
+    const Bars& bars = d.bars;
     const PictureLayout& c = f.canvas.layout;
     const std::int64_t height = f.from.layout.height;
     const StoreKind stores = f.policy.span_stores;
@@ -28,7 +29,7 @@ void WriteStoredRowBars(const FastFrame& f, CanvasKind canvas, const Bars& bars)
     // Stored row k's picture row, taken from one picture or the other.
     auto source_row = [&](std::int64_t k) {
         const std::int64_t y = StoredRow(f.from.layout, k);  // the same map both ways
-        const SourcePicture& source = keeps[k % kDrawn] ? f.Picture(bars.picture) : f.Background(canvas);
+        const SourcePicture& source = keeps[k % kDrawn] ? f.Picture(bars.picture) : f.Background(d);
         return source.rows + RowOffset(source.layout, y);
     };
     for (std::int64_t k = 0; k < height; ++k) {
@@ -36,8 +37,8 @@ void WriteStoredRowBars(const FastFrame& f, CanvasKind canvas, const Bars& bars)
         const std::int64_t y = StoredRow(f.from.layout, k);
         std::uint8_t* dst = f.canvas.rows + RowOffset(c, y);
         const bool kept = keeps[k % kDrawn];
-        const bool from_row = kept ? bars.picture == WhichPicture::kFrom : canvas == CanvasKind::kCopy;
-        const std::size_t padding = kept ? f.padding : f.BackgroundPadding(canvas);
+        const bool from_row = (kept ? bars.picture : d.Background()) == WhichPicture::kFrom;
+        const std::size_t padding = kept ? f.padding : f.BackgroundPadding(d);
         const std::uint8_t* row = source_row(k);
         const std::uint8_t* next = ahead != 0 && k + ahead < height ? source_row(k + ahead) : nullptr;
         if (from_row) {

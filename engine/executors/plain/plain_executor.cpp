@@ -17,7 +17,7 @@ void Copy(const FramePictures& p, WhichPicture which, std::int32_t dx, std::int3
           std::int32_t h, std::int32_t sx, std::int32_t sy)
 {
     const SourcePicture& source = which == WhichPicture::kFrom ? p.from : p.to;
-    if (source.rows != nullptr) CopyRect(p.canvas, dx, dy, w, h, source, sx, sy);
+    if (source.rows != nullptr) CopyRect24(p.canvas, dx, dy, w, h, source, sx, sy);
 }
 
 // The from-picture's padding of picture row y, where the frame carries it.
@@ -39,17 +39,17 @@ void PrepareCanvas(CanvasKind canvas, const FramePictures& p, std::size_t paddin
         }
         return;
     }
-    FillWhite(p.canvas);
+    FillRect24(p.canvas, kWhite, 0, 0, l.width, l.height);
     Copy(p, WhichPicture::kTo, 0, 0, l.width, l.height, 0, 0);
 }
 
 }  // namespace
 
-void RunPlainExecutor(CanvasKind canvas, const FrameDescription& d, const FramePictures& p)
+void RunPlainExecutor(const FrameDescription& d, const FramePictures& p)
 {
     const PictureLayout& l = p.canvas.layout;
     const std::size_t padding = CarriedPadding(l, p.from.layout);
-    PrepareCanvas(canvas, p, padding);
+    PrepareCanvas(d.canvas, p, padding);
     switch (d.kind) {
     case FrameDescription::kRectangles:
         for (int i = 0; i < d.copy_count; ++i) {

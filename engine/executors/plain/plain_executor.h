@@ -5,16 +5,15 @@
 #ifndef MORVEX_ENGINE_EXECUTORS_PLAIN_PLAIN_EXECUTOR_H
 #define MORVEX_ENGINE_EXECUTORS_PLAIN_PLAIN_EXECUTOR_H
 
-#include "engine/catalogue/canvas_kind.h"
 #include "engine/geometries/frame_description.h"
 #include "engine/paint_transition.h"
 
 namespace morvex {
 
-// Prepares the canvas (a copy of the from-picture's rows, or white with the
-// to-picture over it) and draws the description onto it. The from-picture
+// Prepares the canvas the description starts from (a copy of the
+// from-picture's rows, or white with the to-picture over it) and draws the description onto it. The from-picture
 // has pixels.
-void RunPlainExecutor(CanvasKind canvas, const FrameDescription& description, const FramePictures& pictures);
+void RunPlainExecutor(const FrameDescription& description, const FramePictures& pictures);
 
 }  // namespace morvex
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 #include "tools/render/input/picture_input.h"
 
 namespace morvex::render {

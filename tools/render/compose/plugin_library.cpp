@@ -5,8 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine/catalogue/transition_list.h"
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 #include "tools/render/compose/transition_text.h"
 
 namespace morvex::render {
@@ -18,6 +17,15 @@ void Resolve(void* library, const char* name, Fn& fn, const std::string& path)
     void* symbol = dlsym(library, name);
     if (symbol == nullptr) throw RenderError(path, std::string("not a morvex plug-in: no export ") + name);
     std::memcpy(&fn, &symbol, sizeof fn);
+}
+
+// Text for one line of --list: control characters (a line break) become
+// spaces.
+std::string OneLine(std::string text)
+{
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return text;
 }
 
 }  // namespace
@@ -61,6 +69,19 @@ void PluginLibrary::ReadCatalogue()
 {
     const std::int32_t count = get_info_(0, nullptr);
     if (count < 0 || count > 1000) throw RenderError(path_, "implausible transition count " + std::to_string(count));
+    // The library's own string table, where it exports one (libmorvex.so
+    // does; a plug-in without it has names only).
+    npiLoadStringFn load_string = nullptr;
+    if (void* symbol = dlsym(library_, "npiLoadString")) std::memcpy(&load_string, &symbol, sizeof load_string);
+    const auto string_of = [&](std::uint32_t id) {
+        std::string text;
+        if (load_string == nullptr) return text;
+        const std::int32_t length = load_string(id, nullptr, 0);
+        if (length <= 0 || length > 4096) return text;
+        std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
+        if (load_string(id, buffer.data(), static_cast<std::uint32_t>(buffer.size())) == length) text = buffer.data();
+        return text;
+    };
     for (std::int32_t i = 0; i < count; ++i) {
         TransitionInfo info;
         std::memset(&info, 0, sizeof info);
@@ -69,15 +90,13 @@ void PluginLibrary::ReadCatalogue()
         ListedTransition entry;
         entry.index = i;
         entry.name = Cp932ToUtf8(info.name);
-        // The catalogue's own slug and description: the host interface
-        // carries neither. A row beyond the catalogue (another plug-in) gets
-        // a slug made from its name.
-        if (i < morvex::kTransitionCount) {
-            entry.slug = morvex::kTransitionList[i].slug;
-            entry.description = morvex::kTransitionList[i].description;
-        } else {
-            entry.slug = Slug(entry.name);
-        }
+        const std::uint32_t offset = static_cast<std::uint32_t>(i);
+        // A slug names files: whatever the library says goes through Slug,
+        // which keeps lower-case ASCII words and hyphens only. Without one
+        // the slug is made from the name.
+        const std::string slug = string_of(NPI_SLUG_STRING_ID + offset);
+        entry.slug = Slug(slug.empty() ? entry.name : slug);
+        entry.description = OneLine(string_of(NPI_DESCRIPTION_STRING_ID + offset));
         entry.max_frames = info.max_frames;
         catalogue_.push_back(std::move(entry));
     }

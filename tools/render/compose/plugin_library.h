@@ -12,12 +12,14 @@
 
 namespace morvex::render {
 
-// One catalogue entry, as npiGetTransitionInfo reports it.
+// One catalogue entry, as the plug-in reports it: npiGetTransitionInfo's
+// name and frame limit; the slug and description from the library's own
+// string table (npiLoadString) where it has one.
 struct ListedTransition {
     int index = 0;
-    std::string name;      // UTF-8, converted from the code page 932 text
-    std::string slug;      // plain ASCII, for file names
-    std::string description;  // one line of English, what is seen (empty if unknown)
+    std::string name;         // UTF-8, converted from the code page 932 text
+    std::string slug;         // plain ASCII, for file names: the library's, else made from the name
+    std::string description;  // one line, what is seen: the library's, else empty
     int max_frames = 0;
 };
 

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 
 namespace morvex::render {
 namespace {

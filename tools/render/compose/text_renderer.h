@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tools/render/input/packed_picture.h"
-#include "tools/render/input/rgb.h"
+#include "tools/render/common/rgb.h"
 
 namespace morvex::render {
 

@@ -14,8 +14,8 @@ extern "C" {
 #include <new>
 #include <vector>
 
-#include "tools/render/cli/render_error.h"
-#include "tools/render/output/libav_messages.h"
+#include "tools/render/common/render_error.h"
+#include "tools/render/common/libav_messages.h"
 
 namespace morvex::render {
 

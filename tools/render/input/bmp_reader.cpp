@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 
 namespace morvex::render {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 #include "tools/render/input/picture_date.h"
 #include "tools/render/input/seeded_sequence.h"
 

@@ -1,8 +1,8 @@
 #include "tools/render/input/packed_picture.h"
 
-#include <cstring>
+#include <algorithm>
 
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 
 namespace morvex::render {
 namespace {
@@ -42,6 +42,15 @@ PackedPicture::PackedPicture(int width, int height, bool top_down)
     PutU32(h + 28, 2835);
 }
 
+PackedPicture InStorageOrder(PackedPicture picture, bool top_down)
+{
+    if (picture.top_down() == top_down) return picture;
+    PackedPicture stored(picture.width(), picture.height(), top_down);
+    const std::size_t row = 3 * static_cast<std::size_t>(picture.width());
+    for (int y = 0; y < picture.height(); ++y) std::copy(picture.Row(y), picture.Row(y) + row, stored.Row(y));
+    return stored;
+}
+
 void CheckPictureSize(std::int64_t width, std::int64_t height, const std::string& what)
 {
     if (width <= 0 || height <= 0)
@@ -51,7 +60,5 @@ void CheckPictureSize(std::int64_t width, std::int64_t height, const std::string
                                     " pixels is too large (at most " + std::to_string(kMaxSide) + " per side and " +
                                     std::to_string(kMaxPixels) + " pixels)");
 }
-
-std::string ErrnoText(int code) { return std::strerror(code); }
 
 }  // namespace morvex::render

@@ -64,6 +64,10 @@ private:
     bool top_down_ = false;
 };
 
+// `picture` stored in `top_down` order: itself when it is, else its rows
+// copied in the other order.
+PackedPicture InStorageOrder(PackedPicture picture, bool top_down);
+
 // Throws RenderError naming `what` when a width x height picture is outside
 // the limits above.
 void CheckPictureSize(std::int64_t width, std::int64_t height, const std::string& what);

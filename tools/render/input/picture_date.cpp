@@ -8,7 +8,7 @@
 #include <tuple>
 
 #include "tools/render/input/picture_input.h"
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 
 namespace morvex::render {
 namespace {

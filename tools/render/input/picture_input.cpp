@@ -13,7 +13,7 @@
 #include <mutex>
 
 #include "tools/render/input/bmp_reader.h"
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 
 namespace morvex::render {
 namespace {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "tools/render/input/packed_picture.h"
-#include "tools/render/input/rgb.h"
+#include "tools/render/common/rgb.h"
 
 namespace morvex::render {
 

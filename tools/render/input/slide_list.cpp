@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <fstream>
 
-#include "tools/render/cli/option_values.h"
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/option_values.h"
+#include "tools/render/common/render_error.h"
 
 namespace morvex::render {
 namespace {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 
 namespace morvex::render {
 

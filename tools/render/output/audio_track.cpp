@@ -13,9 +13,9 @@ extern "C" {
 #include <new>
 #include <vector>
 
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 #include "tools/render/input/audio_source.h"
-#include "tools/render/output/libav_messages.h"
+#include "tools/render/common/libav_messages.h"
 
 namespace morvex::render {
 namespace {

@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 
 namespace morvex::render {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tools/render/input/picture_input.h"
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 
 namespace morvex::render {
 

@@ -11,10 +11,10 @@ extern "C" {
 #include <optional>
 #include <vector>
 
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 #include "tools/render/output/audio_track.h"
+#include "tools/render/common/libav_messages.h"
 #include "tools/render/output/libav_dictionary.h"
-#include "tools/render/output/libav_messages.h"
 #include "tools/render/output/video_encoder.h"
 
 namespace morvex::render {

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 
 namespace morvex::render {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 
 namespace morvex::render {
 namespace {

@@ -4,9 +4,9 @@
 #include <new>
 #include <string>
 
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 #include "tools/render/output/libav_dictionary.h"
-#include "tools/render/output/libav_messages.h"
+#include "tools/render/common/libav_messages.h"
 #include "tools/render/output/video_codec.h"
 #include "tools/render/output/x264_features.h"
 

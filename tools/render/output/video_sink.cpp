@@ -1,6 +1,6 @@
 #include "tools/render/output/video_sink.h"
 
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 #include "tools/render/output/gif_video_sink.h"
 #include "tools/render/output/libav_video_sink.h"
 #include "tools/render/output/webp_video_sink.h"

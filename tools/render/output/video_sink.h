@@ -15,9 +15,9 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "tools/render/common/frame_rate.h"
 #include "tools/render/output/audio_track.h"
 #include "tools/render/output/container_format.h"
-#include "tools/render/slideshow/slideshow_timing.h"
 
 namespace morvex::render {
 

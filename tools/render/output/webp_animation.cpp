@@ -6,7 +6,7 @@
 #include <new>
 
 #include "tools/render/output/atomic_output.h"
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 
 namespace morvex::render {
 namespace {

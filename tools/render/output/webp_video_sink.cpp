@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 #include "tools/render/output/webp_animation.h"
 
 namespace morvex::render {

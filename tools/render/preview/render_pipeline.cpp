@@ -17,8 +17,8 @@
 #include "tools/render/output/frame_converter.h"
 #include "tools/render/output/png_codec.h"
 #include "tools/render/output/video_sink.h"
-#include "tools/render/cli/progress_bar.h"
-#include "tools/render/cli/render_error.h"
+#include "tools/render/terminal/progress_bar.h"
+#include "tools/render/common/render_error.h"
 #include "tools/render/compose/transition_text.h"
 
 namespace morvex::render {

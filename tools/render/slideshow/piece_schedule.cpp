@@ -12,7 +12,7 @@ extern "C" {
 #include <mutex>
 #include <thread>
 
-#include "tools/render/preview/memory_plan.h"
+#include "tools/render/common/memory_budget.h"
 
 namespace morvex::render {
 namespace {

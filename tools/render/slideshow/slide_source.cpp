@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "tools/render/cli/render_error.h"
-#include "tools/render/compose/blurred_fill.h"
+#include "tools/render/common/render_error.h"
 #include "tools/render/compose/caption_painter.h"
+#include "tools/render/compose/fit_to_frame.h"
 #include "tools/render/compose/pan_zoom.h"
 #include "tools/render/input/default_pictures.h"
 #include "tools/render/input/picture_date.h"
@@ -78,17 +78,9 @@ PackedPicture SlideSource::Picture(std::size_t i)
         picture = DefaultPattern();
     else
         picture = ReadPicture(s.path, look_.background);
-    if (picture.width() != width_ || picture.height() != height_) {
-        picture = look_.blur_fill ? FitOnBlur(picture, width_, height_)
-                                  : FitPicture(picture, width_, height_, look_.fit, look_.background);
-    }
-    if (look_.moving && !picture.top_down()) {
-        // The motion reads rows top-down.
-        PackedPicture flipped(width_, height_, true);
-        for (int y = 0; y < height_; ++y)
-            std::copy(picture.Row(y), picture.Row(y) + 3 * static_cast<std::size_t>(width_), flipped.Row(y));
-        picture = std::move(flipped);
-    }
+    picture = FitToFrame(std::move(picture), width_, height_, look_.fit, look_.background);
+    // The motion reads rows top-down.
+    if (look_.moving) picture = InStorageOrder(std::move(picture), true);
     const std::string caption = Caption(i);
     if (!caption.empty()) painter_->DrawCaption(picture, caption);
     return picture;

@@ -12,7 +12,8 @@
 #include "tools/render/compose/caption_template.h"
 #include "tools/render/input/packed_picture.h"
 #include "tools/render/input/picture_input.h"
-#include "tools/render/input/rgb.h"
+#include "tools/render/common/picture_fit.h"
+#include "tools/render/common/rgb.h"
 #include "tools/render/input/slide_list.h"
 
 namespace morvex::render {
@@ -20,8 +21,7 @@ namespace morvex::render {
 class CaptionPainter;
 
 struct SlideLook {
-    Fit fit = Fit::kCover;
-    bool blur_fill = false;
+    PictureFit fit = PictureFit::kCover;
     Rgb background;
     std::string caption;      // the template for every picture; empty: none
     std::string date_format;  // for {date}

@@ -5,12 +5,14 @@
 
 #include <string>
 
+#include "tools/render/slideshow/slideshow_options.h"
+
 namespace morvex::render {
 
-// argv[0] is "slideshow". `default_plugin` is the library to load without
-// --plugin. Returns the exit status; throws RenderError (UsageError for a
-// bad command line) for main to print.
-int RunSlideshow(int argc, char** argv, const std::string& default_plugin);
+// Plans the show `o` asks for and paints it, or with --dry-run prints the
+// plan. `default_plugin` is the library to load without --plugin. Throws
+// RenderError (UsageError for a bad command line) for main to print.
+void RunSlideshow(const SlideshowOptions& o, const std::string& default_plugin);
 
 }  // namespace morvex::render
 

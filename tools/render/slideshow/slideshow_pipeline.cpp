@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <exception>
 #include <future>
@@ -16,6 +15,8 @@
 
 #include "tools/render/output/frame_converter.h"
 #include "tools/render/slideshow/piece_schedule.h"
+#include "tools/render/slideshow/shot_painter.h"
+#include "tools/render/terminal/progress_bar.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -25,25 +26,6 @@ namespace morvex::render {
 namespace {
 
 constexpr std::size_t kWindowBytes = std::size_t{256} << 20;
-
-// What one distinct picture of the video shows: a held picture, one
-// plug-in frame, or one frame of a tool fade.
-struct ShotPaint {
-    std::shared_ptr<const PackedPicture> still;
-    std::shared_ptr<const Transition> transition;
-    PluginFrame frame;
-    const ToolFadeInfo* fade = nullptr;
-    std::shared_ptr<const PackedPicture> from, to;  // a tool fade's pictures
-    MixLevel progress;                              // and how far it has gone
-    // Moving pictures: the plug-in's transition is set up for each frame
-    // from the two pictures as they are at that frame.
-    const ListedTransition* entry = nullptr;
-    const Motion* motion_from = nullptr;  // of the held picture or `from`
-    const Motion* motion_to = nullptr;
-    std::shared_ptr<const MotionSource> moving_from, moving_to;
-    double at_from = 0, at_to = 0;  // how far through their motions
-    bool top_down = true;  // the from-picture's storage order, which transition frames take
-};
 
 // A distinct picture of the video lasting `frames` output frames from
 // `first`, mixed with the background at `level` during the fades at the
@@ -213,6 +195,12 @@ private:
         return (static_cast<double>(k - start) + 0.5) / static_cast<double>(std::max<std::int64_t>(1, end - start));
     }
 
+    // Picture i as it is at output frame k.
+    MovingPicture MovingAt(const std::shared_ptr<const PackedPicture>& picture, int i, std::int64_t k)
+    {
+        return {Moving(picture), &r_.motions[static_cast<std::size_t>(i)], MotionAt(i, k)};
+    }
+
     void EmitHold(const std::shared_ptr<const PackedPicture>& picture, int i, std::int64_t& position)
     {
         const std::int64_t frames = r_.timing.holds[static_cast<std::size_t>(i)];
@@ -223,9 +211,7 @@ private:
                 auto shot = std::make_unique<Shot>();
                 shot->first = k;
                 shot->frames = 1;
-                shot->paint.moving_from = Moving(picture);
-                shot->paint.motion_from = &r_.motions[static_cast<std::size_t>(i)];
-                shot->paint.at_from = MotionAt(i, k);
+                shot->paint = MovingHoldShot{MovingAt(picture, i, k)};
                 EmitTimed(std::move(shot));
             }
             position += frames;
@@ -234,8 +220,7 @@ private:
         auto shot = std::make_unique<Shot>();
         shot->first = position;
         shot->frames = frames;
-        shot->paint.still = picture;
-        shot->paint.top_down = picture->top_down();
+        shot->paint = HoldShot{picture};
         position += frames;
         EmitTimed(std::move(shot));
     }
@@ -254,16 +239,8 @@ private:
                 auto shot = std::make_unique<Shot>();
                 shot->first = start + k;
                 shot->frames = 1;
-                shot->paint.entry = choice.plugin;
-                shot->paint.fade = choice.fade;
-                shot->paint.frame = TransitionFrame(k, n, choice.max_frames());
-                shot->paint.progress = FadeProgress(k, n);
-                shot->paint.moving_from = Moving(from);
-                shot->paint.moving_to = Moving(to);
-                shot->paint.motion_from = &r_.motions[static_cast<std::size_t>(i)];
-                shot->paint.motion_to = &r_.motions[static_cast<std::size_t>(i + 1)];
-                shot->paint.at_from = MotionAt(i, start + k);
-                shot->paint.at_to = MotionAt(i + 1, start + k);
+                shot->paint = MovingTransitionShot{MovingAt(from, i, start + k), MovingAt(to, i + 1, start + k), choice,
+                                                   TransitionFrame(k, n, choice.max_frames()), FadeProgress(k, n)};
                 EmitTimed(std::move(shot));
             }
             return;
@@ -273,18 +250,13 @@ private:
         const std::uint32_t limit = choice.max_frames();
         for (std::int64_t k = 0; k < n;) {
             auto shot = std::make_unique<Shot>();
-            shot->paint.top_down = from->top_down();
             std::int64_t end = k + 1;
             if (transition) {
                 const PluginFrame frame = TransitionFrame(k, n, limit);
                 while (end < n && TransitionFrame(end, n, limit) == frame) ++end;
-                shot->paint.transition = transition;
-                shot->paint.frame = frame;
+                shot->paint = PluginFrameShot{transition, frame, from->top_down()};
             } else {
-                shot->paint.fade = choice.fade;
-                shot->paint.from = from;
-                shot->paint.to = to;
-                shot->paint.progress = FadeProgress(k, n);
+                shot->paint = FadeShot{choice.fade, from, to, FadeProgress(k, n), from->top_down()};
             }
             shot->first = start + k;
             shot->frames = end - k;
@@ -294,33 +266,9 @@ private:
     }
 
     // A painting thread: takes the oldest shot nobody has taken.
-    // A frame of moving pictures into `canvas` (top-down, the video's size).
-    void PaintMovingShot(const Shot& shot, MovingPainter& painter, PackedPicture& canvas, PackedPicture& from,
-                         PackedPicture& to) const
-    {
-        if (!shot.paint.moving_to) {
-            painter.Paint(*shot.paint.moving_from, *shot.paint.motion_from, shot.paint.at_from, canvas);
-            return;
-        }
-        painter.Paint(*shot.paint.moving_from, *shot.paint.motion_from, shot.paint.at_from, from);
-        painter.Paint(*shot.paint.moving_to, *shot.paint.motion_to, shot.paint.at_to, to);
-        if (shot.paint.entry != nullptr)
-            Transition(*r_.plugin, *shot.paint.entry, from, to).Paint(shot.paint.frame.a, shot.paint.frame.b, canvas);
-        else
-            PaintToolFade(shot.paint.fade->fade, from, to, shot.paint.progress, canvas);
-    }
-
     void Paint()
     {
-        FrameConverter converter(buffers_);
-        std::unique_ptr<PackedPicture> canvas;
-        std::unique_ptr<PackedPicture> moving_from, moving_to;
-        std::unique_ptr<MovingPainter> painter;
-        if (!r_.motions.empty()) {
-            moving_from = std::make_unique<PackedPicture>(r_.width, r_.height, true);
-            moving_to = std::make_unique<PackedPicture>(r_.width, r_.height, true);
-            painter = std::make_unique<MovingPainter>(r_.width, r_.height);
-        }
+        ShotPainter painter(*r_.plugin, r_.width, r_.height, !r_.motions.empty(), r_.background, buffers_);
         while (true) {
             Shot* shot = nullptr;
             {
@@ -329,36 +277,7 @@ private:
                 if (stopped_ || next_ >= shots_.size()) return;
                 shot = shots_[next_++].get();
             }
-            if (shot->paint.motion_from != nullptr && !shot->paint.moving_to && !shot->level &&
-                converter.TakesBands()) {
-                // A held moving picture goes to the encoder as it is painted:
-                // each band of 32-bit pixels straight to the converter, with
-                // no 24-bit frame between (the same bytes, measured).
-                AvFramePtr frame = converter.Start();
-                painter->Paint(*shot->paint.moving_from, *shot->paint.motion_from, shot->paint.at_from,
-                               [&](const std::uint8_t* pixels, int step, int y, int rows) {
-                                   converter.ConvertBand(pixels, step, y, rows, *frame);
-                               });
-                shot->result = std::move(frame);
-            } else if (shot->paint.motion_from != nullptr) {
-                if (!canvas || !canvas->top_down()) canvas = std::make_unique<PackedPicture>(r_.width, r_.height, true);
-                PaintMovingShot(*shot, *painter, *canvas, *moving_from, *moving_to);
-                if (shot->level) MixWithColour(*canvas, r_.background, *shot->level);
-                shot->result = converter.Convert(*canvas);
-            } else if (shot->paint.still && !shot->level) {
-                shot->result = converter.Convert(*shot->paint.still);
-            } else {
-                if (!canvas || canvas->top_down() != shot->paint.top_down)
-                    canvas = std::make_unique<PackedPicture>(r_.width, r_.height, shot->paint.top_down);
-                if (shot->paint.still)
-                    std::memcpy(canvas->data(), shot->paint.still->data(), canvas->size());
-                else if (shot->paint.transition)
-                    shot->paint.transition->Paint(shot->paint.frame.a, shot->paint.frame.b, *canvas);
-                else
-                    PaintToolFade(shot->paint.fade->fade, *shot->paint.from, *shot->paint.to, shot->paint.progress, *canvas);
-                if (shot->level) MixWithColour(*canvas, r_.background, *shot->level);
-                shot->result = converter.Convert(*canvas);
-            }
+            shot->result = painter.Paint(shot->paint, shot->level);
             std::lock_guard<std::mutex> lock(mutex_);
             shot->done = true;
             changed_.notify_all();

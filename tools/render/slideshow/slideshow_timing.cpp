@@ -1,30 +1,8 @@
 #include "tools/render/slideshow/slideshow_timing.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace morvex::render {
-
-std::string FrameRate::text() const
-{
-    if (den == 1) return std::to_string(num);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3f", value());
-    std::string s = buffer;
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    return s;
-}
-
-std::int64_t FramesFor(double seconds, FrameRate fps)
-{
-    return static_cast<std::int64_t>(std::llround(seconds * fps.num / fps.den));
-}
-
-double SecondsAt(std::int64_t k, FrameRate fps)
-{
-    return static_cast<double>(k) * fps.den / fps.num;
-}
 
 PluginFrame TransitionFrame(std::int64_t k, std::int64_t n, std::uint32_t max_frames)
 {

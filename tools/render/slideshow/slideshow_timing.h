@@ -7,24 +7,11 @@
 #define MORVEX_RENDER_SLIDESHOW_TIMING_H
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
+#include "tools/render/common/frame_rate.h"
+
 namespace morvex::render {
-
-// Frames per second as a fraction: 30, 25, 30000/1001 (29.97).
-struct FrameRate {
-    int num = 30;
-    int den = 1;
-    double value() const { return static_cast<double>(num) / den; }
-    // "30", "29.97", "30000/1001"
-    std::string text() const;
-};
-
-// Output frames for `seconds` at `fps`, rounded to the nearest frame.
-std::int64_t FramesFor(double seconds, FrameRate fps);
-// Seconds from the video's start to output frame k.
-double SecondsAt(std::int64_t k, FrameRate fps);
 
 // A plug-in frame: frame a of b.
 struct PluginFrame {

@@ -1,26 +1,10 @@
 #include "tools/render/slideshow/transition_plan.h"
 
-#include "tools/render/cli/render_error.h"
-#include "tools/render/cli/transition_selection.h"
+#include "tools/render/common/render_error.h"
+#include "tools/render/compose/transition_selection.h"
 #include "tools/render/input/seeded_sequence.h"
 
 namespace morvex::render {
-namespace {
-
-std::vector<std::string> SplitList(const std::string& list)
-{
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = list.find(',', start);
-        items.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return items;
-}
-
-}  // namespace
 
 TransitionChoice FindTransition(const std::vector<ListedTransition>& catalogue, const std::string& item)
 {
@@ -30,12 +14,13 @@ TransitionChoice FindTransition(const std::vector<ListedTransition>& catalogue, 
     return choice;
 }
 
-std::vector<TransitionChoice> PlanTransitions(const std::vector<ListedTransition>& catalogue, const std::string& list,
+std::vector<TransitionChoice> PlanTransitions(const std::vector<ListedTransition>& catalogue,
+                                              const std::vector<std::string>& items, const std::string& list,
                                               std::size_t gaps, std::uint64_t seed)
 {
     if (catalogue.empty()) throw RenderError("", "the plug-in offers no transitions");
     std::vector<TransitionChoice> plan;
-    if (list == "random") {
+    if (items == std::vector<std::string>{"random"}) {
         SeededSequence sequence(seed);
         std::size_t previous = catalogue.size();
         for (std::size_t i = 0; i < gaps; ++i) {
@@ -47,11 +32,10 @@ std::vector<TransitionChoice> PlanTransitions(const std::vector<ListedTransition
         return plan;
     }
     std::vector<TransitionChoice> cycle;
-    if (list.empty()) {
+    if (items.empty()) {
         for (const ListedTransition* entry : SelectTransitions(catalogue, {})) cycle.push_back({entry, nullptr});
     } else {
-        for (const std::string& item : SplitList(list)) {
-            if (item.empty()) throw UsageError("--transition " + list, "an empty item in the list");
+        for (const std::string& item : items) {
             if (item == "random")
                 throw UsageError("--transition " + list, "random stands alone: it cannot be mixed with named transitions");
             cycle.push_back(FindTransition(catalogue, item));

@@ -32,12 +32,14 @@ struct TransitionChoice {
 // fade's slug. Throws UsageError "--transition ITEM: unknown transition".
 TransitionChoice FindTransition(const std::vector<ListedTransition>& catalogue, const std::string& item);
 
-// `list` is "random" or comma-separated items (empty: all the plug-in's
-// transitions in catalogue order). Gives `gaps` transitions, the list
-// repeated as often as needed. Random: each drawn from the plug-in's whole
-// catalogue with `seed`, never the same one twice running. Throws
-// UsageError naming an unknown transition or an empty item.
-std::vector<TransitionChoice> PlanTransitions(const std::vector<ListedTransition>& catalogue, const std::string& list,
+// `items` is "random" alone or a list of items (none: all the plug-in's
+// transitions in catalogue order), `list` the list as typed, for messages.
+// Gives `gaps` transitions, the list repeated as often as needed. Random:
+// each drawn from the plug-in's whole catalogue with `seed`, never the
+// same one twice running. Throws UsageError naming an unknown transition
+// or a "random" among other items.
+std::vector<TransitionChoice> PlanTransitions(const std::vector<ListedTransition>& catalogue,
+                                              const std::vector<std::string>& items, const std::string& list,
                                               std::size_t gaps, std::uint64_t seed);
 
 }  // namespace morvex::render

@@ -10,7 +10,7 @@
 
 #include "tools/render/input/bmp_reader.h"
 #include "tools/render/input/picture_input.h"
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 
 namespace morvex::render {
 namespace {

@@ -23,7 +23,7 @@ endif()
 # A row per transition, as many as the installed header counts.
 file(STRINGS ${PREFIX}/include/morvex/npi.h count_line REGEX "^#define NPI_TRANSITION_COUNT [0-9]+$")
 string(REGEX REPLACE ".* " "" expected "${count_line}")
-string(REGEX MATCHALL "up to 31 frames" rows "${listing}")
+string(REGEX MATCHALL "up to [0-9]+ frames" rows "${listing}")
 list(LENGTH rows count)
 if(NOT expected OR NOT count EQUAL expected)
     message(FATAL_ERROR "expected ${expected} catalogue rows (NPI_TRANSITION_COUNT), got ${count}:\n${listing}")

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "tools/render/input/picture_input.h"
-#include "tools/render/cli/render_error.h"
+#include "tools/render/common/render_error.h"
 #include "tools/render/tests/scratch_folder.h"
 
 namespace morvex::render {

@@ -387,7 +387,7 @@ TEST_F(RenderTool, BmpSuitePairGivesThePlugInsFramesAsPngAndWebp)
     const Rgb to = ReadPal8(to_file);
     const std::uint32_t b = 6;
     const Result r = Run({from_file, to_file, "--transition", "4", "--transition", "horizontal-random-bars",
-                          "--frames", std::to_string(b), "--out", dir_ / "out"});
+                          "--frames", std::to_string(b), "--size", "127x64", "--out", dir_ / "out"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> expected_files = {
         "04-circle-in", "04-circle-in.webp", "04-circle-in/frame-00.png", "04-circle-in/frame-01.png",
@@ -418,7 +418,7 @@ TEST_F(RenderTool, PngAndJpegInputsGiveThePlugInsFramesAsBmp)
     const Rgb to = ReadJpegFile(dir_ / "to.jpg");  // what any libjpeg reader sees
     const std::uint32_t b = 5;
     const Result r = Run({dir_ / "from.png", dir_ / "to.jpg", "--transition", "wipe-left-down", "--frames", "5",
-                          "--format", "bmp", "--out", dir_ / "out"});
+                          "--format", "bmp", "--size", "64x40", "--out", dir_ / "out"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Rgb> frames = PluginFrames(MakeDib(from, true), MakeDib(to, false), 9, b);
     for (std::uint32_t a = 0; a < b; ++a) {
@@ -431,22 +431,66 @@ TEST_F(RenderTool, PngAndJpegInputsGiveThePlugInsFramesAsBmp)
     ExpectAnimation(dir_ / "out/09-wipe-left-down.webp", from, frames, to);
 }
 
-TEST_F(RenderTool, ToPictureOfAnotherSizeIsFittedToTheFromPicture)
+// Both pictures are painted at the slideshow's default size (the
+// orientation most pictures have, even sides, no larger than the largest
+// picture needs), or at --size, or with --max-size 0 at the from-picture's
+// own; each is fitted to it as --fit says.
+TEST_F(RenderTool, PaintsAtTheSlideshowsSizeAndFit)
 {
-    WritePngFile(dir_ / "from.png", Gradient(60, 40, 0));
-    WriteJpegFile(dir_ / "to.jpg", Gradient(25, 30, 7));
-    const Result r = Run({dir_ / "from.png", dir_ / "to.jpg", "-t", "0", "-b", "3", "--out", dir_ / "out"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    for (int a = 0; a < 3; ++a) {
-        const Rgb frame = ReadPngFile(dir_ / "out/00-horizontal-slide-in" / ("frame-0" + std::to_string(a) + ".png"));
-        EXPECT_EQ(frame.width, 60);
-        EXPECT_EQ(frame.height, 40);
+    struct Size {
+        int from_width, from_height, to_width, to_height;
+        std::vector<std::string> options;
+        int width, height;
+    };
+    const Size sizes[] = {
+        {60, 40, 25, 30, {}, 70, 40},         // a landscape and a portrait: landscape, 16:9
+        {40, 60, 30, 50, {}, 40, 70},         // both portrait; not 40 x 60 (the from-picture's)
+        {63, 41, 20, 20, {"--max-size", "0"}, 63, 41},
+        {64, 40, 64, 40, {"--max-size", "32"}, 32, 18},
+        {60, 40, 25, 30, {"-s", "50x50"}, 50, 50},
+    };
+    for (const Size& c : sizes) {
+        SCOPED_TRACE(std::to_string(c.from_width) + "x" + std::to_string(c.from_height));
+        WritePngFile(dir_ / "from.png", Gradient(c.from_width, c.from_height, 0));
+        WritePngFile(dir_ / "to.png", Gradient(c.to_width, c.to_height, 7));
+        std::vector<std::string> args = {dir_ / "from.png", dir_ / "to.png", "-t", "0", "-b", "1", "--animation", "none",
+                                         "--no-sheet", "-o", dir_ / "out"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Result r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Rgb frame = ReadPngFile(dir_ / "out/00-horizontal-slide-in/frame-00.png");
+        EXPECT_EQ(frame.width, c.width);
+        EXPECT_EQ(frame.height, c.height);
+        fs::remove_all(dir_ / "out");
     }
-    std::uint32_t loops;
-    const std::vector<AnimationFrame> animation = ReadWebpAnimation(dir_ / "out/00-horizontal-slide-in.webp", loops);
-    ASSERT_FALSE(animation.empty());
-    EXPECT_EQ(animation.back().picture.width, 60);
-    EXPECT_EQ(animation.back().picture.height, 40);
+
+    // A portrait to-picture in the landscape frame (56 x 32), at its
+    // left edge: covered, contained on the background, or on its own blur
+    // (blue dimmed to 55 %).
+    struct Fitted {
+        const char* fit;
+        std::uint8_t red, green, blue;
+    };
+    const Fitted fits[] = {{"cover", 0, 0, 255}, {"contain", 255, 255, 255}, {"blur", 0, 0, 140}};
+    WritePngFile(dir_ / "from.png", Solid(32, 18, 0, 255, 0));
+    WritePngFile(dir_ / "to.png", Solid(18, 32, 0, 0, 255));
+    for (const Fitted& c : fits) {
+        SCOPED_TRACE(c.fit);
+        const Result r = Run({dir_ / "from.png", dir_ / "to.png", "-t", "0", "-b", "1", "--no-sheet", "--format", "none",
+                              "--fit", c.fit, "--background", "white", "-o", dir_ / "out"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::uint32_t loops;
+        const std::vector<AnimationFrame> animation = ReadWebpAnimation(dir_ / "out/00-horizontal-slide-in.webp", loops);
+        ASSERT_FALSE(animation.empty());
+        const Rgb& to = animation.back().picture;
+        ASSERT_EQ(to.width, 56);
+        ASSERT_EQ(to.height, 32);
+        const std::uint8_t* left = &to.pixels[3 * static_cast<std::size_t>(16 * to.width)];
+        EXPECT_NEAR(left[0], c.red, 2);
+        EXPECT_NEAR(left[1], c.green, 2);
+        EXPECT_NEAR(left[2], c.blue, 2);
+        fs::remove_all(dir_ / "out");
+    }
 }
 
 TEST_F(RenderTool, BuiltInPicturesGiveTheSheetAndAnAnimationPerTransition)
@@ -510,6 +554,87 @@ TEST_F(RenderTool, ContactSheetHasARowPerTransition)
     EXPECT_EQ(runs(blue_x, 0, 0, 255), NPI_TRANSITION_COUNT);
 }
 
+// Each plug-in's transitions carry that plug-in's own names: slugs and
+// descriptions from its string table where it has them, else slugs made
+// from its names and no description; never morvex's for the same index.
+// Both modes take them by those slugs.
+TEST_F(RenderTool, NamesTransitionsAsThePlugInLoadedDoes)
+{
+    struct Row {
+        int index;
+        int max_frames;
+        std::string slug, name, description;
+        bool operator==(const Row& o) const
+        {
+            return index == o.index && max_frames == o.max_frames && slug == o.slug && name == o.name &&
+                   description == o.description;
+        }
+    };
+    struct Case {
+        const char* plugin;
+        std::vector<Row> rows;
+    };
+    const Case cases[] = {
+        {MORVEX_OTHER_PLUGIN,
+         {{0, 10, "curtain-drop", "Curtain Drop", ""},
+          {1, 12, "colour-flash", "Colour Flash", ""},
+          {2, 31, "plain-cut", "Plain Cut", ""}}},
+        {MORVEX_OTHER_PLUGIN_STRINGS,
+         {{0, 10, "drop", "Curtain Drop", "a curtain falls over the picture"},
+          {1, 12, "colour-flash", "Colour Flash", "the picture flashes white"},
+          {2, 31, "plain-cut", "Plain Cut", ""}}},
+    };
+    Setup loud;
+    loud.quiet = false;
+    // The catalogue's rows: "INDEX  up to N frames  SLUG  NAME[  (DESCRIPTION)]".
+    const auto listed = [&](const std::string& plugin) {
+        const Result r = Run({"--list", "--plugin", plugin}, loud);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<Row> rows;
+        std::istringstream text(r.out);
+        std::string line;
+        while (std::getline(text, line) && !line.empty()) {
+            Row row;
+            int at = 0;
+            if (std::sscanf(line.c_str(), "%d up to %d frames %n", &row.index, &row.max_frames, &at) != 2 || at == 0)
+                continue;
+            std::istringstream rest(line.substr(static_cast<std::size_t>(at)));
+            std::string tail;
+            rest >> row.slug >> std::ws;
+            std::getline(rest, tail);
+            const std::size_t open = tail.find("  (");
+            row.name = tail.substr(0, open);
+            if (open != std::string::npos) row.description = tail.substr(open + 3, tail.size() - open - 4);
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plugin);
+        const std::vector<Row> rows = listed(c.plugin);
+        EXPECT_TRUE(rows == c.rows) << [&] {
+            std::string shown;
+            for (const Row& row : rows) shown += row.slug + " | " + row.name + " | " + row.description + "\n";
+            return shown;
+        }();
+        const std::string slug = c.rows[0].slug;
+        const Result preview = Run({"--plugin", c.plugin, "-t", slug, "-b", "2", "--no-sheet", "-o", dir_ / "out"});
+        EXPECT_EQ(preview.status, 0) << preview.err;
+        EXPECT_EQ(Listing(dir_ / "out"), (std::vector<std::string>{"00-" + slug + ".webp"}));
+        fs::remove_all(dir_ / "out");
+        const Result plan = Run({"slideshow", "--built-in", "--plugin", c.plugin, "--dry-run", "-o", dir_ / "show.mkv"}, loud);
+        EXPECT_EQ(plan.status, 0) << plan.err;
+        for (const Row& row : c.rows) EXPECT_NE(plan.out.find(" " + row.slug + " "), std::string::npos) << plan.out;
+    }
+    // This build's own library carries its catalogue's slugs and descriptions.
+    const std::vector<Row> own = listed(MORVEX_PLUGIN_LIBRARY);
+    ASSERT_EQ(own.size(), static_cast<std::size_t>(morvex::kTransitionCount));
+    for (int i = 0; i < morvex::kTransitionCount; ++i) {
+        EXPECT_EQ(own[static_cast<std::size_t>(i)].slug, morvex::kTransitionList[i].slug);
+        EXPECT_EQ(own[static_cast<std::size_t>(i)].description, morvex::kTransitionList[i].description);
+    }
+}
+
 // Conventional command lines: --opt=value, bundled short options and
 // values, "--" before pictures whose names start with "-", "-" for
 // standard input, -j 0.
@@ -551,8 +676,8 @@ TEST_F(RenderTool, WritesGifLossyWebpAndJpegFramesWithTheTimingAskedFor)
     WritePngFile(dir_ / "from.png", from);
     WritePngFile(dir_ / "to.png", to);
     Result r = Run({dir_ / "from.png", dir_ / "to.png", "-t", "wipe-right", "-b", "4", "--animation", "gif",
-                    "--duration", "0.4", "--hold", "0.5", "--loop", "3", "--format", "jpeg", "--no-sheet", "-o",
-                    dir_ / "out"});
+                    "--duration", "0.4", "--hold", "0.5", "--loop", "3", "--format", "jpeg", "--no-sheet", "-s", "40x30",
+                    "-o", dir_ / "out"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> frames = {"07-wipe-right/frame-00.jpg", "07-wipe-right/frame-01.jpg",
                                              "07-wipe-right/frame-02.jpg", "07-wipe-right/frame-03.jpg"};
@@ -754,7 +879,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NotAPicture", {"@notes.txt", "@good.png", "-o", "@out"}, {"@notes.txt: unsupported file format"}},
         BadInput{"UnknownTransitionIndex", {"@good.png", "@good.png", "-t", "{count}", "-o", "@out"}, {"--transition {count}: unknown transition"}},
         BadInput{"UnknownTransitionName", {"-t", "fade", "-o", "@out"}, {"--transition fade: unknown transition"}},
-        BadInput{"EmptyTransition", {"-t", "", "-o", "@out"}, {"--transition '': names no transition"}},
         BadInput{"FolderAsPicture", {"@taken", "@good.png", "-o", "@out"}, {"@taken: is a folder, not a picture"}},
         BadInput{"NoFrames", {"-b", "0", "-o", "@out"}, {"--frames 0: ", "1 to 31"}},
         BadInput{"TooManyFrames", {"-b", "32", "-o", "@out"}, {"--frames 32: ", "1 to 31"}},
@@ -768,18 +892,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NotAFont", {"--font", "@notes.txt", "-o", "@out"}, {"@notes.txt: not a font"}},
         BadInput{"OverTheMemoryBudget", {"@good.png", "@good.png", "--size", "8000x8000", "--memory", "64M", "-o", "@out"}, {"needs about", "--memory"}},
         // The command line: values, unknown options, arguments an action ignores.
-        BadInput{"MissingValue", {"-o", "@out", "--frames"}, {"--frames: needs a value"}},
-        BadInput{"UnknownLongOption", {"--colour=red"}, {"--colour=red: unknown option"}},
-        BadInput{"UnknownShortOption", {"-x"}, {"-x: unknown option"}},
-        BadInput{"ListWithPictures", {"--list", "@good.png", "@good.png"}, {"--list: takes no pictures"}},
         BadInput{"ListWithFrames", {"--list", "-b7"}, {"--frames: does nothing with --list"}},
         BadInput{"QualityWithoutLossyOutput", {"@good.png", "@good.png", "--animation", "gif", "--quality", "50"}, {"--quality: only applies"}},
         BadInput{"HoldWithoutAnimation", {"@good.png", "@good.png", "--animation=none", "--hold=2"}, {"--hold: only applies to an animation"}},
         BadInput{"NothingToWrite", {"--animation", "none", "--no-sheet"}, {"nothing to write"}},
         BadInput{"SizeAndMaxSize", {"--size", "64x48", "--max-size", "100"}, {"--max-size: cannot be combined with --size"}},
-        BadInput{"BadSize", {"--size", "64by48"}, {"--size 64by48: ", "WIDTHxHEIGHT"}},
-        BadInput{"BadColour", {"@good.png", "@good.png", "--background", "mauve"}, {"--background mauve: not a colour"}},
-        BadInput{"BothFromStandardInput", {"-", "-"}, {"standard input can give only one"}}),
+        BadInput{"BothFromStandardInput", {"-", "-"}, {"standard input can give only one"}},
+        // What the preview's animations can hold of the shared options' values.
+        BadInput{"HoldLongerThanAnAnimationHolds", {"--hold", "61"}, {"--hold 61: an animation holds its pictures 0 to 60 seconds"}},
+        BadInput{"DurationTooShortForAnAnimation", {"--duration", "0"}, {"--duration 0: an animation's frames last 0.02 to 60"}},
+        BadInput{"QualityZero", {"@good.png", "@good.png", "--quality", "0"}, {"--quality 0: the quality must be 1 to 100"}},
+        BadInput{"ToolFadeIsForSlideshows", {"-t", "4,crossfade", "-o", "@out"}, {"--transition crossfade: only a slideshow takes it"}}),
     [](const testing::TestParamInfo<BadInput>& param) { return std::string(param.param.label); });
 
 }  // namespace

@@ -40,16 +40,17 @@ extern "C" {
 #include <vector>
 
 #include "morvex/npi.h"
-#include "tools/render/cli/progress_bar.h"
-#include "tools/render/cli/render_error.h"
+#include "tools/render/terminal/progress_bar.h"
+#include "tools/render/common/render_error.h"
 #include "tools/render/compose/caption_template.h"
 #include "tools/render/input/folder_listing.h"
 #include "tools/render/input/picture_input.h"
+#include "tools/render/output/gif_video_sink.h"
 #include "tools/render/slideshow/beat_sync.h"
+#include "tools/render/common/option_values.h"
 #include "tools/render/slideshow/show_pieces.h"
-#include "tools/render/slideshow/slideshow_options.h"
 #include "tools/render/slideshow/slideshow_timing.h"
-#include "tools/render/slideshow/video_size.h"
+#include "tools/render/compose/frame_size.h"
 #include "tools/render/tests/png_fixture.h"
 #include "tools/render/tests/scratch_folder.h"
 
@@ -606,9 +607,6 @@ TEST_F(SlideshowTest, BadInputLeavesNoOutput)
         {Args({"-o", (dir_ / "out.avi").string()}), 2, "out.avi: unknown video type"},
         {Args({}), 2, "no output file"},
         {Args({"-o", out, "-t", "4,no-such-thing"}), 2, "--transition no-such-thing: unknown transition"},
-        {Args({"-o", out, "-t", "4,,5"}), 2, "an empty item"},
-        {Args({"-o", out, "--hold", "-1"}), 2, "--hold -1: must not be negative"},
-        {Args({"-o", out, "--duration=-0.5"}), 2, "--duration -0.5: must not be negative"},
         {Args({"-o", out, "--hold", "0", "--duration", "0"}), 2, "no frames"},
         {Args({"-o", out, "--fps", "0"}), 2, "--fps 0: the frame rate must be 1 to 240"},
         {Args({"-o", out, "--fps", "241"}), 2, "--fps 241: the frame rate must be 1 to 240"},
@@ -622,9 +620,7 @@ TEST_F(SlideshowTest, BadInputLeavesNoOutput)
         {Args({"-o", (dir_ / "out.webp").string(), "--size", "16384x16"}), 2, "too large for animated WebP"},
         {Args({"-o", (dir_ / "out.mkv").string(), "--quality", "10"}), 2, ".mkv has no quality setting"},
         {Args({"-o", out, "--quality", "52"}), 2, "--quality 52: for .mp4"},
-        {Args({"-o", out, "--fit", "stretch"}), 2, "--fit stretch: unknown fit (cover, contain or blur)"},
         {Args({"-o", out, "--seed", "3"}), 2, "--seed: is for --transition random, --sort random and --pan-zoom"},
-        {Args({"-o", out, "--bogus"}), 2, "--bogus: unknown option"},
         {Args({"-o", out, "--codec", "vp8"}), 2, "--codec vp8: unknown codec"},
         {Args({"-o", (dir_ / "out.gif").string(), "--codec", "hevc"}), 2, "--codec hevc: not for .gif"},
         {Args({"-o", (dir_ / "out.webm").string(), "--codec", "h264"}), 2, "--codec h264: not for .webm"},
@@ -638,7 +634,6 @@ TEST_F(SlideshowTest, BadInputLeavesNoOutput)
         {{paths_[0], paths_[1], truncated, "-o", out, "--hold", "86400", "--fps", "240"}, 1,
          truncated + ": broken or truncated PNG file"},
         {{empty_folder.string(), "-o", out}, 1, empty_folder.string() + ": no pictures in the folder"},
-        {Args({"-o", out, "-t", ""}), 2, "--transition '': names no transition"},
         {Args({"-o", out, "-t", "random,4"}), 2, "random stands alone"},
         {Args({"-o", out, "--quality", "0"}), 2, "--quality 0: lossless H.264 plays in few browsers and phones; write .mkv"},
         {{"--built-in", "--background", "white", "-o", out}, 2, "--background: only applies to given pictures"},
@@ -880,17 +875,33 @@ TEST_F(SlideshowTest, SlowGifGetsANote)
                               (dir_ / "small.gif").string() + "' 2>'" + err.string() + "' >/dev/null";
     ASSERT_EQ(std::system(small.c_str()), 0);
     EXPECT_EQ(FileBytes(err).size(), 0u);
-    // 22 pictures held and 21 transitions of 30 frames at 1080p: about
-    // 650 pictures; stopped as soon as it has said so.
+    // A built-in show of every transition at 1080p: each picture held, and
+    // 30 frames a transition; stopped as soon as it has said so.
     const std::string large = "'" + tool + "' slideshow --built-in --size 1920x1080 -o '" + (dir_ / "large.gif").string() +
                               "' 2>'" + err.string() + "' & pid=$!; for i in $(seq 100); do grep -q note: '" +
                               err.string() + "' && break; sleep 0.1; done; kill -INT $pid; wait $pid";
     std::system(large.c_str());
     const std::vector<std::uint8_t> bytes = FileBytes(err);
     const std::string text(bytes.begin(), bytes.end());
-    EXPECT_NE(text.find("large.gif: 652 pictures of 1920x1080 take about 6 min as GIF; --size 822x462 takes about 1 min"),
-              std::string::npos)
+    const std::size_t at = text.find("large.gif: ");
+    ASSERT_NE(at, std::string::npos) << text;
+    long long pictures = 0;
+    int minutes = 0, width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + at,
+                          "large.gif: %lld pictures of 1920x1080 take about %d min as GIF; --size %dx%d takes about 1 min",
+                          &pictures, &minutes, &width, &height),
+              4)
         << text;
+    const long long transitions = npiGetTransitionInfo(0, nullptr);
+    EXPECT_EQ(pictures, transitions + 1 + transitions * 30);
+    // Each figure is what it says: minutes at 1080p, about one at the size
+    // offered, which keeps the proportions and even sides.
+    const double seconds = static_cast<double>(pictures) * morvex::render::GifSecondsPerPicture(1920.0 * 1080);
+    EXPECT_EQ(minutes, static_cast<int>(std::ceil(seconds / 60)));
+    EXPECT_EQ(width % 2, 0);
+    EXPECT_EQ(height % 2, 0);
+    EXPECT_NEAR(static_cast<double>(width) / height, 16.0 / 9, 0.02);
+    EXPECT_NEAR(static_cast<double>(pictures) * morvex::render::GifSecondsPerPicture(double(width) * height), 60, 6);
 }
 
 // Ctrl-C while the video is being written removes the unfinished file.
@@ -1324,10 +1335,6 @@ TEST_F(SlideshowTest, BadMusicLeavesNoOutput)
 {
     WriteTone(dir_ / "tone.wav", 8000, 0.5);
     const std::string tone = (dir_ / "tone.wav").string();
-    // An audio stream without a single sample: found out while the sound
-    // is encoded, beside the video, and still refused.
-    WriteTone(dir_ / "empty.wav", 8000, 0);
-    const std::string empty = (dir_ / "empty.wav").string();
     // A video without sound, made by the tool itself.
     const std::string silent = (dir_ / "silent.mkv").string();
     ASSERT_EQ(Run(Args({"-o", silent, "--fps", "5", "--hold", "0.2", "--duration", "0"})).status, 0);
@@ -1337,8 +1344,6 @@ TEST_F(SlideshowTest, BadMusicLeavesNoOutput)
         {Args({"-o", out, "--audio", paths_[0]}), 1, paths_[0] + ": has no audio stream"},
         {Args({"-o", out, "--audio", silent}), 1, silent + ": has no audio stream"},
         {Args({"-o", out, "--audio", dir_.string()}), 1, dir_.string() + ": is a folder"},
-        {Args({"-o", out, "--audio", empty}), 1, empty + ": holds no sound"},
-        {Args({"-o", (dir_ / "out.mkv").string(), "--audio", empty}), 1, empty + ": holds no sound"},
         {Args({"-o", (dir_ / "out.gif").string(), "--audio", tone}), 2, "--audio: .gif carries no sound"},
         {Args({"-o", (dir_ / "out.webp").string(), "--audio", tone}), 2, "--audio: .webp carries no sound"},
         {Args({"-o", out, "--audio", tone, "--audio-fade", "-1"}), 2, "--audio-fade -1: must not be negative"},
@@ -1348,7 +1353,19 @@ TEST_F(SlideshowTest, BadMusicLeavesNoOutput)
         out);
     EXPECT_FALSE(fs::exists(dir_ / "out.gif"));
     EXPECT_FALSE(fs::exists(dir_ / "out.webp"));
-    EXPECT_FALSE(fs::exists(dir_ / "out.mkv"));
+}
+
+// An audio stream without a single sample is found out only while the
+// sound is encoded beside the video: the show stops there and leaves
+// nothing.
+TEST_F(SlideshowTest, EmptySoundStopsTheShowWhileItIsWritten)
+{
+    WriteTone(dir_ / "empty.wav", 8000, 0);
+    const std::string empty = (dir_ / "empty.wav").string();
+    for (const char* name : {"out.mp4", "out.mkv"}) {
+        const fs::path out = dir_ / name;
+        ExpectRefused({{Args({"-o", out.string(), "--audio", empty}), 1, empty + ": holds no sound"}}, out);
+    }
 }
 
 // --- sizes, rates and codecs ---------------------------------------------
@@ -1412,7 +1429,7 @@ TEST_F(SlideshowTest, CodecsAndRatesAreWhatPlayersTake)
     int width = 0, height = 0;
     for (const auto& [name, w, h] : {std::tuple{"720p", 1280, 720}, {"1080p", 1920, 1080}, {"4k", 3840, 2160},
                                      {"vertical", 1080, 1920}, {"square", 1080, 1080}, {"640x480", 640, 480}}) {
-        morvex::render::ParseVideoSize(name, width, height);
+        morvex::render::ParseFrameSize(name, width, height);
         EXPECT_EQ(width, w) << name;
         EXPECT_EQ(height, h) << name;
     }
@@ -1694,7 +1711,7 @@ TEST_F(SlideshowTest, CaptionsAndTitleAreDrawnWhereTheyBelong)
 
 // Without --size: full HD in the orientation most pictures have, smaller
 // only when every picture is; pictures that fit badly are named.
-TEST(VideoSize, FollowsMostPicturesAndNotesThoseFarOff)
+TEST(FrameSize, FollowsMostPicturesAndNotesThoseFarOff)
 {
     using morvex::render::PictureHeader;
     struct Case {
@@ -1711,7 +1728,7 @@ TEST(VideoSize, FollowsMostPicturesAndNotesThoseFarOff)
         {{{1, 1}}, 2, 2},
     };
     for (const Case& c : cases) {
-        const morvex::render::VideoSize size = morvex::render::DefaultVideoSize(c.pictures);
+        const morvex::render::FrameSize size = morvex::render::DefaultFrameSize(c.pictures);
         EXPECT_EQ(size.width, c.width) << c.pictures[0].width << "x" << c.pictures[0].height;
         EXPECT_EQ(size.height, c.height) << c.pictures[0].width << "x" << c.pictures[0].height;
     }

@@ -1,0 +1,253 @@
+#include "tools/render/cli/slideshow_command_line.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
+#include "tools/render/cli/command_line.h"
+#include "tools/render/common/option_values.h"
+#include "tools/render/common/render_error.h"
+#include "tools/render/compose/caption_template.h"
+#include "tools/render/input/folder_listing.h"
+
+namespace morvex::render {
+namespace {
+
+// A file name, refused when empty.
+std::function<void(const std::string&)> FileName(const char* option, std::string& into)
+{
+    return [option, &into](const std::string& value) {
+        if (value.empty()) throw UsageError(option, "needs a file name");
+        into = value;
+    };
+}
+
+std::uint64_t ParseSeed(const std::string& text)
+{
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0)
+        throw UsageError("--seed " + text, "the seed must be a whole number from 0 to 2^64 - 1");
+    return value;
+}
+
+// Paths one a line; lines of nothing but spaces and tabs, and a trailing
+// carriage return, are dropped.
+void ReadPictureList(std::FILE* input, std::vector<InputItem>& pictures)
+{
+    std::string line;
+    int c;
+    auto finish = [&] {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") != std::string::npos) pictures.push_back({line, false});
+        line.clear();
+    };
+    while ((c = std::fgetc(input)) != EOF) {
+        if (c == '\n')
+            finish();
+        else
+            line.push_back(static_cast<char>(c));
+    }
+    finish();
+    if (std::ferror(input)) throw RenderError("standard input", "cannot read the list of pictures: " + ErrnoText(errno));
+}
+
+}  // namespace
+
+SlideshowOptions ParseSlideshowCommandLine(int argc, char** argv, std::FILE* list_input)
+{
+    SlideshowOptions o;
+    bool read_list = false;
+    std::size_t operands = 0;
+    std::vector<OptionRule> rules = SharedOptionRules(o.shared);
+    const OptionRule own[] = {
+        {"output", 'o', true, FileName("--output", o.output)},
+        {"fps", 0, true, [&](const std::string& v) { o.fps = ParseFrameRate(v); }},
+        {"fade-in", 0, true, TakeSeconds("--fade-in", o.fade_in)},
+        {"fade-out", 0, true, TakeSeconds("--fade-out", o.fade_out)},
+        {"sort", 0, true, [&](const std::string& v) { o.listing.order = ParseSortOrder(v); }},
+        {"recursive", 'r', false, [&](const std::string&) { o.listing.recursive = true; }},
+        {"playlist", 0, true,
+         [&](const std::string& v) {
+             if (v.empty()) throw UsageError("--playlist", "needs a file name");
+             o.inputs.push_back({v, true});
+         }},
+        {"audio", 0, true, FileName("--audio", o.audio)},
+        {"audio-fade", 0, true, TakeSeconds("--audio-fade", o.audio_fade)},
+        {"audio-loop", 0, false, [&](const std::string&) { o.audio_loop = true; }},
+        {"seed", 0, true, [&](const std::string& v) { o.seed = ParseSeed(v); }},
+        {"codec", 0, true, [&](const std::string& v) { o.codec = v; }},
+        {"preset", 0, true, [&](const std::string& v) { o.preset = v; }},
+        {"built-in", 0, false, [&](const std::string&) { o.built_in = true; }},
+        {"dry-run", 0, false, [&](const std::string&) { o.dry_run = true; }},
+        {"caption", 0, true,
+         [&](const std::string& v) {
+             try {
+                 CaptionTemplate check(v);
+             } catch (const RenderError& e) {
+                 throw UsageError("--caption " + v, e.what());
+             }
+             o.caption = v;
+         }},
+        {"date-format", 0, true,
+         [&](const std::string& v) {
+             if (v.empty()) throw UsageError("--date-format", "needs a format, as %Y-%m-%d");
+             o.date_format = v;
+         }},
+        {"title", 0, true,
+         [&](const std::string& v) {
+             if (v.empty()) throw UsageError("--title", "needs a text");
+             o.title = v;
+         }},
+        {"pan-zoom", 0, false, [&](const std::string&) { o.pan_zoom = true; }},
+        {"beat-sync", 0, false, [&](const std::string&) { o.beat_sync = true; }},
+        {"min-hold", 0, true, TakeSeconds("--min-hold", o.min_hold)},
+    };
+    rules.insert(rules.end(), std::begin(own), std::end(own));
+    const GivenOptions given = ParseCommandLine(argc, argv, rules, [&](const std::string& picture) {
+        ++operands;
+        if (picture != "-") {
+            o.inputs.push_back({picture, false});
+            return;
+        }
+        if (read_list) throw UsageError("-", "the list of pictures can be read only once");
+        read_list = true;
+        ReadPictureList(list_input, o.inputs);
+    });
+    if (o.shared.help || o.shared.version) return o;
+    CheckSharedOptions(o.shared, given, operands);
+    if (o.shared.list) return o;
+
+    if (o.output.empty()) throw UsageError("", "no output file: give -o FILE (see --help)");
+    if (o.built_in && !o.inputs.empty()) throw UsageError("--built-in", "takes no pictures of its own");
+    // The built-in pictures have no transparency and fill the video unless
+    // contained: a background would change nothing, as in the previews.
+    if (o.built_in && given.count("background") != 0 && !LeavesRoom(o.shared.fit) && o.title.empty())
+        throw UsageError("--background", "only applies to given pictures with transparency, or with --fit contain");
+    if (!o.built_in && o.inputs.empty()) throw UsageError("", "a slideshow needs two or more pictures, 0 were given");
+    if (o.shared.hold == 0 && o.shared.duration == 0)
+        throw UsageError("--hold 0 --duration 0", "the slideshow would have no frames");
+    if (o.audio.empty() && o.audio_fade) throw UsageError("--audio-fade", "is for --audio");
+    if (o.audio.empty() && o.audio_loop) throw UsageError("--audio-loop", "is for --audio");
+    if (o.audio.empty() && o.beat_sync) throw UsageError("--beat-sync", "needs the music: give --audio FILE");
+    if (!o.beat_sync && o.min_hold) throw UsageError("--min-hold", "is for --beat-sync");
+    const bool random_transitions = o.shared.transitions == std::vector<std::string>{"random"};
+    if (o.seed && !random_transitions && o.listing.order != SortOrder::kRandom && !o.pan_zoom)
+        throw UsageError("--seed", "is for --transition random, --sort random and --pan-zoom");
+    return o;
+}
+
+std::string SlideshowHelpText()
+{
+    return R"(Usage: morvex-render slideshow [options] PICTURE... -o FILE
+       morvex-render slideshow [options] --built-in -o FILE
+
+Makes one video of the pictures, in the order given, with the plug-in's
+transitions between them. The video starts and ends on a held picture. A
+PICTURE "-" reads paths from standard input, one a line; a PICTURE that is
+a folder stands for the pictures in it (JPEG, PNG, BMP, TIFF, WebP, GIF,
+HEIF, AVIF by their extension), in --sort order.
+
+Output (-o FILE), chosen by its extension
+  .mp4   H.264, yuv420p, ready to stream (+faststart): browsers and phones
+  .webm  VP9, yuv420p
+  .mkv   FFV1, lossless RGB: every frame exactly as the plug-in painted it
+  .gif   a palette for each picture, dithered (slow: about 0.5 s a
+         picture at 1080p; a note says when it takes minutes)
+  .webp  animated WebP
+  The file appears only when complete; a failure or Ctrl-C leaves none.
+
+Options
+  -o, --output FILE    the video to write
+      --hold SECONDS   how long each picture is held (default 3)
+      --duration SECONDS
+                       how long each transition lasts (default 1)
+      --fps N          frames per second, 1 to 240 (default 30): 25, 12.5,
+                       29.97 or 30000/1001 (29.97, 23.976, 59.94: /1001 rates)
+  -s, --size WxH|NAME  the video's size; 720p (1280x720), 1080p (1920x1080),
+                       4k (3840x2160), vertical (1080x1920), square
+                       (1080x1080) (default: 1920x1080, 1080x1920 or
+                       1080x1080, as most pictures are landscape, portrait
+                       or square; smaller only when every picture is)
+)" + FitAndBackgroundHelp() + R"(  -t, --transition LIST
+                       comma-separated indices, names or slugs, used in turn
+                       (default: every transition in catalogue order), or
+                       "random"; the tool's own "crossfade" (a dissolve) and
+                       "fade-black" (through black) may stand in the list;
+                       repeatable, the lists joined
+      --fade-in SECONDS, --fade-out SECONDS
+                       fade from the background at the start, and to it at
+                       the end (default 0: none)
+      --seed N         with --transition random, --sort random or
+                       --pan-zoom: the same seed gives the same slideshow
+                       (default: a new seed each run, printed)
+      --pan-zoom       each picture drifts slowly, a 6 % zoom and a pan of
+                       its own, through its transitions too
+      --sort name|date|none|random
+                       the order of a folder's pictures: name (default,
+                       natural: 2 before 10), date (EXIF date taken, else
+                       the file's time), none (as listed), random (--seed)
+  -r, --recursive      folders: their subfolders' pictures too
+      --playlist FILE  the pictures named in FILE, one a line, each with
+                       optional fields: hold=SECONDS transition=NAME (to the
+                       next picture) duration=SECONDS caption="TEXT"; paths
+                       relative to FILE's folder; # starts a comment line
+      --quality N      .mp4: CRF 1-51 (default 20); .webm: CRF 0-63 (default
+                       31); .webp: 1-100 (default 90); .mkv and .gif: none;
+                       --codec hevc: CRF 0-51 (default 24), av1: 1-63 (32)
+      --codec h264|hevc|av1
+                       the video codec of .mp4 or .mkv (and av1 for .webm):
+                       H.264 (libx264), HEVC (libx265, tagged hvc1 in
+                       .mp4), AV1 (SVT-AV1); all yuv420p
+      --preset NAME    encoder speed: ultrafast, superfast, veryfast, faster,
+                       fast, medium (default), slow, slower, veryslow
+      --audio FILE     music beside the video (MP3, AAC/M4A, Ogg, Opus, FLAC,
+                       WAV: anything FFmpeg's libraries decode), as long as
+                       the show: AAC in .mp4, Opus in .webm, FLAC in .mkv
+                       (GIF and WebP carry no sound)
+      --audio-fade SECONDS
+                       fade the music out over the show's last seconds
+                       (default 2; 0: none)
+      --audio-loop     play a track shorter than the show again (default:
+                       silence after it)
+      --beat-sync      with --audio: each transition starts on the music's
+                       onset nearest to where it would start (libaubio)
+      --min-hold SECONDS
+                       with --beat-sync: the shortest hold (default 1)
+      --built-in       the tool's two built-in pictures, alternately, as many
+                       as the transitions need to show each once
+      --plugin PATH    the plug-in library (default: libmorvex.so.0 beside
+                       this program, or in ../lib, or on the library path)
+  -j, --jobs N         painting threads; 0: one per core (default)
+  -q, --quiet          no progress bar and no summary
+      --list           print the catalogue: index, frame limit, slug, name
+      --caption TEMPLATE
+                       a caption on every picture (a playlist's caption=
+                       wins): text with {name} (file name without its
+                       extension), {date} (EXIF date taken, else the file's
+                       time), {index}, {count}; {{ and }} for braces
+      --date-format FORMAT
+                       {date} as strftime writes it (default %Y-%m-%d)
+      --title TEXT     an opening card: TEXT on the background colour, held
+                       and followed by a transition like a picture
+      --dry-run        print the plan (each picture's start, hold and
+                       transition, the size, the totals) and write nothing
+  -h, --help           this text
+  -V, --version        the tool's version
+
+Timing: a hold lasts round(hold x fps) frames and a transition n =
+round(duration x fps) frames. Output frame k = 0 ... n-1 of a transition
+shows the plug-in's frame a of b, b = min(n, 31) and a = floor(k x b / n).
+
+-t, --hold, --duration, -s, --fit, --background, --quality, --plugin, -j,
+-q, --list, -h and -V are the previews' options too, with the same values
+and the same errors.
+
+Errors print one line naming the file or option and the reason; the exit
+status is 1 (2 for a bad command line).
+)";
+}
+
+}  // namespace morvex::render

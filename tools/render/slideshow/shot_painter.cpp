@@ -1,0 +1,93 @@
+#include "tools/render/slideshow/shot_painter.h"
+
+#include <cstring>
+
+namespace morvex::render {
+namespace {
+
+template <class... Cases>
+struct Overloaded : Cases... {
+    using Cases::operator()...;
+};
+template <class... Cases>
+Overloaded(Cases...) -> Overloaded<Cases...>;
+
+}  // namespace
+
+ShotPainter::ShotPainter(const PluginLibrary& plugin, int width, int height, bool moving, Rgb background,
+                         FrameBuffers& buffers)
+    : plugin_(plugin), width_(width), height_(height), background_(background), converter_(buffers)
+{
+    if (moving) {
+        moving_from_ = std::make_unique<PackedPicture>(width, height, true);
+        moving_to_ = std::make_unique<PackedPicture>(width, height, true);
+        resampler_ = std::make_unique<MovingPainter>(width, height);
+    }
+}
+
+ShotPainter::~ShotPainter() = default;
+
+PackedPicture& ShotPainter::Canvas(bool top_down)
+{
+    if (!canvas_ || canvas_->top_down() != top_down) canvas_ = std::make_unique<PackedPicture>(width_, height_, top_down);
+    return *canvas_;
+}
+
+AvFramePtr ShotPainter::Finish(PackedPicture& canvas, const std::optional<MixLevel>& level)
+{
+    if (level) MixWithColour(canvas, background_, *level);
+    return converter_.Convert(canvas);
+}
+
+AvFramePtr ShotPainter::Paint(const ShotPaint& paint, const std::optional<MixLevel>& level)
+{
+    return std::visit(
+        Overloaded{
+            [&](const HoldShot& hold) {
+                if (!level) return converter_.Convert(*hold.picture);
+                PackedPicture& canvas = Canvas(hold.picture->top_down());
+                std::memcpy(canvas.data(), hold.picture->data(), canvas.size());
+                return Finish(canvas, level);
+            },
+            [&](const MovingHoldShot& hold) {
+                const MovingPicture& p = hold.picture;
+                if (!level && converter_.TakesBands()) {
+                    // Each band of 32-bit pixels goes straight to the
+                    // converter, with no 24-bit frame between (the same
+                    // bytes, measured).
+                    AvFramePtr frame = converter_.Start();
+                    resampler_->Paint(*p.source, *p.motion, p.at, [&](const std::uint8_t* pixels, int step, int y, int rows) {
+                        converter_.ConvertBand(pixels, step, y, rows, *frame);
+                    });
+                    return frame;
+                }
+                PackedPicture& canvas = Canvas(true);
+                resampler_->Paint(*p.source, *p.motion, p.at, canvas);
+                return Finish(canvas, level);
+            },
+            [&](const PluginFrameShot& step) {
+                PackedPicture& canvas = Canvas(step.top_down);
+                step.transition->Paint(step.frame.a, step.frame.b, canvas);
+                return Finish(canvas, level);
+            },
+            [&](const FadeShot& step) {
+                PackedPicture& canvas = Canvas(step.top_down);
+                PaintToolFade(step.fade->fade, *step.from, *step.to, step.progress, canvas);
+                return Finish(canvas, level);
+            },
+            [&](const MovingTransitionShot& step) {
+                resampler_->Paint(*step.from.source, *step.from.motion, step.from.at, *moving_from_);
+                resampler_->Paint(*step.to.source, *step.to.motion, step.to.at, *moving_to_);
+                PackedPicture& canvas = Canvas(true);
+                if (step.choice.plugin != nullptr)
+                    Transition(plugin_, *step.choice.plugin, *moving_from_, *moving_to_)
+                        .Paint(step.frame.a, step.frame.b, canvas);
+                else
+                    PaintToolFade(step.choice.fade->fade, *moving_from_, *moving_to_, step.progress, canvas);
+                return Finish(canvas, level);
+            },
+        },
+        paint);
+}
+
+}  // namespace morvex::render
