@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "engine/catalogue/canvas_kind.h"
-#include "engine/executors/fast/write_policy.h"
+#include "engine/executors/fast/store_kind.h"
 #include "engine/geometries/frame_description.h"
 #include "engine/pictures/picture_layout.h"
 
@@ -22,9 +22,11 @@ struct FastFrame {
     std::size_t pixel_bytes = 3;  // bytes per pixel
     std::size_t row_bytes = 0;    // pixel bytes of a row
     std::size_t padding = 0;      // the from-picture's row padding, where the frame carries it
-    // How the rows are written (write_policy.h): the same bytes every way.
-    WritePolicy policy;
+    // How the rows are stored (write_rule.h): the same bytes either way.
+    StoreKind span_stores = StoreKind::kOrdinary;   // rows copied span by span
+    StoreKind blend_stores = StoreKind::kOrdinary;  // rows blended through a mask
     bool Opaque() const { return format != PixelFormat::kBgr24; }
+    bool Streams() const { return span_stores == StoreKind::kStreaming || blend_stores == StoreKind::kStreaming; }
 
     const SourcePicture& Picture(WhichPicture which) const { return which == WhichPicture::kFrom ? from : to; }
     // The picture under everything a description lays over the canvas.
@@ -33,11 +35,17 @@ struct FastFrame {
     std::size_t BackgroundPadding(CanvasKind kind) const { return kind == CanvasKind::kCopy ? padding : 0; }
 };
 
-// The writers, one per description kind, side by side (*_writer.cpp).
-void WriteRectangles(const FastFrame& f, CanvasKind canvas, const RectCopy* copies, int count);
-void WriteRowRuns(const FastFrame& f, CanvasKind canvas, const RowRuns& runs);
-void WriteStoredRowBars(const FastFrame& f, CanvasKind canvas, const Bars& bars);
-void WriteColumnBars(const FastFrame& f, CanvasKind canvas, const Bars& bars);
+// The writers, one per description kind, side by side (*_writer.cpp), each
+// made for every set of row stores of the build (row_stores.h; the
+// writer table takes them).
+template <class Stores>
+void WriteRectangles(const FastFrame& f, CanvasKind canvas, const FrameDescription& d);
+template <class Stores>
+void WriteRowRuns(const FastFrame& f, CanvasKind canvas, const FrameDescription& d);
+template <class Stores>
+void WriteStoredRowBars(const FastFrame& f, CanvasKind canvas, const FrameDescription& d);
+template <class Stores>
+void WriteColumnBars(const FastFrame& f, CanvasKind canvas, const FrameDescription& d);
 
 }  // namespace morvex
 

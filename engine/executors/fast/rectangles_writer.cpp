@@ -8,12 +8,16 @@
 
 #include "engine/executors/fast/fast_frame.h"
 #include "engine/executors/fast/row_plan.h"
+#include "engine/executors/fast/row_stores.h"
 #include "engine/pictures/copy_clip.h"
 
 namespace morvex {
 
-void WriteRectangles(const FastFrame& f, CanvasKind canvas, const RectCopy* copies, int count)
+template <class Stores>
+void WriteRectangles(const FastFrame& f, CanvasKind canvas, const FrameDescription& d)
 {
+    const RectCopy* copies = d.copies;
+    const int count = d.copy_count;
     const std::int64_t width = f.canvas.layout.width, height = f.canvas.layout.height;
 
     // The clipped copies, in canvas rows y0 .. y1 - 1.
@@ -45,8 +49,12 @@ void WriteRectangles(const FastFrame& f, CanvasKind canvas, const RectCopy* copi
         RowPlan plan = WholeRow({background, 0, width, 0, 0});
         for (int k = 0; k < used; ++k)
             if (clipped[k].y0 <= y0 && y1 <= clipped[k].y1) Overlay(&plan, clipped[k].span, width);
-        EmitRows(f, plan, y0, y1, canvas);
+        EmitRows<Stores>(f, plan, y0, y1, canvas);
     }
 }
+
+#define MORVEX_MAKE(Stores) template void WriteRectangles<Stores>(const FastFrame&, CanvasKind, const FrameDescription&);
+MORVEX_FOR_EVERY_ROW_STORES(MORVEX_MAKE)
+#undef MORVEX_MAKE
 
 }  // namespace morvex
