@@ -23,6 +23,7 @@
 //                                       streaming), with the chosen writers or
 //                                       those of --writers
 //   scripts/bench.sh --rounds=5         more frames per transition
+//   scripts/bench.sh --size=1280x720    one other size instead of the two
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -39,6 +40,7 @@
 #include "engine/engine.h"
 #include "engine/executors/fast/last_level_cache.h"
 #include "engine/executors/fast/row_stores.h"
+#include "engine/executors/fast/write_rule.h"
 #include "engine/testing/forced_writing.h"
 #include "morvex/npi.h"
 #include "plugin/paint_frame.h"
@@ -49,7 +51,9 @@ struct Size {
     std::int32_t width;
     std::int32_t height;
 };
-constexpr Size kSizes[] = {{1920, 1080}, {3840, 2160}};
+// The sizes timed: these two, or the one of --size=WxH.
+Size kSizes[] = {{1920, 1080}, {3840, 2160}};
+int g_size_count = 2;
 constexpr int kSizeCount = 2;
 
 const char* RoutineName(int transition) { return morvex::kTransitionList[transition].routine; }
@@ -286,7 +290,7 @@ void BM_Frame(benchmark::State& state, int size_index, int transition)
 
 void RegisterAll()
 {
-    for (int s = 0; s < kSizeCount; ++s) {
+    for (int s = 0; s < g_size_count; ++s) {
         const std::string size = std::to_string(kSizes[s].width) + "x" + std::to_string(kSizes[s].height);
         for (int t = 0; t < NPI_TRANSITION_COUNT; ++t) {
             benchmark::RegisterBenchmark((std::string(RoutineName(t)) + "/" + size).c_str(), BM_Frame, s, t)
@@ -302,14 +306,20 @@ void PrintWriting(int size_index)
 {
     const std::uint64_t cache = morvex::LastLevelCacheBytes();
     const std::size_t pixel = g_rgba ? 4 : 3;
-    const std::size_t stride = (pixel * static_cast<std::size_t>(kSizes[size_index].width) + 3) & ~std::size_t{3};
-    const std::uint64_t touched = 3 * static_cast<std::uint64_t>(stride) * static_cast<std::uint64_t>(kSizes[size_index].height);
+    morvex::FastFrame frame;
+    morvex::PictureLayout layout;
+    layout.width = kSizes[size_index].width;
+    layout.height = kSizes[size_index].height;
+    layout.stride = static_cast<std::int64_t>((pixel * static_cast<std::size_t>(layout.width) + 3) & ~std::size_t{3});
+    frame.canvas.layout = frame.from.layout = frame.to.layout = layout;
     const morvex::WriterSet& chosen = morvex::ChosenWriters();
-    const bool streams = chosen.streaming_stores && touched > cache;
-    std::printf("  frames touch %.1f MB (canvas and both pictures), the last-level cache is %.1f MiB: by the rule the "
-                "%s writers store %s\n",
-                static_cast<double>(touched) * 1e-6, static_cast<double>(cache) / (1 << 20),
-                morvex::InstructionSetName(chosen.set), streams ? "streaming" : "ordinary");
+    morvex::ApplyWriteRule(&frame, chosen.streaming_stores, cache);
+    auto name = [](morvex::StoreKind stores) { return stores == morvex::StoreKind::kStreaming ? "streaming" : "ordinary"; };
+    std::printf("  frames touch %.1f MB (canvas and both pictures), the last-level cache is %.1f MiB: %s; the %s "
+                "writers store spans %s, blends %s\n",
+                static_cast<double>(morvex::FrameBytes(frame)) * 1e-6, static_cast<double>(cache) / (1 << 20),
+                frame.from_memory ? "from memory" : "in the cache", morvex::InstructionSetName(chosen.set),
+                name(frame.span_stores), name(frame.blend_stores));
     if (g_forced) std::printf("  painted in this process, forced: %s\n", morvex::WritingName(g_writing).c_str());
 }
 
@@ -396,6 +406,14 @@ int main(int argc, char** argv)
             g_writing = morvex::kPlainWriting;
         } else if (std::strcmp(arg, "--rgba") == 0) {
             g_rgba = true;
+        } else if (std::strncmp(arg, "--size=", 7) == 0) {
+            Size size{};
+            if (std::sscanf(arg + 7, "%dx%d", &size.width, &size.height) != 2 || size.width < 1 || size.height < 1) {
+                std::fprintf(stderr, "morvex-bench: --size=WxH, not '%s'\n", arg + 7);
+                return 2;
+            }
+            kSizes[0] = size;
+            g_size_count = 1;
         } else if (std::strncmp(arg, "--writers=", 10) == 0) {
             g_forced = true;
             if (!ForceWriters(arg + 10)) {

@@ -65,13 +65,16 @@ void ExpectEveryRunWritten(const char* name)
                     expected = before;
                     for (std::size_t i = 0; i < length; ++i)
                         expected[at + i] = opaque && i % 4 == 3 ? 0xFF : mask[5 + i] != 0 ? from[5 + i] : to[5 + i];
-                    for (const bool ahead : {false, true}) {
-                        storage = before;
-                        Stores::Blend(storage.data() + at, from.data() + 5, to.data() + 5, mask.data() + 5, length, kind,
-                                      opaque, ahead ? to.data() + 11 : nullptr, ahead ? from.data() + 13 : nullptr);
-                        Stores::Fence();
-                        EXPECT_EQ(storage, expected) << "blend, " << what << (ahead ? ", asked ahead" : "");
-                    }
+                    for (const bool ahead : {false, true})
+                        for (const bool from_memory : {false, true}) {
+                            storage = before;
+                            Stores::Blend(storage.data() + at, from.data() + 5, to.data() + 5, mask.data() + 5, length,
+                                          kind, opaque, ahead ? to.data() + 11 : nullptr,
+                                          ahead ? from.data() + 13 : nullptr, from_memory);
+                            Stores::Fence();
+                            EXPECT_EQ(storage, expected) << "blend, " << what << (ahead ? ", asked ahead" : "")
+                                                         << (from_memory ? ", from memory" : "");
+                        }
                 }
             }
         }

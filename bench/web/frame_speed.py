@@ -29,8 +29,8 @@ def native(rounds):
     out = subprocess.run([ROOT / "build/native/morvex-bench", "--rgba", "--benchmark_filter=/1920x1080",
                           f"--rounds={rounds}"], check=True, capture_output=True, text=True).stdout
     section = out[out.index("1920 x 1080"):]
-    copy = float(re.search(r"memcpy of \d+ bytes: ([\d.]+) ms", section).group(1))
-    rows = [float(m.group(1)) for m in re.finditer(r"^  \w+\s+([\d.]+)\s+[\d.]+\s+[\d.]+$", section, re.M)][:TRANSITION_COUNT]
+    copy = float(re.search(r"memcpy ([\d.]+) ms", section).group(1))
+    rows = [float(m.group(1)) for m in re.finditer(r"^  \w+\s+([\d.]+)(?:\s+[\d.]+){3}$", section, re.M)][:TRANSITION_COUNT]
     return rows, copy
 
 

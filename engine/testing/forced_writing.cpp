@@ -38,8 +38,11 @@ void PaintTransitionWith(const ForcedWriting& writing, const TransitionEntry& en
     }
     ApplyWriteRule(&fast, writing.writers->streaming_stores, LastLevelCacheBytes());
     if (writing.stores != ForcedWriting::kByRule) {
-        const StoreKind stores = writing.stores == ForcedWriting::kStreaming ? StoreKind::kStreaming : StoreKind::kOrdinary;
-        fast.span_stores = fast.blend_stores = stores;
+        // Written as a frame from memory is with streaming stores, or as one
+        // in the cache with ordinary ones, whatever the frame's size.
+        const bool streaming = writing.stores == ForcedWriting::kStreaming;
+        fast.from_memory = streaming;
+        fast.span_stores = fast.blend_stores = streaming ? StoreKind::kStreaming : StoreKind::kOrdinary;
     }
     RunFastExecutor(*writing.writers, entry.canvas, description, fast);
 }

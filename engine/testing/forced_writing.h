@@ -18,7 +18,9 @@ namespace morvex {
 struct ForcedWriting {
     enum Stores : std::uint8_t { kByRule, kOrdinary, kStreaming };
     const WriterSet* writers = nullptr;  // nullptr: the plain executor
-    Stores stores = kByRule;             // spans and blends alike
+    // Spans and blends alike: streaming as a frame from memory is written,
+    // ordinary as a frame in the cache, or as the rule says for the size.
+    Stores stores = kByRule;
 };
 
 // The plain executor, the definition of every frame.

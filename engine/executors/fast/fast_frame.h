@@ -22,7 +22,8 @@ struct FastFrame {
     std::size_t pixel_bytes = 3;  // bytes per pixel
     std::size_t row_bytes = 0;    // pixel bytes of a row
     std::size_t padding = 0;      // the from-picture's row padding, where the frame carries it
-    // How the rows are stored (write_rule.h): the same bytes either way.
+    // How the rows are written (write_rule.h): the same bytes every way.
+    bool from_memory = false;                       // beyond the last-level cache: read from memory, written to it
     StoreKind span_stores = StoreKind::kOrdinary;   // rows copied span by span
     StoreKind blend_stores = StoreKind::kOrdinary;  // rows blended through a mask
     bool Opaque() const { return format != PixelFormat::kBgr24; }

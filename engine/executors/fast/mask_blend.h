@@ -49,7 +49,7 @@ void BlendRows(const FastFrame& f, std::int64_t y0, std::int64_t y1, std::size_t
             Stores::Blend(f.canvas.rows + RowOffset(c, y) + offset, f.from.rows + RowOffset(f.from.layout, y) + offset,
                           f.to.rows + RowOffset(f.to.layout, y) + offset, mask, bytes, f.blend_stores, f.Opaque(),
                           ask ? f.from.rows + RowOffset(f.from.layout, next) + offset : nullptr,
-                          ask ? f.to.rows + RowOffset(f.to.layout, next) + offset : nullptr);
+                          ask ? f.to.rows + RowOffset(f.to.layout, next) + offset : nullptr, f.from_memory);
         }
     }
     if (padding == 0) return;

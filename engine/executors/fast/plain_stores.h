@@ -58,9 +58,25 @@ struct PlainStores {
     // dst = from where mask is 0xFF, to where it is 0, `bytes` bytes; with
     // `opaque` every alpha byte 255.
     static void Blend(std::uint8_t* dst, const std::uint8_t* from, const std::uint8_t* to, const std::uint8_t* mask,
-                      std::size_t bytes, StoreKind, bool opaque, const std::uint8_t*, const std::uint8_t*)
+                      std::size_t bytes, StoreKind, bool opaque, const std::uint8_t*, const std::uint8_t*, bool)
     {
-        plain_stores_detail::BlendBytes(dst, from, to, mask, 0, bytes, opaque);
+        // Eight bytes at a time: runs start on a pixel, so the alpha bytes lie
+        // at the same places in every word.
+        std::uint64_t alpha = 0;
+        if (opaque) {
+            const std::uint8_t lanes[8] = {0, 0, 0, 0xFF, 0, 0, 0, 0xFF};
+            std::memcpy(&alpha, lanes, sizeof alpha);
+        }
+        std::size_t i = 0;
+        for (; i + 8 <= bytes; i += 8) {
+            std::uint64_t f, t, m;
+            std::memcpy(&f, from + i, 8);
+            std::memcpy(&t, to + i, 8);
+            std::memcpy(&m, mask + i, 8);
+            const std::uint64_t picked = (f & m) | (t & ~m) | alpha;
+            std::memcpy(dst + i, &picked, 8);
+        }
+        plain_stores_detail::BlendBytes(dst, from, to, mask, i, bytes, opaque);
     }
 
     static void Fence() {}

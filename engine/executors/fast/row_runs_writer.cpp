@@ -37,7 +37,7 @@ void WriteRowRuns(const FastFrame& f, CanvasKind canvas, const FrameDescription&
             // With each part, the same columns of the row ahead asked for:
             // its parts lie about where this row's do, and what is asked
             // for never changes the bytes.
-            const bool ask = Stores::kAsksAhead && k + rows_ahead < c.height;
+            const bool ask = k + rows_ahead < c.height && Stores::kAsksAhead;
             const std::int64_t ahead = ask ? StoredRow(c, k + rows_ahead) : y;
             const std::uint8_t* back_ahead = background.rows + RowOffset(background.layout, ahead);
             const std::uint8_t* run_ahead = run_picture.rows + RowOffset(run_picture.layout, ahead);

@@ -7,9 +7,10 @@
 //       with `opaque` (4-byte pixels from dst) every alpha byte 255; `ahead`,
 //       the same span PrefetchRowsAhead(stores) rows on, asked for ahead of
 //       its use where the set can (nullptr: nothing asked for)
-//   Blend(dst, from, to, mask, bytes, stores, opaque, from_ahead, to_ahead)
+//   Blend(dst, from, to, mask, bytes, stores, opaque, from_ahead, to_ahead, from_memory)
 //       dst = from where mask is 0xFF, to where it is 0; with rows ahead
-//       their lines asked for as the run is written
+//       their lines asked for as the run is written; `from_memory` for a
+//       frame beyond the last-level cache (write_rule.h)
 //   Fence()  orders streaming stores before everything stored after it
 //
 // and kSet (its instruction set), kStreamingStores (whether it has

@@ -47,7 +47,7 @@ struct Simd128Stores {
     // One bit select a block: the mask's bits pick from or to. Blocks start
     // every 16 bytes from dst, so alpha is byte 3 of every lane.
     static void Blend(std::uint8_t* dst, const std::uint8_t* from, const std::uint8_t* to, const std::uint8_t* mask,
-                      std::size_t bytes, StoreKind, bool opaque, const std::uint8_t*, const std::uint8_t*)
+                      std::size_t bytes, StoreKind, bool opaque, const std::uint8_t*, const std::uint8_t*, bool)
     {
         const v128_t alpha = wasm_i32x4_splat(opaque ? static_cast<std::int32_t>(0xFF000000u) : 0);
         std::size_t i = 0;

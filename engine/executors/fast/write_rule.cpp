@@ -18,10 +18,10 @@ std::uint64_t FrameBytes(const FastFrame& frame)
 
 void ApplyWriteRule(FastFrame* frame, bool streaming_stores, std::uint64_t cache_bytes)
 {
-    const StoreKind stores =
-        streaming_stores && FrameBytes(*frame) > cache_bytes ? StoreKind::kStreaming : StoreKind::kOrdinary;
-    frame->span_stores = stores;
-    frame->blend_stores = stores;
+    frame->from_memory = FrameBytes(*frame) > cache_bytes;
+    const StoreKind streaming = streaming_stores ? StoreKind::kStreaming : StoreKind::kOrdinary;
+    frame->span_stores = frame->from_memory ? streaming : StoreKind::kOrdinary;
+    frame->blend_stores = streaming;
 }
 
 }  // namespace morvex

@@ -197,18 +197,27 @@ struct X86Stores {
                 if (StreamCopy(dst, src, bytes, opaque, line)) return;
             }
         }
+#ifndef MORVEX_EXP_NO_PREFETCH
         if (ahead != nullptr) PrefetchSpan(ahead, bytes);
+#endif
         if (opaque)
             Runs::CopyOpaque(dst, src, bytes);
         else
             std::memcpy(dst, src, bytes);
     }
 
+    // The set's blend for frames that stay in the cache; frames from memory
+    // are blended in 16-byte blocks whatever the set, which keep a steadier
+    // pace of streaming stores there than 32-byte ones (measured at
+    // 3840 x 2160: a quarter less time; docs/performance.md).
     static void Blend(std::uint8_t* dst, const std::uint8_t* from, const std::uint8_t* to, const std::uint8_t* mask,
                       std::size_t bytes, StoreKind stores, bool opaque, const std::uint8_t* from_ahead,
-                      const std::uint8_t* to_ahead)
+                      const std::uint8_t* to_ahead, bool from_memory)
     {
-        Runs::Blend(dst, from, to, mask, bytes, stores, opaque, from_ahead, to_ahead);
+        if (from_memory)
+            Sse2Runs::Blend(dst, from, to, mask, bytes, stores, opaque, from_ahead, to_ahead);
+        else
+            Runs::Blend(dst, from, to, mask, bytes, stores, opaque, from_ahead, to_ahead);
     }
 
     // Orders streaming stores before everything stored after it, so that a
