@@ -9,8 +9,8 @@
 // size into a third buffer from copies of the two pictures, alternating
 // call by call, so it touches as much memory as a frame does. The table at
 // the end gives the median per frame, the median copies and the ratio to
-// the faster copy; and, per size, the first frame of the size painted in
-// the process against the frames after it.
+// the faster copy; and, per size, the first frame of a new size against
+// the frames after it.
 //
 //   scripts/bench.sh                    as the plug-in paints
 //   scripts/bench.sh --rgba             4-byte RGBA pictures through the engine's
@@ -154,14 +154,27 @@ std::vector<double> g_frame_samples[kSizeCount][NPI_TRANSITION_COUNT];
 std::vector<double> g_copy_samples[kSizeCount][NPI_TRANSITION_COUNT][kCopyKinds];
 bool g_failed = false;
 
-// The first frame painted at each size in this process and the frames of
-// the same handle after it.
+// Per size, the first frame of a size one column wider, painted once the
+// frames above are done, and the frames of the same sequence after it; and
+// beside it, as a control, the first memcpy of the frame's bytes between
+// new buffers of that size and the copies after it.
 struct FirstFrame {
     bool measured = false;
     double first = 0.0;
     std::vector<double> later;
+    void Add(double seconds)
+    {
+        if (!measured)
+            first = seconds;
+        else
+            later.push_back(seconds);
+        measured = true;
+    }
+    double Ratio() const { return later.empty() ? 0.0 : first / Median(later); }
 };
 FirstFrame g_first_frames[kSizeCount];
+FirstFrame g_first_copies[kSizeCount];
+bool g_painted[kSizeCount];  // whether any transition was timed at the size
 
 // The reference: the frame's size (DibSize, or the 4-byte rows) into a third buffer, the source alternating
 // call by call between copies of the two pictures.
@@ -230,6 +243,7 @@ void BM_Frame(benchmark::State& state, int size_index, int transition)
 {
     const Pictures& p = PicturesFor(size_index);
     Reference& reference = ReferenceFor(size_index);
+    g_painted[size_index] = true;
     const NpiHandle handle = g_rgba ? 0 : npiInitialize(p.from.data(), p.to.data(), transition);
     if (!g_rgba && handle == 0) {
         state.SkipWithError("npiInitialize failed");
@@ -243,25 +257,6 @@ void BM_Frame(benchmark::State& state, int size_index, int transition)
         if (g_forced) return PaintForced(transition, frame.data(), p, a);
         return npiGetFrame(handle, a, kFrames, frame.data());
     };
-    auto timed_paint = [&](std::uint32_t a, double* seconds) {
-        const auto start = Clock::now();
-        const int result = paint(a);
-        benchmark::ClobberMemory();
-        *seconds = Seconds(start);
-        return result == NPI_OK;
-    };
-    FirstFrame& first = g_first_frames[size_index];
-    if (!first.measured) {
-        // The first frame of this size in the process, then the others of its
-        // sequence: no frame of a size is meant to cost more than another.
-        first.measured = true;
-        bool painted = timed_paint(0, &first.first);
-        for (std::uint32_t a = 1; a < kFrames && painted; ++a) {
-            double seconds = 0.0;
-            painted = timed_paint(a, &seconds);
-            first.later.push_back(seconds);
-        }
-    }
     std::uint32_t a = 0;
     for (auto _ : state) {
         if (a == 0) {
@@ -274,8 +269,11 @@ void BM_Frame(benchmark::State& state, int size_index, int transition)
             paint(kFrames / 2);
             paint(kFrames / 2 + 1);
         }
-        double seconds = 0.0;
-        if (!timed_paint(a, &seconds)) {
+        const auto start = Clock::now();
+        const int result = paint(a);
+        benchmark::ClobberMemory();
+        const double seconds = Seconds(start);
+        if (result != NPI_OK) {
             state.SkipWithError("painting a frame failed");
             g_failed = true;
             break;
@@ -286,6 +284,49 @@ void BM_Frame(benchmark::State& state, int size_index, int transition)
     }
     if (handle != 0) npiCloseHandle(handle);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(frame.size()));
+}
+
+// The first frame of a size this process has not painted (one column wider
+// than a size timed), through the same entry as the frames above, against
+// the 30 frames of its sequence after it. Measured after the frames above,
+// so that the processor is at its working pace: the first frames a process
+// paints are slower whatever it paints, a plain copy too. The engine keeps
+// nothing per size, so the first frame is meant to cost what the others do.
+void MeasureFirstFrames()
+{
+    for (int s = 0; s < g_size_count; ++s) {
+        if (!g_painted[s]) continue;
+        const Size size{kSizes[s].width + 1, kSizes[s].height};
+        {
+            // The control: copies between new buffers of the size.
+            const std::vector<std::uint8_t> sources[2] = {g_rgba ? MakeRgbaPixels(size, 5) : MakePicture(size, 5),
+                                                          g_rgba ? MakeRgbaPixels(size, 6) : MakePicture(size, 6)};
+            std::vector<std::uint8_t> target(sources[0].size(), 0x55);
+            for (std::uint32_t k = 0; k < kFrames; ++k) {
+                const auto start = Clock::now();
+                std::memcpy(target.data(), sources[k % 2].data(), target.size());
+                benchmark::ClobberMemory();
+                g_first_copies[s].Add(Seconds(start));
+            }
+        }
+        Pictures p;
+        p.from = g_rgba ? MakeRgbaPixels(size, 3) : MakePicture(size, 3);
+        p.to = g_rgba ? MakeRgbaPixels(size, 4) : MakePicture(size, 4);
+        const NpiHandle handle = g_rgba || g_forced ? 0 : npiInitialize(p.from.data(), p.to.data(), 0);
+        std::vector<std::uint8_t> frame(p.from.size(), 0x55);
+        for (std::uint32_t a = 0; a < kFrames; ++a) {
+            const auto start = Clock::now();
+            if (g_rgba)
+                PaintRgba(0, frame.data(), p, a, size);
+            else if (g_forced)
+                PaintForced(0, frame.data(), p, a);
+            else
+                npiGetFrame(handle, a, kFrames, frame.data());
+            benchmark::ClobberMemory();
+            g_first_frames[s].Add(Seconds(start));
+        }
+        if (handle != 0) npiCloseHandle(handle);
+    }
 }
 
 void RegisterAll()
@@ -327,9 +368,10 @@ void PrintFirstFrame(int size_index)
 {
     const FirstFrame& f = g_first_frames[size_index];
     if (!f.measured || f.later.empty()) return;
-    const double later = Median(f.later);
-    std::printf("  first frame of the size in the process %.3f ms, the %zu after it %.3f ms (median): %.2f x\n",
-                f.first * 1e3, f.later.size(), later * 1e3, later > 0.0 ? f.first / later : 0.0);
+    std::printf("  first frame of a new size (%d x %d, %s) %.3f ms, the %zu after it %.3f ms (median): %.2f x; "
+                "the first memcpy between new buffers of the size: %.2f x the copies after it\n",
+                kSizes[size_index].width + 1, kSizes[size_index].height, RoutineName(0), f.first * 1e3,
+                f.later.size(), Median(f.later) * 1e3, f.Ratio(), g_first_copies[size_index].Ratio());
 }
 
 void PrintTable()
@@ -339,7 +381,7 @@ void PrintTable()
                 g_rounds);
     morvex_bench::PrintMachineRecord(stdout);
     for (int s = 0; s < kSizeCount; ++s) {
-        if (!g_first_frames[s].measured) continue;  // no transition painted at this size
+        if (!g_painted[s]) continue;
         std::vector<double> all[kCopyKinds];
         for (const auto& samples : g_copy_samples[s])
             for (int kind = 0; kind < kCopyKinds; ++kind)
@@ -432,6 +474,7 @@ int main(int argc, char** argv)
     RegisterAll();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    MeasureFirstFrames();
     PrintTable();
     return g_failed ? 1 : 0;
 }

@@ -17,7 +17,7 @@
 // Blends (column bars) are written with streaming stores at every size:
 // a blend reads two picture lines for each canvas line, and the read for
 // ownership of ordinary stores adds a third, so streaming blends are faster
-// even for frames that stay in the cache (measured from 320 x 240 up).
+// even for frames that stay in the cache (docs/performance.md).
 //
 // Sets without streaming stores (row_stores.h) write every frame with
 // ordinary stores.
