@@ -197,9 +197,7 @@ struct X86Stores {
                 if (StreamCopy(dst, src, bytes, opaque, line)) return;
             }
         }
-#ifndef MORVEX_EXP_NO_PREFETCH
         if (ahead != nullptr) PrefetchSpan(ahead, bytes);
-#endif
         if (opaque)
             Runs::CopyOpaque(dst, src, bytes);
         else
