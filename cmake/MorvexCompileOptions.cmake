@@ -36,6 +36,14 @@ if(EMSCRIPTEN AND MORVEX_WASM_SIMD)
     add_compile_options(-msimd128)
     add_link_options(-msimd128)
 endif()
+# Bulk memory turns memcpy and memset into single instructions
+# (memory.copy, memory.fill) the JavaScript engine runs as its own memmove,
+# in place of the C library's byte and word loops.
+option(MORVEX_WASM_BULK_MEMORY "WebAssembly: bulk memory instructions for memcpy and memset" ON)
+if(EMSCRIPTEN AND MORVEX_WASM_BULK_MEMORY)
+    add_compile_options(-mbulk-memory)
+    add_link_options(-mbulk-memory)
+endif()
 
 if(MORVEX_SANITIZE)
     add_compile_options(-fsanitize=${MORVEX_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
