@@ -1,6 +1,8 @@
 #include "tools/render/slideshow/mlt_timeline.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 
@@ -89,6 +91,7 @@ MltService TextFilter(const std::string& text, int size, const std::string& geom
                     {"weight", "700"},
                     {"size", std::to_string(size)},
                     {"fgcolour", "#ffffff"},
+                    {"bgcolour", "#00000000"},  // MLT's "#AARRGGBB": no box behind the text
                     {"olcolour", "#101010"},
                     {"outline", std::to_string(std::max(1, size / 14))},
                     {"halign", "center"},
@@ -131,8 +134,11 @@ std::string MotionRectangle(const Motion& motion, double progress, int width, in
     const double scale = crop_width / width;  // source pixels an output pixel
     const double left = source_width / 2.0 + along * motion.pan_x - crop_width / 2;
     const double top = source_height / 2.0 + along * motion.pan_y - scale * height / 2;
-    return MltNumber(-left / scale) + " " + MltNumber(-top / scale) + " " + MltNumber(source_width / scale) + " " +
-           MltNumber(source_height / scale) + " 1";
+    // To a thousandth of a pixel: far finer than the eye sees, and the
+    // project stays readable.
+    const auto pixels = [](double value) { return MltNumber(std::round(value * 1000) / 1000); };
+    return pixels(-left / scale) + " " + pixels(-top / scale) + " " + pixels(source_width / scale) + " " +
+           pixels(source_height / scale) + " 1";
 }
 
 // The motion over the slide's frames: the tool's progress at the centre of
@@ -213,6 +219,10 @@ MltService GapTransition(const TransitionChoice& choice, std::int64_t n)
     t.out = n - 1;
     t.properties = {{"a_track", "0"}, {"b_track", "1"}};
     if (choice.plugin == nullptr) {
+        // A dissolve's frame k mixes (k - in) / (out - in + 1) of the second
+        // picture: from one frame before the tractor's first, (k + 1) / (n + 1),
+        // the tool's crossfade, which shows neither picture untouched.
+        t.in = -1;
         t.properties.push_back({"mlt_service", "luma"});
         return t;
     }
@@ -223,6 +233,28 @@ MltService GapTransition(const TransitionChoice& choice, std::int64_t n)
                          {"progress", "0=0;" + Position(n) + "=1"},
                          {"frames", MltNumber(static_cast<double>(b) / static_cast<double>(limit))}});
     return t;
+}
+
+// The fades at the show's ends, f frames from `first`, as the tool mixes
+// them: the pictures weigh k / f at frame k of the fade-in (the first frame
+// is the background), and the background (k + 1) / f at frame k of the
+// fade-out (the last frame is the background). MLT's affine transition
+// lays the track of the b side over the a side at the opacity its
+// rectangle's keyframes give (a luma mix, whose weights end short of 1,
+// would leave a trace of the picture in the last frame); the a track is
+// the one underneath whichever is higher.
+MltService EndFade(const MltShow& show, std::int64_t first, std::int64_t f, bool in)
+{
+    const std::string whole = Rectangle(0, 0, show.width, show.height) + " ";
+    const double frames = static_cast<double>(f);
+    MltService fade;
+    fade.in = first;
+    fade.out = first + f - 1;
+    const std::string keys = "0=" + whole + MltNumber(in ? 0.0 : 1 / frames) + ";" + Position(f - 1) + "=" + whole +
+                             MltNumber(in ? (frames - 1) / frames : 1.0);
+    fade.properties = {{"a_track", in ? "0" : "1"}, {"b_track", in ? "1" : "0"}, {"mlt_service", "affine"},
+                       {"rect", keys}};
+    return fade;
 }
 
 MltProducer ColourProducer(const std::string& id, Rgb colour, std::int64_t frames)
@@ -307,22 +339,8 @@ MltDocument MltTimeline(const MltShow& show)
     top.out = total - 1;
     top.tracks = {{"background", {}, {}, ""}, {"pictures", {}, {}, ""}};
     const SlideshowTiming& t = show.timing;
-    if (t.fade_in > 0) {
-        MltService fade;
-        fade.in = 0;
-        fade.out = t.fade_in - 1;
-        fade.properties = {{"a_track", "0"}, {"b_track", "1"}, {"mlt_service", "luma"}};
-        top.transitions.push_back(fade);
-    }
-    if (t.fade_out > 0) {
-        // From the pictures to the background: MLT takes the a track as
-        // the transition's first picture whichever track is higher.
-        MltService fade;
-        fade.in = total - t.fade_out;
-        fade.out = total - 1;
-        fade.properties = {{"a_track", "1"}, {"b_track", "0"}, {"mlt_service", "luma"}};
-        top.transitions.push_back(fade);
-    }
+    if (t.fade_in > 0) top.transitions.push_back(EndFade(show, 0, t.fade_in, true));
+    if (t.fade_out > 0) top.transitions.push_back(EndFade(show, total - t.fade_out, t.fade_out, false));
     if (!show.music.path.empty()) {
         AddMusic(show, total, d);
         top.tracks.push_back({"music-track", {}, {}, "video"});

@@ -10,11 +10,14 @@
 //   transition       second keyframe one frame past the last: progress k/n
 //                    at frame k, so the plug-in paints the slideshow's
 //                    frame floor(k x b / n)) and frames b / limit
-//   crossfade        MLT's luma, a dissolve (its frame k mixes k / n)
+//   crossfade        MLT's luma, a dissolve, from one frame before the
+//                    tractor (its frame k mixes (k + 1) / (n + 1), as the
+//                    tool's)
 //   fade-black       MLT's brightness on each picture, no overlap: the
 //                    first picture dims over the first half, the second
 //                    brightens over the rest
-//   --fade-in/-out   MLT's luma between the background and the show
+//   --fade-in/-out   MLT's affine transition between the background and
+//                    the show, its opacity keyframed to the tool's weights
 //   caption, title   MLT's text filter on the picture (a title: on a colour
 //                    producer of the background), in the caption's font
 //   --pan-zoom       MLT's affine filter, its rectangle keyframed at the
