@@ -106,11 +106,14 @@ std::string Rectangle(int x, int y, int w, int h)
 
 // A caption as the tool sets it: letters 1/18 of the height, centred in
 // 90 % of the width, the baseline max(size / 2, height / 14) above the
-// bottom edge (the text's box ends about a quarter of the size below it).
+// bottom edge. MLT aligns the box of the text's line, which ends 0.4 of the
+// size (the descent of Noto Sans CJK and the line's spacing, as Pango sets
+// it) and the outline below the baseline.
 MltService CaptionFilter(const std::string& text, int width, int height)
 {
     const int size = std::max(12, std::min(height / 18, width / 12));
-    const int bottom = height - std::max(size / 2, height / 14) + size / 4;
+    const int baseline = height - std::max(size / 2, height / 14);
+    const int bottom = baseline + (2 * size + 2) / 5 + std::max(1, size / 14);
     return TextFilter(text, size, Rectangle(width / 20, 0, width * 9 / 10, bottom), "bottom");
 }
 
