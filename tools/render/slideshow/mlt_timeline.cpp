@@ -15,7 +15,7 @@ namespace {
 enum class Gap {
     kCut,           // no transition frames
     kOverlap,       // a tractor of the two pictures and a transition
-    kThroughBlack,  // the two pictures one after the other, each faded
+    kThroughBlack,  // a tractor of black and the two pictures one after the other
 };
 
 Gap GapKind(const TransitionChoice& choice, std::int64_t n)
@@ -164,32 +164,6 @@ MltService MotionFilter(const MltShow& show, std::size_t i, const Span& s)
     return f;
 }
 
-// The tool's fade through black on the slide's own frames: level 1 - 2p
-// while it darkens, 2p - 1 while it brightens, p = (k + 1) / (n + 1) at
-// frame k of the fade; linear, so its ends are keyframes enough.
-MltService BlackFadeFilter(const MltShow& show, std::size_t i, const Span& s)
-{
-    std::map<std::int64_t, std::string> keys;
-    const auto level = [](std::int64_t k, std::int64_t n) {
-        return MltNumber(static_cast<double>(std::abs(2 * (k + 1) - (n + 1))) / static_cast<double>(n + 1));
-    };
-    if (s.in == Gap::kThroughBlack) {
-        const std::int64_t n = show.timing.transitions[i - 1], first = n - s.head;
-        keys[0] = level(first, n);
-        keys[s.head - 1] = level(n - 1, n);
-        if (s.length() > s.head) keys[s.head] = "1";
-    }
-    if (s.out == Gap::kThroughBlack && s.tail > 0) {
-        const std::int64_t n = show.timing.transitions[i], base = s.head + s.hold;
-        if (base > 0) keys[base - 1] = "1";
-        keys[base] = level(0, n);
-        keys[base + s.tail - 1] = level(s.tail - 1, n);
-    }
-    MltService f;
-    f.properties = {{"mlt_service", "brightness"}, {"level", Keyframes(keys)}};
-    return f;
-}
-
 std::string SlideId(std::size_t i) { return "picture" + std::to_string(i + 1); }
 
 MltProducer SlideProducer(const MltShow& show, std::size_t i, const Span& s)
@@ -209,8 +183,6 @@ MltProducer SlideProducer(const MltShow& show, std::size_t i, const Span& s)
     }
     if (!slide.caption.empty()) p.filters.push_back(CaptionFilter(slide.caption, show.width, show.height));
     if (!show.motions.empty()) p.filters.push_back(MotionFilter(show, i, s));
-    if (s.in == Gap::kThroughBlack || (s.out == Gap::kThroughBlack && s.tail > 0))
-        p.filters.push_back(BlackFadeFilter(show, i, s));
     return p;
 }
 
@@ -235,6 +207,30 @@ MltService GapTransition(const TransitionChoice& choice, std::int64_t n)
                         {{"mlt_service", Frei0rService(*choice.plugin)},
                          {"progress", "0=0;" + Position(n) + "=1"},
                          {"frames", MltNumber(static_cast<double>(b) / static_cast<double>(limit))}});
+    return t;
+}
+
+// The tool's fade through black over its n frames, laid by MLT's affine
+// transition over black at the tool's level: 1 - 2p while the first
+// picture darkens, 2p - 1 while the second brightens, p = (k + 1) / (n + 1)
+// at frame k; linear on either side, so the ends of each side are
+// keyframes enough. (MLT's brightness filter dims in YUV, its black a
+// limited-range one, and comes out darker than the tool's by several
+// levels.)
+MltService ThroughBlack(const MltShow& show, std::int64_t n)
+{
+    const std::string whole = Rectangle(0, 0, show.width, show.height) + " ";
+    const auto level = [n](std::int64_t k) {
+        return MltNumber(static_cast<double>(std::abs(2 * (k + 1) - (n + 1))) / static_cast<double>(n + 1));
+    };
+    std::map<std::int64_t, std::string> keys;
+    const std::int64_t darkening = DarkeningFrames(n);
+    for (const std::int64_t k : {std::int64_t{0}, darkening - 1, darkening, n - 1})
+        if (k >= 0) keys[k] = whole + level(k);
+    MltService t;
+    t.in = 0;
+    t.out = n - 1;
+    t.properties = {{"a_track", "0"}, {"b_track", "1"}, {"mlt_service", "affine"}, {"rect", Keyframes(keys)}};
     return t;
 }
 
@@ -320,18 +316,32 @@ MltDocument MltTimeline(const MltShow& show)
 
     MltPlaylist pictures;
     pictures.id = "pictures";
+    bool black = false;  // a black producer is in the document
     for (std::size_t i = 0; i < spans.size(); ++i) {
         const Span& s = spans[i];
-        const std::int64_t in = s.in == Gap::kOverlap ? s.head : 0;
-        const std::int64_t out = s.head + s.hold + (s.out == Gap::kThroughBlack ? s.tail : 0) - 1;
+        const std::int64_t in = s.head, out = s.head + s.hold - 1;
         if (out >= in) pictures.entries.push_back({SlideId(i), in, out});
-        if (s.out != Gap::kOverlap) continue;
+        if (s.out == Gap::kCut) continue;
         const std::int64_t n = show.timing.transitions[i];
         MltTractor gap;
         gap.id = "transition" + std::to_string(i + 1);
         gap.out = n - 1;
-        gap.tracks = {{SlideId(i), s.head + s.hold, s.length() - 1, ""}, {SlideId(i + 1), 0, n - 1, ""}};
-        gap.transitions.push_back(GapTransition(show.transitions[i], n));
+        if (s.out == Gap::kOverlap) {
+            gap.tracks = {{SlideId(i), s.head + s.hold, s.length() - 1, ""}, {SlideId(i + 1), 0, n - 1, ""}};
+            gap.transitions.push_back(GapTransition(show.transitions[i], n));
+        } else {
+            // The first picture's darkening frames, then the second's
+            // brightening ones, over black.
+            if (!black) d.elements.push_back(ColourProducer("black", Rgb{0, 0, 0}, total));
+            black = true;
+            MltPlaylist frames;
+            frames.id = "fade" + std::to_string(i + 1);
+            if (s.tail > 0) frames.entries.push_back({SlideId(i), s.head + s.hold, s.length() - 1});
+            frames.entries.push_back({SlideId(i + 1), 0, spans[i + 1].head - 1});
+            d.elements.push_back(frames);
+            gap.tracks = {{"black", 0, n - 1, ""}, {frames.id, 0, n - 1, ""}};
+            gap.transitions.push_back(ThroughBlack(show, n));
+        }
         d.elements.push_back(gap);
         pictures.entries.push_back({gap.id, 0, n - 1});
     }

@@ -13,9 +13,10 @@
 //   crossfade        MLT's luma, a dissolve, from one frame before the
 //                    tractor (its frame k mixes (k + 1) / (n + 1), as the
 //                    tool's)
-//   fade-black       MLT's brightness on each picture, no overlap: the
-//                    first picture dims over the first half, the second
-//                    brightens over the rest
+//   fade-black       MLT's affine transition over black in a two-track
+//                    tractor, no overlap: the first picture dims over the
+//                    first half, the second brightens over the rest, the
+//                    opacity keyframed to the tool's levels
 //   --fade-in/-out   MLT's affine transition between the background and
 //                    the show, its opacity keyframed to the tool's weights
 //   caption, title   MLT's text filter on the picture (a title: on a colour

@@ -246,10 +246,9 @@ TEST(MltExport, PlugInTransitionsGiveTheToolsFramesWhereverTheProjectGoes)
 // Each of the tool's own pieces, in MLT's own services: melt's frames stay
 // close to the tool's on every frame (the mean difference of a byte within
 // the case's bound), so each piece is there, at its place, running the
-// right way. The bounds hold MLT's arithmetic (YUV for luma and
-// brightness, whose curve is not the tool's), its text (Pango's, not the
-// tool's FreeType) and its resampling; a piece missing, misplaced by a
-// frame or reversed is off by tens.
+// right way. The bounds hold MLT's arithmetic (its luma mixes in YUV), its
+// text (Pango's, not the tool's FreeType) and its resampling; a piece
+// missing, misplaced by a frame or reversed is off by tens.
 TEST(MltExport, ToolsOwnPiecesComeOutCloseToTheToolsFrames)
 {
     struct Case {
@@ -259,7 +258,7 @@ TEST(MltExport, ToolsOwnPiecesComeOutCloseToTheToolsFrames)
     };
     const std::vector<Case> cases = {
         {"crossfade", {"-t", "crossfade"}, 2.5},
-        {"fade-black", {"-t", "fade-black"}, 25},
+        {"fade-black", {"-t", "fade-black,circle-in", "--fade-out", "0.4"}, 2.5},
         {"end-fades", {"-t", "circle-in", "--fade-in", "0.4", "--fade-out", "0.4", "--background", "#e08020"}, 2.5},
         {"caption", {"-t", "circle-in", "--caption", "{index} of {count}"}, 6},
         {"title", {"-t", "circle-in", "--title", "Summer"}, 6},
