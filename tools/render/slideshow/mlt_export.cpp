@@ -70,6 +70,13 @@ fs::path MltPicturesFolder(const fs::path& project)
 MltExport::MltExport(const SlideshowOptions& o, const SlideshowPlan& plan) : project_(o.export_mlt)
 {
     const fs::path folder = MltPicturesFolder(project_);
+    // The project names the transitions' frei0r plug-ins, which melt finds
+    // on its own path; the library --plugin loads is not in it.
+    if (!o.shared.plugin.empty())
+        std::fprintf(stderr,
+                     "morvex-render: note: %s: the project's transitions are the frei0r plug-ins melt finds "
+                     "(frei0r.morvex-SLUG, FREI0R_PATH), not %s\n",
+                     project_.string().c_str(), o.shared.plugin.c_str());
     ClearStaleTemporaries(project_.parent_path());
     // Opened first, so that a folder that cannot be written is reported
     // under the project's name.
