@@ -85,9 +85,19 @@ Ran RunIn(const fs::path& folder, const std::vector<std::string>& argv, int seco
 // 7.12 now and then starts its encoder and then waits forever without
 // writing a frame, whatever the project: such a run is killed and made
 // once more.
-Ran RenderWithMelt(const fs::path& folder, const std::string& project, const std::string& video, bool audio)
+Ran RenderWithMelt(const fs::path& folder, const std::string& project, const std::string& video, bool audio,
+                   bool qt = false)
 {
     setenv("FREI0R_PATH", MORVEX_FREI0R_DIR, 1);
+    // MLT's text filter sets text with Qt where MLT 7.12's Qt module starts
+    // (DISPLAY set, as on a desktop; Qt's offscreen platform needs no
+    // display server), else with Pango.
+    if (qt) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("DISPLAY", "", 1);
+    } else {
+        unsetenv("DISPLAY");
+    }
     const std::vector<std::string> argv = {"melt", "-quiet", project, "-consumer", "avformat:" + video, "vcodec=ffv1",
                                            "pix_fmt=bgr0", audio ? "acodec=flac" : "an=1", "real_time=-2"};
     Ran ran = RunIn(folder, argv);
@@ -247,7 +257,7 @@ TEST(MltExport, PlugInTransitionsGiveTheToolsFramesWhereverTheProjectGoes)
 // close to the tool's on every frame (the mean difference of a byte within
 // the case's bound), so each piece is there, at its place, running the
 // right way. The bounds hold MLT's arithmetic (its luma mixes in YUV), its
-// text (Pango's, not the tool's FreeType) and its resampling; a piece
+// text (Pango's or Qt's, not the tool's FreeType) and its resampling; a piece
 // missing, misplaced by a frame or reversed is off by tens.
 TEST(MltExport, ToolsOwnPiecesComeOutCloseToTheToolsFrames)
 {
@@ -255,6 +265,7 @@ TEST(MltExport, ToolsOwnPiecesComeOutCloseToTheToolsFrames)
         const char* name;
         std::vector<std::string> options;
         double bound;
+        bool qt = false;  // the text set by Qt, not Pango
     };
     const std::vector<Case> cases = {
         {"crossfade", {"-t", "crossfade"}, 2.5},
@@ -262,6 +273,8 @@ TEST(MltExport, ToolsOwnPiecesComeOutCloseToTheToolsFrames)
         {"end-fades", {"-t", "circle-in", "--fade-in", "0.4", "--fade-out", "0.4", "--background", "#e08020"}, 2.5},
         {"caption", {"-t", "circle-in", "--caption", "{index} of {count}"}, 6},
         {"title", {"-t", "circle-in", "--title", "Summer"}, 6},
+        {"caption-qt", {"-t", "circle-in", "--caption", "{index} of {count}"}, 6, true},
+        {"title-qt", {"-t", "circle-in", "--title", "Summer"}, 6, true},
         {"pan-zoom", {"-t", "circle-in,crossfade", "--pan-zoom", "--seed", "3"}, 4},
     };
     for (const Case& c : cases) {
@@ -278,7 +291,7 @@ TEST(MltExport, ToolsOwnPiecesComeOutCloseToTheToolsFrames)
         options.insert(options.end(), {"-o", "tool.mkv", "--export-mlt", "show.mlt"});
         const Ran tool = RunTool(dir, options);
         ASSERT_EQ(tool.status, 0) << tool.err;
-        const Ran melt = RenderWithMelt(dir, "show.mlt", "melt.mkv", false);
+        const Ran melt = RenderWithMelt(dir, "show.mlt", "melt.mkv", false, c.qt);
         ASSERT_EQ(melt.status, 0) << melt.err;
         const std::string expected = DecodedFrames(dir, "tool.mkv"), got = DecodedFrames(dir, "melt.mkv");
         const std::size_t frame = 3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
