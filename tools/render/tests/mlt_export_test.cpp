@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -312,6 +313,44 @@ TEST(MltExport, ToolsOwnPiecesComeOutCloseToTheToolsFrames)
         EXPECT_LE(worst, c.bound) << "frame " << worst_frame;
         std::printf("%s: at most %.2f a byte off (frame %zu)\n", c.name, worst, worst_frame);
     }
+}
+
+// A project that cannot be made, or options it has no place for: one line
+// naming the cause, and neither the project nor its pictures' folder.
+TEST(MltExport, BadCommandLinesLeaveNoProject)
+{
+    struct Case {
+        std::vector<std::string> options;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--export-mlt", "show.xml"}, 2, "--export-mlt show.xml: an MLT project's name ends in .mlt"},
+        {{"--export-mlt", "show.mlt", "--codec", "hevc"}, 2, "--codec: is for the video: give -o FILE"},
+        {{"--export-mlt", "show.mlt", "--quality", "20"}, 2, "--quality: is for the video: give -o FILE"},
+        {{"--export-mlt", "show.mlt", "-o", "show.avi"}, 2, "show.avi: unknown video type"},
+        {{"--export-mlt", "show.mlt", "missing.png"}, 1, "missing.png: cannot open"},
+        {{"--export-mlt", "show.mlt", "broken.png"}, 1, "broken.png: "},
+        {{"--export-mlt", "taken.mlt"}, 1, "taken-pictures: is a file"},
+    };
+    morvex::render::fixtures::ScratchFolder scratch("morvex-mlt-refused");
+    const fs::path& dir = scratch.path();
+    morvex::render::fixtures::WriteRgbPng(dir / "photo.png", 16, 9, Noise(16, 9, 4));
+    fs::copy_file(dir / "photo.png", dir / "broken.png");
+    fs::resize_file(dir / "broken.png", fs::file_size(dir / "broken.png") / 2);
+    std::ofstream(dir / "taken-pictures") << "mine";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> options = {"photo.png", "photo.png"};
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        const Ran r = RunTool(dir, options);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        for (const char* left : {"show.mlt", "show-pictures", "taken.mlt", "show.avi"})
+            EXPECT_FALSE(fs::exists(dir / left)) << left;
+    }
+    EXPECT_EQ(ReadText(dir / "taken-pictures"), "mine");
 }
 
 // The root mean square of the samples from `from` to `to` seconds.
