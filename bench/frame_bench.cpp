@@ -1,19 +1,29 @@
 // Frame time of every transition, measured against the physical limit of a
-// frame: one memcpy of DibSize bytes.
+// frame: one copy of DibSize bytes, made the two ways a frame can be
+// stored, with memcpy and with streaming stores; the faster of the two is
+// the limit each transition is set against.
 //
 // For each picture size, both pictures 24-bit bottom-up, every transition
 // paints frames a = 0 ... 30 of b = 31 through the exported functions, as a
 // host does, each frame timed on its own; the reference copies the frame's
 // size into a third buffer from copies of the two pictures, alternating
 // call by call, so it touches as much memory as a frame does. The table at
-// the end gives the median per frame, the median memcpy and their ratio.
+// the end gives the median per frame, the median copies and the ratio to
+// the faster copy; and, per size, the first frame of a new size against
+// the frames after it.
 //
-//   scripts/bench.sh                 as the plug-in paints (fast executor where it applies)
-//   scripts/bench.sh --plain         the plain executor alone, for comparison
-//   scripts/bench.sh --rgba          4-byte RGBA pictures through the engine's
-//                                    entry (PaintPixels), against a memcpy of
-//                                    the 4-byte frame
-//   scripts/bench.sh --rounds=5      more frames per transition
+//   scripts/bench.sh                    as the plug-in paints
+//   scripts/bench.sh --rgba             4-byte RGBA pictures through the engine's
+//                                       entry (PaintPixels), against copies of
+//                                       the 4-byte frame
+//   scripts/bench.sh --plain            the plain executor alone, for comparison
+//   scripts/bench.sh --writers=sse2     one writer set of the engine forced
+//                                       (plain, sse2, avx2), stored by the rule
+//   scripts/bench.sh --stores=streaming every frame's stores forced (ordinary,
+//                                       streaming), with the chosen writers or
+//                                       those of --writers
+//   scripts/bench.sh --rounds=5         more frames per transition
+//   scripts/bench.sh --size=1280x720    one other size instead of the two
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,10 +36,13 @@
 #include <vector>
 
 #include "bench/machine_record.h"
-#include "engine/executors/fast/write_probe.h"
-#include "morvex/npi.h"
 #include "engine/catalogue/transition_list.h"
 #include "engine/engine.h"
+#include "engine/executors/fast/last_level_cache.h"
+#include "engine/executors/fast/row_stores.h"
+#include "engine/executors/fast/write_rule.h"
+#include "engine/testing/forced_writing.h"
+#include "morvex/npi.h"
 #include "plugin/paint_frame.h"
 
 namespace {
@@ -38,16 +51,19 @@ struct Size {
     std::int32_t width;
     std::int32_t height;
 };
-constexpr Size kSizes[] = {{1920, 1080}, {3840, 2160}};
+// The sizes timed: these two, or the one of --size=WxH.
+Size kSizes[] = {{1920, 1080}, {3840, 2160}};
+int g_size_count = 2;
 constexpr int kSizeCount = 2;
 
 const char* RoutineName(int transition) { return morvex::kTransitionList[transition].routine; }
 
 constexpr std::uint32_t kFrames = 31;
-int g_rounds = 3;            // passes over the 31 frames per transition
-int g_memcpy_calls = 9;      // reference copies before each pass over the frames
-bool g_plain = false;        // the plain executor alone instead of the exports
-bool g_rgba = false;         // 4-byte RGBA pictures through PaintPixels instead of the exports
+int g_rounds = 3;        // passes over the 31 frames per transition
+int g_copy_calls = 9;    // reference copies of each kind before each pass over the frames
+bool g_rgba = false;     // 4-byte RGBA pictures through PaintPixels instead of the exports
+bool g_forced = false;   // painted in this process with g_writing instead of as the plug-in paints
+morvex::ForcedWriting g_writing;
 
 // A 24-bit bottom-up picture with a 40-byte header, filled with a seeded
 // pattern so that no page is shared or zero.
@@ -119,11 +135,46 @@ double Median(std::vector<double> v)
 
 using Clock = std::chrono::steady_clock;
 
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The two ways of copying the frame's bytes: memcpy, and streaming stores
+// (the engine's own streaming copy, whole aligned lines streamed) where the
+// processor has them.
+enum CopyKind { kMemcpy, kStreamingCopy, kCopyKinds };
+constexpr const char* kCopyNames[kCopyKinds] = {"memcpy", "streaming copy"};
+#if defined(MORVEX_X86_STORES)
+constexpr bool kHasStreamingCopy = true;
+#else
+constexpr bool kHasStreamingCopy = false;
+#endif
+
 // Samples, in seconds, gathered for the final table: per size and
 // transition the frames and the reference copies taken beside them.
 std::vector<double> g_frame_samples[kSizeCount][NPI_TRANSITION_COUNT];
-std::vector<double> g_memcpy_samples[kSizeCount][NPI_TRANSITION_COUNT];
+std::vector<double> g_copy_samples[kSizeCount][NPI_TRANSITION_COUNT][kCopyKinds];
 bool g_failed = false;
+
+// Per size, the first frame of a size one column wider, painted once the
+// frames above are done, and the frames of the same sequence after it; and
+// beside it, as a control, the first memcpy of the frame's bytes between
+// new buffers of that size and the copies after it.
+struct FirstFrame {
+    bool measured = false;
+    double first = 0.0;
+    std::vector<double> later;
+    void Add(double seconds)
+    {
+        if (!measured)
+            first = seconds;
+        else
+            later.push_back(seconds);
+        measured = true;
+    }
+    double Ratio() const { return later.empty() ? 0.0 : first / Median(later); }
+};
+FirstFrame g_first_frames[kSizeCount];
+FirstFrame g_first_copies[kSizeCount];
+bool g_painted[kSizeCount];  // whether any transition was timed at the size
 
 // The reference: the frame's size (DibSize, or the 4-byte rows) into a third buffer, the source alternating
 // call by call between copies of the two pictures.
@@ -131,13 +182,20 @@ struct Reference {
     std::vector<std::uint8_t> source[2], target;
     std::uint64_t calls = 0;
 
-    double TimeOneCopy()
+    double TimeOneCopy(CopyKind kind)
     {
         const std::uint8_t* src = source[calls++ & 1].data();
         const auto start = Clock::now();
-        std::memcpy(target.data(), src, target.size());
+        if (kind == kMemcpy) {
+            std::memcpy(target.data(), src, target.size());
+        } else {
+#if defined(MORVEX_X86_STORES)
+            morvex::Sse2Stores::Copy(target.data(), src, target.size(), morvex::StoreKind::kStreaming, false, nullptr);
+            morvex::Sse2Stores::Fence();
+#endif
+        }
         benchmark::ClobberMemory();
-        return std::chrono::duration<double>(Clock::now() - start).count();
+        return Seconds(start);
     }
 };
 
@@ -154,14 +212,38 @@ Reference& ReferenceFor(int size_index)
     return r;
 }
 
+// A DIB frame painted in this process with the forced writing.
+int PaintForced(int transition, std::uint8_t* frame, const Pictures& p, std::uint32_t a)
+{
+    const morvex::TransitionEntry& entry = morvex::kTransitionCatalogue[transition];
+    morvex::FramePictures pictures;
+    if (!morvex::PrepareFrame(entry, frame, p.from.data(), p.to.data(), &pictures)) return NPI_FAILED;
+    morvex::PaintTransitionWith(g_writing, entry, pictures, a, kFrames);
+    return NPI_OK;
+}
+
+int PaintRgba(int transition, std::uint8_t* frame, const Pictures& p, std::uint32_t a, Size size)
+{
+    const morvex::PictureLayout layout = RgbaLayout(size);
+    if (!g_forced)
+        return morvex::PaintPixels(transition, {p.from.data(), layout}, {p.to.data(), layout}, {frame, layout}, a,
+                                   kFrames)
+                   ? NPI_OK
+                   : NPI_FAILED;
+    morvex::PaintTransitionWith(g_writing, morvex::kTransitionCatalogue[transition],
+                                {{frame, layout}, {p.from.data(), layout}, {p.to.data(), layout}}, a, kFrames);
+    return NPI_OK;
+}
+
 // Frames a = 0 ... 30 of 31, each timed alone. Before every pass over the
-// 31 frames the reference is timed too, so that both see the machine in
-// the same state (other work on a shared cache or memory bus shows in
-// both).
+// 31 frames the reference copies are timed too, alternately, so that all
+// see the machine in the same state (other work on a shared cache or
+// memory bus shows in each).
 void BM_Frame(benchmark::State& state, int size_index, int transition)
 {
     const Pictures& p = PicturesFor(size_index);
     Reference& reference = ReferenceFor(size_index);
+    g_painted[size_index] = true;
     const NpiHandle handle = g_rgba ? 0 : npiInitialize(p.from.data(), p.to.data(), transition);
     if (!g_rgba && handle == 0) {
         state.SkipWithError("npiInitialize failed");
@@ -170,35 +252,27 @@ void BM_Frame(benchmark::State& state, int size_index, int transition)
     }
     std::vector<std::uint8_t> frame(g_rgba ? p.from.size() : static_cast<std::size_t>(npiGetFrame(handle, 0, 0, nullptr)),
                                     0x55);
-    const morvex::PictureLayout layout = RgbaLayout(kSizes[size_index]);
     auto paint = [&](std::uint32_t a) {
-        if (g_rgba)
-            return morvex::PaintPixels(transition, {p.from.data(), layout}, {p.to.data(), layout},
-                                       {frame.data(), layout}, a, kFrames)
-                       ? NPI_OK
-                       : NPI_FAILED;
-        if (g_plain)
-            return morvex::PaintFrame(morvex::kTransitionCatalogue[transition], frame.data(), p.from.data(),
-                                      p.to.data(), a, kFrames, morvex::Executor::kPlain) != 0
-                       ? NPI_OK
-                       : NPI_FAILED;
+        if (g_rgba) return PaintRgba(transition, frame.data(), p, a, kSizes[size_index]);
+        if (g_forced) return PaintForced(transition, frame.data(), p, a);
         return npiGetFrame(handle, a, kFrames, frame.data());
     };
     std::uint32_t a = 0;
     for (auto _ : state) {
         if (a == 0) {
-            // Two untimed copies and frames each bring their buffers in.
-            reference.TimeOneCopy();
-            reference.TimeOneCopy();
-            for (int i = 0; i < g_memcpy_calls; ++i)
-                g_memcpy_samples[size_index][transition].push_back(reference.TimeOneCopy());
+            // Untimed copies and frames each bring their buffers in.
+            for (int kind = 0; kind < kCopyKinds; ++kind) reference.TimeOneCopy(static_cast<CopyKind>(kind));
+            for (int i = 0; i < g_copy_calls; ++i)
+                for (int kind = 0; kind < (kHasStreamingCopy ? kCopyKinds : 1); ++kind)
+                    g_copy_samples[size_index][transition][kind].push_back(
+                        reference.TimeOneCopy(static_cast<CopyKind>(kind)));
             paint(kFrames / 2);
             paint(kFrames / 2 + 1);
         }
         const auto start = Clock::now();
         const int result = paint(a);
         benchmark::ClobberMemory();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double seconds = Seconds(start);
         if (result != NPI_OK) {
             state.SkipWithError("painting a frame failed");
             g_failed = true;
@@ -212,9 +286,52 @@ void BM_Frame(benchmark::State& state, int size_index, int transition)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(frame.size()));
 }
 
+// The first frame of a size this process has not painted (one column wider
+// than a size timed), through the same entry as the frames above, against
+// the 30 frames of its sequence after it. Measured after the frames above,
+// so that the processor is at its working pace: the first frames a process
+// paints are slower whatever it paints, a plain copy too. The engine keeps
+// nothing per size, so the first frame is meant to cost what the others do.
+void MeasureFirstFrames()
+{
+    for (int s = 0; s < g_size_count; ++s) {
+        if (!g_painted[s]) continue;
+        const Size size{kSizes[s].width + 1, kSizes[s].height};
+        {
+            // The control: copies between new buffers of the size.
+            const std::vector<std::uint8_t> sources[2] = {g_rgba ? MakeRgbaPixels(size, 5) : MakePicture(size, 5),
+                                                          g_rgba ? MakeRgbaPixels(size, 6) : MakePicture(size, 6)};
+            std::vector<std::uint8_t> target(sources[0].size(), 0x55);
+            for (std::uint32_t k = 0; k < kFrames; ++k) {
+                const auto start = Clock::now();
+                std::memcpy(target.data(), sources[k % 2].data(), target.size());
+                benchmark::ClobberMemory();
+                g_first_copies[s].Add(Seconds(start));
+            }
+        }
+        Pictures p;
+        p.from = g_rgba ? MakeRgbaPixels(size, 3) : MakePicture(size, 3);
+        p.to = g_rgba ? MakeRgbaPixels(size, 4) : MakePicture(size, 4);
+        const NpiHandle handle = g_rgba || g_forced ? 0 : npiInitialize(p.from.data(), p.to.data(), 0);
+        std::vector<std::uint8_t> frame(p.from.size(), 0x55);
+        for (std::uint32_t a = 0; a < kFrames; ++a) {
+            const auto start = Clock::now();
+            if (g_rgba)
+                PaintRgba(0, frame.data(), p, a, size);
+            else if (g_forced)
+                PaintForced(0, frame.data(), p, a);
+            else
+                npiGetFrame(handle, a, kFrames, frame.data());
+            benchmark::ClobberMemory();
+            g_first_frames[s].Add(Seconds(start));
+        }
+        if (handle != 0) npiCloseHandle(handle);
+    }
+}
+
 void RegisterAll()
 {
-    for (int s = 0; s < kSizeCount; ++s) {
+    for (int s = 0; s < g_size_count; ++s) {
         const std::string size = std::to_string(kSizes[s].width) + "x" + std::to_string(kSizes[s].height);
         for (int t = 0; t < NPI_TRANSITION_COUNT; ++t) {
             benchmark::RegisterBenchmark((std::string(RoutineName(t)) + "/" + size).c_str(), BM_Frame, s, t)
@@ -224,76 +341,93 @@ void RegisterAll()
     }
 }
 
-// The measurement the library makes before the first frame of a size,
-// made again here on the benchmark's pictures, so that the figures come
-// with the way of writing this machine chose.
-void PrintWriteProbe(int size_index)
+// How the frames of this size were written: the writers and the stores the
+// rule gives them (write_rule.h), from the cache size the engine read.
+void PrintWriting(int size_index)
 {
-    Pictures& p = PicturesFor(size_index);
-    Reference& r = ReferenceFor(size_index);
-    // 4-byte pixels from their first byte, or DIB rows after a 40-byte header.
-    const std::size_t pixel = g_rgba ? 4 : 3, header = g_rgba ? 0 : 40;
-    const std::size_t row_bytes = pixel * static_cast<std::size_t>(kSizes[size_index].width);
-    const auto stride = static_cast<std::ptrdiff_t>(g_rgba ? row_bytes : (row_bytes + 3) & ~std::size_t{3});
-    const morvex::ProbeFrame frame{r.target.data() + header, p.from.data() + header, p.to.data() + header,
-                                   stride, stride, stride, row_bytes, kSizes[size_index].height};
-    const morvex::WriteProbe probe = morvex::MeasureWritePolicy(frame);
-    std::printf("  write probe (ms): whole rows ordinary %.3f, streaming %.3f; span rows (asked for ahead) ordinary"
-                " %.3f, streaming %.3f; blended rows ordinary %.3f, streaming %.3f; many runs %.3f\n",
-                static_cast<double>(probe.whole_ns[0]) * 1e-6, static_cast<double>(probe.whole_ns[1]) * 1e-6,
-                static_cast<double>(probe.span_ns[0]) * 1e-6, static_cast<double>(probe.span_ns[1]) * 1e-6,
-                static_cast<double>(probe.blend_ns[0]) * 1e-6, static_cast<double>(probe.blend_ns[1]) * 1e-6,
-                static_cast<double>(probe.many_runs_ns) * 1e-6);
-    const auto sample_ratio = probe.residency.cached_read_ns > 0 ? static_cast<double>(probe.residency.memory_read_ns) /
-                                                                       static_cast<double>(probe.residency.cached_read_ns)
-                                                                 : 0.0;
-    std::printf("  rows stay in the cache: %s (a sample of their lines read %.2f x as fast as from memory)\n",
-                probe.residency.resident ? "yes" : "no", sample_ratio);
-    const char* forced = std::getenv("MORVEX_WRITE_POLICY");
-    if (forced != nullptr && *forced != '\0' && std::strcmp(forced, "measure") != 0)
-        std::printf("  way of writing: forced by MORVEX_WRITE_POLICY=%s (the probe would choose: %s)\n", forced,
-                    morvex::WritePolicyName(probe.chosen).c_str());
-    else
-        std::printf("  way of writing the benchmark's own probe chooses: %s\n",
-                    morvex::WritePolicyName(probe.chosen).c_str());
-    // With 4-byte pictures the frames are painted in this process, whose
-    // decision can be read; the plug-in decides in its own copy of the engine.
-    morvex::WritePolicy decided;
-    if (g_rgba && morvex::DecidedWritePolicy(static_cast<std::uint64_t>(row_bytes) *
-                                                 static_cast<std::uint64_t>(kSizes[size_index].height),
-                                             &decided))
-        std::printf("  way of writing the frames below were painted with: %s\n",
-                    morvex::WritePolicyName(decided).c_str());
+    const std::uint64_t cache = morvex::LastLevelCacheBytes();
+    const std::size_t pixel = g_rgba ? 4 : 3;
+    morvex::FastFrame frame;
+    morvex::PictureLayout layout;
+    layout.width = kSizes[size_index].width;
+    layout.height = kSizes[size_index].height;
+    layout.stride = static_cast<std::int64_t>((pixel * static_cast<std::size_t>(layout.width) + 3) & ~std::size_t{3});
+    frame.canvas.layout = frame.from.layout = frame.to.layout = layout;
+    const morvex::WriterSet& chosen = morvex::ChosenWriters();
+    morvex::ApplyWriteRule(&frame, chosen.streaming_stores, cache);
+    auto name = [](morvex::StoreKind stores) { return stores == morvex::StoreKind::kStreaming ? "streaming" : "ordinary"; };
+    std::printf("  frames touch %.1f MB (canvas and both pictures), the last-level cache is %.1f MiB: %s; the %s "
+                "writers store spans %s, blends %s\n",
+                static_cast<double>(morvex::FrameBytes(frame)) * 1e-6, static_cast<double>(cache) / (1 << 20),
+                frame.from_memory ? "from memory" : "in the cache", morvex::InstructionSetName(chosen.set),
+                name(frame.span_stores), name(frame.blend_stores));
+    if (g_forced) std::printf("  painted in this process, forced: %s\n", morvex::WritingName(g_writing).c_str());
+}
+
+void PrintFirstFrame(int size_index)
+{
+    const FirstFrame& f = g_first_frames[size_index];
+    if (!f.measured || f.later.empty()) return;
+    std::printf("  first frame of a new size (%d x %d, %s) %.3f ms, the %zu after it %.3f ms (median): %.2f x; "
+                "the first memcpy between new buffers of the size: %.2f x the copies after it\n",
+                kSizes[size_index].width + 1, kSizes[size_index].height, RoutineName(0), f.first * 1e3,
+                f.later.size(), Median(f.later) * 1e3, f.Ratio(), g_first_copies[size_index].Ratio());
 }
 
 void PrintTable()
 {
-    const char* path = g_rgba ? "4-byte RGBA through PaintPixels" : g_plain ? "plain executor" : "as the plug-in paints";
-    std::printf("\nmorvex frame time / memcpy of the frame (%s; medians; %d x 31 frames per row)\n", path,
+    const char* path = g_rgba ? "4-byte RGBA through PaintPixels" : g_forced ? "DIB frames, writing forced" : "as the plug-in paints";
+    std::printf("\nmorvex frame time / the faster copy of the frame (%s; medians; %d x 31 frames per row)\n", path,
                 g_rounds);
     morvex_bench::PrintMachineRecord(stdout);
     for (int s = 0; s < kSizeCount; ++s) {
-        std::vector<double> all_copies;
-        for (const auto& samples : g_memcpy_samples[s]) all_copies.insert(all_copies.end(), samples.begin(), samples.end());
-        const double copy = Median(all_copies);
-        std::printf("\n%d x %d, memcpy of %zu bytes: %.3f ms, %.1f GB/s (median of all reference copies)\n",
-                    kSizes[s].width, kSizes[s].height, PicturesFor(s).from.size(), copy * 1e3,
-                    copy > 0.0 ? static_cast<double>(PicturesFor(s).from.size()) / copy * 1e-9 : 0.0);
-        PrintWriteProbe(s);
-        std::printf("  %-22s %10s %10s %8s\n", "transition", "ms/frame", "memcpy ms", "ratio");
+        if (!g_painted[s]) continue;
+        std::vector<double> all[kCopyKinds];
+        for (const auto& samples : g_copy_samples[s])
+            for (int kind = 0; kind < kCopyKinds; ++kind)
+                all[kind].insert(all[kind].end(), samples[kind].begin(), samples[kind].end());
+        const std::size_t bytes = PicturesFor(s).from.size();
+        std::printf("\n%d x %d, copies of %zu bytes (medians of all reference copies):", kSizes[s].width,
+                    kSizes[s].height, bytes);
+        for (int kind = 0; kind < (kHasStreamingCopy ? kCopyKinds : 1); ++kind) {
+            const double copy = Median(all[kind]);
+            std::printf(" %s %.3f ms, %.1f GB/s;", kCopyNames[kind], copy * 1e3,
+                        copy > 0.0 ? static_cast<double>(bytes) / copy * 1e-9 : 0.0);
+        }
+        std::printf("\n");
+        PrintWriting(s);
+        std::printf("  %-22s %10s %10s %10s %8s\n", "transition", "ms/frame", "memcpy ms", "stream ms", "ratio");
         std::vector<double> ratios;
         double worst = 0.0;
         const char* worst_name = "";
         for (int t = 0; t < NPI_TRANSITION_COUNT; ++t) {
             const double frame = Median(g_frame_samples[s][t]);
-            const double reference = Median(g_memcpy_samples[s][t]);
-            const double ratio = reference > 0.0 ? frame / reference : 0.0;
+            const double copy = Median(g_copy_samples[s][t][kMemcpy]);
+            const double stream = kHasStreamingCopy ? Median(g_copy_samples[s][t][kStreamingCopy]) : copy;
+            const double limit = std::min(copy, stream);
+            const double ratio = limit > 0.0 ? frame / limit : 0.0;
             ratios.push_back(ratio);
             if (ratio > worst) { worst = ratio; worst_name = RoutineName(t); }
-            std::printf("  %-22s %10.3f %10.3f %8.2f\n", RoutineName(t), frame * 1e3, reference * 1e3, ratio);
+            std::printf("  %-22s %10.3f %10.3f %10.3f %8.2f\n", RoutineName(t), frame * 1e3, copy * 1e3, stream * 1e3,
+                        ratio);
         }
         std::printf("  worst %.2f (%s), median %.2f\n", worst, worst_name, Median(ratios));
+        PrintFirstFrame(s);
     }
+}
+
+// --writers=NAME: the first writer set of the build with that instruction
+// set's name; false for one the build or the processor lacks.
+bool ForceWriters(const char* name)
+{
+    for (int i = 0; i < morvex::kWriterSetCount; ++i) {
+        const morvex::WriterSet& set = morvex::kWriterSets[i];
+        if (std::strcmp(morvex::InstructionSetName(set.set), name) == 0 && morvex::ProcessorHas(set.set)) {
+            g_writing.writers = &set;
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -302,18 +436,45 @@ int main(int argc, char** argv)
 {
     // Our own options, taken out before Google Benchmark reads the rest.
     std::vector<char*> rest;
+    g_writing.writers = &morvex::ChosenWriters();
     for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--rounds=", 9) == 0) g_rounds = std::max(1, std::atoi(argv[i] + 9));
-        else if (std::strncmp(argv[i], "--memcpy_calls=", 15) == 0) g_memcpy_calls = std::max(1, std::atoi(argv[i] + 15));
-        else if (std::strcmp(argv[i], "--plain") == 0) g_plain = true;
-        else if (std::strcmp(argv[i], "--rgba") == 0) g_rgba = true;
-        else rest.push_back(argv[i]);
+        const char* arg = argv[i];
+        if (std::strncmp(arg, "--rounds=", 9) == 0) {
+            g_rounds = std::max(1, std::atoi(arg + 9));
+        } else if (std::strncmp(arg, "--copy_calls=", 13) == 0) {
+            g_copy_calls = std::max(1, std::atoi(arg + 13));
+        } else if (std::strcmp(arg, "--plain") == 0) {
+            g_forced = true;
+            g_writing = morvex::kPlainWriting;
+        } else if (std::strcmp(arg, "--rgba") == 0) {
+            g_rgba = true;
+        } else if (std::strncmp(arg, "--size=", 7) == 0) {
+            Size size{};
+            if (std::sscanf(arg + 7, "%dx%d", &size.width, &size.height) != 2 || size.width < 1 || size.height < 1) {
+                std::fprintf(stderr, "morvex-bench: --size=WxH, not '%s'\n", arg + 7);
+                return 2;
+            }
+            kSizes[0] = size;
+            g_size_count = 1;
+        } else if (std::strncmp(arg, "--writers=", 10) == 0) {
+            g_forced = true;
+            if (!ForceWriters(arg + 10)) {
+                std::fprintf(stderr, "morvex-bench: no writers '%s' that this build and processor have\n", arg + 10);
+                return 2;
+            }
+        } else if (std::strcmp(arg, "--stores=ordinary") == 0 || std::strcmp(arg, "--stores=streaming") == 0) {
+            g_forced = true;
+            g_writing.stores = arg[9] == 'o' ? morvex::ForcedWriting::kOrdinary : morvex::ForcedWriting::kStreaming;
+        } else {
+            rest.push_back(argv[i]);
+        }
     }
     int rest_count = static_cast<int>(rest.size());
     benchmark::Initialize(&rest_count, rest.data());
     RegisterAll();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    MeasureFirstFrames();
     PrintTable();
     return g_failed ? 1 : 0;
 }

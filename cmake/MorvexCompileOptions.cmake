@@ -29,11 +29,20 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "i686|i386|x86$" AND NOT EMSCRIPTEN)
     target_compile_options(morvex_exact_math INTERFACE -msse2 -mfpmath=sse -mstackrealign)
 endif()
 # WebAssembly computes in IEEE doubles anyway. With SIMD on, the fast
-# executor's SSE2 row code compiles to 128-bit WebAssembly vectors.
-option(MORVEX_WASM_SIMD "WebAssembly: vector instructions (the SSE2 code paths on 128-bit SIMD)" ON)
+# executor writes with its SIMD128 writers (engine/executors/fast/
+# simd128_stores.h); off, with its plain ones.
+option(MORVEX_WASM_SIMD "WebAssembly: 128-bit vector instructions (the SIMD128 writers)" ON)
 if(EMSCRIPTEN AND MORVEX_WASM_SIMD)
-    add_compile_options(-msimd128 -msse2)
+    add_compile_options(-msimd128)
     add_link_options(-msimd128)
+endif()
+# Bulk memory turns memcpy and memset into single instructions
+# (memory.copy, memory.fill) the JavaScript engine runs as its own memmove,
+# in place of the C library's byte and word loops.
+option(MORVEX_WASM_BULK_MEMORY "WebAssembly: bulk memory instructions for memcpy and memset" ON)
+if(EMSCRIPTEN AND MORVEX_WASM_BULK_MEMORY)
+    add_compile_options(-mbulk-memory)
+    add_link_options(-mbulk-memory)
 endif()
 
 if(MORVEX_SANITIZE)

@@ -8,17 +8,10 @@
 #include <cstdint>
 
 #include "engine/catalogue/transition_catalogue.h"
+#include "engine/geometries/frame_description.h"
 #include "engine/pictures/picture_layout.h"
 
 namespace morvex {
-
-// Which executor paints. Front ends always ask for kFastWhereItApplies; the
-// others let tests and the benchmark run each executor on its own.
-enum class Executor {
-    kFastWhereItApplies,  // fast when the pictures qualify, else plain
-    kPlain,               // the plain executor, the definition
-    kFastAsLargeFrame,    // as kFastWhereItApplies, written as frames from memory are, whatever the size: kStreamingPolicy
-};
 
 // The pictures of one frame, all in one pixel format. The canvas has the
 // from-picture's width and height (its own stride and storage order). A
@@ -33,12 +26,21 @@ struct FramePictures {
 
 // Paints frame a of b (0 <= a < b <= entry.max_frames) onto the canvas's
 // rows: every pixel, and for a 3-byte canvas the row padding the frame
-// carries (pictures/row_padding.h). The geometry is called once, then the
-// executor chosen, both in the exact arithmetic (floating_point_environment.h),
-// which the caller gets back as it had it. A picture without pixels leaves
-// the canvas as it was.
-void PaintTransition(const TransitionEntry& entry, const FramePictures& pictures, std::uint32_t a, std::uint32_t b,
-                     Executor executor = Executor::kFastWhereItApplies);
+// carries (pictures/row_padding.h). The geometry is called once; the fast
+// executor paints when it takes the pictures, with the writers chosen for
+// this processor (executors/fast/writer_table.h) and stored by the fixed
+// rule (executors/fast/write_rule.h), else the plain executor. Both run in
+// the exact arithmetic (floating_point_environment.h), which the caller gets
+// back as it had it. A picture without pixels leaves the canvas as it was.
+void PaintTransition(const TransitionEntry& entry, const FramePictures& pictures, std::uint32_t a, std::uint32_t b);
+
+// The entry's description of frame a of b of these pictures: its canvas
+// kind, then what its geometry fills, checked against the description's
+// contract where MORVEX_CHECK_GEOMETRIES is on (geometries/
+// description_check.h). The caller holds the exact arithmetic open, as
+// PaintTransition does.
+FrameDescription DescribeFrame(const TransitionEntry& entry, const FramePictures& pictures, std::uint32_t a,
+                               std::uint32_t b);
 
 }  // namespace morvex
 

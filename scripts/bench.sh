@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the native tree (Release) and runs the frame benchmark: every
-# transition at 1920 x 1080 and 3840 x 2160 against one memcpy of the frame.
-# --plain times the plain executor alone; other arguments go to the
-# benchmark (--rounds=N, Google Benchmark's options).
+# transition at 1920 x 1080 and 3840 x 2160 against the faster of a memcpy
+# and a streaming copy of the frame. Arguments go to the benchmark: --rgba
+# (4-byte frames), --plain (the plain executor alone), --writers=NAME and
+# --stores=KIND (a writing forced), --size=WxH, --rounds=N, and Google
+# Benchmark's options.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=native

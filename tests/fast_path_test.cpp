@@ -1,12 +1,16 @@
 // The fast executor against the plain one: for random pictures (fixed
-// seeds) of many sizes, storage orders, header lengths and colour tables,
-// every transition, every frame count and many frames are painted both ways
-// into buffers filled with the same pattern, and every byte must agree:
-// header, pixels, padding, the gap before the rows and the bytes after the
-// frame. Pictures the fast executor must not take go through the dispatcher
-// and must come out as the plain executor paints them.
+// seeds) of many sizes, storage orders, header lengths, colour tables and
+// bit fields, every transition, every frame count and many frames are
+// painted both ways into buffers filled with the same pattern, and every
+// byte must agree: header, pixels, padding, the gap before the rows and the
+// bytes after the frame. As the plug-in paints (the writers chosen for this
+// processor, stored by the rule) and with every writer set this processor
+// runs forced, with ordinary and with streaming stores. Pictures the fast
+// executor must not take go through the dispatcher and must come out as
+// the plain executor paints them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,15 +18,17 @@
 #include <vector>
 
 #include "engine/executors/fast/fast_executor.h"
-#include "engine/executors/fast/write_policy.h"
+#include "engine/testing/forced_writing.h"
 #include "plugin/paint_frame.h"
+#include "support/forced_frame.h"
 #include "support/random.h"
 #include "support/test_pictures.h"
 
 namespace {
 
-using morvex::Executor;
+using morvex::ForcedWriting;
 using morvex_test::MakePicture;
+using morvex_test::PaintFrameWith;
 using morvex_test::PictureLayout;
 using morvex_test::TestRandom;
 
@@ -65,36 +71,50 @@ testing::AssertionResult SameBytes(const std::vector<std::uint8_t>& plain, const
     return testing::AssertionSuccess();
 }
 
-bool FastTakes(const std::vector<std::uint8_t>& from, const std::vector<std::uint8_t>& to)
+// Whether the plug-in gives these pictures to the fast executor.
+bool FastTakes(const morvex::TransitionEntry& row, const std::vector<std::uint8_t>& from,
+               const std::vector<std::uint8_t>& to)
 {
-    std::vector<std::uint8_t> canvas(1);
+    std::vector<std::uint8_t> canvas(from.size());
+    morvex::FramePictures pictures;
     morvex::FastFrame frame;
-    return morvex::FastExecutorTakes(canvas.data(), from.data(), to.data(), &frame);
+    return morvex::PrepareFrame(row, canvas.data(), from.data(), to.data(), &pictures) &&
+           morvex::FastExecutorTakes(pictures, &frame);
+}
+
+// The frame as the plug-in paints it (no writing given), or as `writing`
+// paints it.
+std::int32_t Paint(const morvex::TransitionEntry& row, std::vector<std::uint8_t>* canvas,
+                   const std::vector<std::uint8_t>& from, const std::vector<std::uint8_t>& to, std::uint32_t a,
+                   std::uint32_t b, const ForcedWriting* writing)
+{
+    return writing == nullptr ? morvex::PaintFrame(row, canvas->data(), from.data(), to.data(), a, b)
+                              : PaintFrameWith(*writing, row, canvas->data(), from.data(), to.data(), a, b);
 }
 
 // Paints frame a of b with the plain executor and with the fast one and
-// compares everything. kFastAsLargeFrame writes the frame as one beyond the
-// caches whatever its size (streaming stores, blended runs).
+// compares everything.
 testing::AssertionResult FastEqualsPlain(const morvex::TransitionEntry& row, const std::vector<std::uint8_t>& from,
                                          const std::vector<std::uint8_t>& to, std::uint32_t a, std::uint32_t b,
-                                         std::uint32_t seed, Executor fast_executor)
+                                         std::uint32_t seed, const ForcedWriting* writing = nullptr)
 {
-    if (!FastTakes(from, to)) return testing::AssertionFailure() << "no fast path taken";
+    if (!FastTakes(row, from, to)) return testing::AssertionFailure() << "no fast path taken";
     std::vector<std::uint8_t> plain = PatternBuffer(from.size(), seed);
     std::vector<std::uint8_t> fast = plain;
-    const std::int32_t plain_result = morvex::PaintFrame(row, plain.data(), from.data(), to.data(), a, b, Executor::kPlain);
-    morvex::PaintFrame(row, fast.data(), from.data(), to.data(), a, b, fast_executor);
+    const std::int32_t plain_result = Paint(row, &plain, from, to, a, b, &morvex::kPlainWriting);
+    Paint(row, &fast, from, to, a, b, writing);
     if (plain_result != 1) return testing::AssertionFailure() << "plain routine failed";
     return SameBytes(plain, fast);
 }
 
-// Every frame count 1 .. 31; every frame of each for small pictures,
-// else the first, the last and one more from `pick`.
-void ForEachFrame(const PictureLayout& layout, const std::function<std::uint32_t(std::uint32_t b)>& pick,
+// Every frame count 1 .. the entry's frame limit; every frame of each for
+// small pictures, else the first, the last and one more from `pick`.
+void ForEachFrame(const morvex::TransitionEntry& row, const PictureLayout& layout,
+                  const std::function<std::uint32_t(std::uint32_t b)>& pick,
                   const std::function<void(std::uint32_t a, std::uint32_t b)>& paint)
 {
     const bool every_frame = layout.width * layout.height <= 48 * 48;
-    for (std::uint32_t b = 1; b <= 31; ++b) {
+    for (std::uint32_t b = 1; b <= row.max_frames; ++b) {
         if (every_frame) {
             for (std::uint32_t a = 0; a < b; ++a) paint(a, b);
         } else {
@@ -135,105 +155,76 @@ TEST_P(FastPathMatchesPlain, OnRandomPicturesEveryFrameCount)
         for (int orders = 0; orders < 4; ++orders)
             pairs.emplace_back(Layout(wh.first, wh.second, (orders & 1) != 0),
                                Layout(wh.first, wh.second, (orders & 2) != 0));
+    // Bit fields (three masks after a 40-byte header) on either side.
+    for (int side = 0; side < 3; ++side) {
+        PictureLayout f = Layout(9, 6), t = Layout(9, 6, true);
+        if (side != 1) f.compression = 3;
+        if (side != 0) t.compression = 3;
+        pairs.emplace_back(f, t);
+    }
     for (int i = 0; i < 40; ++i) pairs.push_back(RandomPair(random));
     std::uint32_t seed = 1;
     for (const auto& pair : pairs) {
         const std::vector<std::uint8_t> from = MakeSeeded(pair.first, seed++);
         const std::vector<std::uint8_t> to = MakeSeeded(pair.second, seed++);
         ForEachFrame(
-            pair.first,
+            row(), pair.first,
             [&](std::uint32_t b) { return static_cast<std::uint32_t>(random.Range(0, static_cast<std::int32_t>(b) - 1)); },
             [&](std::uint32_t a, std::uint32_t b) {
-                ASSERT_TRUE(FastEqualsPlain(row(), from, to, a, b, seed, Executor::kFastWhereItApplies))
+                ASSERT_TRUE(FastEqualsPlain(row(), from, to, a, b, seed))
                     << "from " << Describe(pair.first) << ", to " << Describe(pair.second) << ", frame " << a
                     << " of " << b;
             });
     }
 }
 
-// The writing of frames beyond the caches (streaming stores, plans of short
-// runs blended through a mask), forced on small pictures: odd widths and
-// heights so that every alignment of rows and runs occurs, both storage
-// orders, and rows wider than one mask chunk (4096 pixels).
-TEST_P(FastPathMatchesPlain, WritingLargeFramesOnSmallPictures)
+// Every writer set this processor runs, each with ordinary and with
+// streaming stores, forced on small pictures: odd widths and heights so
+// that every alignment of rows and runs occurs, both storage orders, and
+// rows wider than one mask chunk (4096 pixels).
+TEST_P(FastPathMatchesPlain, EveryWriterOnSmallPictures)
 {
     const std::pair<PictureLayout, PictureLayout> cases[] = {
         {Layout(1, 1, false, 40), Layout(1, 1, false, 40)},
         {Layout(5, 3, true, 40), Layout(5, 3, false, 124)},
         {Layout(13, 11, false, 108), Layout(13, 11, true, 40)},
-        {Layout(37, 29, true, 40), Layout(37, 29, true, 40)},
+        {Layout(37, 29, true, 40), Layout(37, 29, false, 40)},
         {Layout(101, 7, false, 124), Layout(101, 7, false, 108)},
         {Layout(4100, 3, false, 40), Layout(4100, 3, true, 40)},
         {Layout(4097, 2, true, 108), Layout(4097, 2, false, 40)},
         {Layout(8200, 2, false, 40), Layout(8200, 2, false, 40)},
     };
+    const std::vector<ForcedWriting> writings = morvex::EveryFastWriting();
     std::uint32_t seed = 500;
     for (const auto& [f, t] : cases) {
         const std::vector<std::uint8_t> from = MakeSeeded(f, seed++);
         const std::vector<std::uint8_t> to = MakeSeeded(t, seed++);
-        ForEachFrame(
-            f, [](std::uint32_t b) { return b / 2; },
-            [&](std::uint32_t a, std::uint32_t b) {
-                ASSERT_TRUE(FastEqualsPlain(row(), from, to, a, b, seed, Executor::kFastAsLargeFrame))
-                    << "from " << Describe(f) << ", to " << Describe(t) << ", frame " << a << " of " << b;
-            });
+        for (const ForcedWriting& writing : writings)
+            ForEachFrame(
+                row(), f, [](std::uint32_t b) { return b / 2; },
+                [&](std::uint32_t a, std::uint32_t b) {
+                    ASSERT_TRUE(FastEqualsPlain(row(), from, to, a, b, seed, &writing))
+                        << morvex::WritingName(writing) << ", from " << Describe(f) << ", to " << Describe(t)
+                        << ", frame " << a << " of " << b;
+                });
     }
 }
 
-// Forces one way of writing for as long as it lives.
-class ForcedWritePolicy {
-public:
-    explicit ForcedWritePolicy(const morvex::WritePolicy& policy) { morvex::ForceWritePolicy(&policy); }
-    ~ForcedWritePolicy() { morvex::ForceWritePolicy(nullptr); }
-    ForcedWritePolicy(const ForcedWritePolicy&) = delete;
-    ForcedWritePolicy& operator=(const ForcedWritePolicy&) = delete;
-};
-
-// Every way of writing (ordinary or streaming copies and blends, spans
-// prefetched or not, rows of many runs blended or copied), forced through
-// the dispatcher on pictures whose rows take every alignment.
-TEST_P(FastPathMatchesPlain, EveryWayOfWritingOnSmallPictures)
-{
-    const PictureLayout pairs[][2] = {
-        {Layout(5, 3, true, 40), Layout(5, 3, false, 124)},
-        {Layout(37, 29, true, 40), Layout(37, 29, false, 40)},
-        {Layout(101, 7, false, 124), Layout(101, 7, false, 108)},
-        {Layout(4097, 2, true, 108), Layout(4097, 2, false, 40)},
-    };
-    std::uint32_t seed = 700;
-    for (const auto& pair : pairs) {
-        const std::vector<std::uint8_t> from = MakeSeeded(pair[0], seed++), to = MakeSeeded(pair[1], seed++);
-        for (int way = 0; way < morvex::kWritePolicyCount; ++way) {
-            const morvex::WritePolicy policy = morvex::WritePolicyByIndex(way);
-            const ForcedWritePolicy forced(policy);
-            for (const std::uint32_t b : {1u, 2u, 7u, 31u})
-                for (std::uint32_t a = 0; a < b; ++a)
-                    ASSERT_TRUE(FastEqualsPlain(row(), from, to, a, b, seed, Executor::kFastWhereItApplies))
-                        << morvex::WritePolicyName(policy) << ", from " << Describe(pair[0]) << ", to "
-                        << Describe(pair[1]) << ", frame " << a << " of " << b;
-        }
-    }
-}
-
-// A large frame through the dispatcher as the plug-in paints it: the first
-// of its size in the process, so the way of writing is measured on its
-// canvas first (those writes then overwritten); the plain executor's bytes.
-// Odd widths (row padding), one picture each way; the second is wider than
-// one mask chunk (4096 pixels).
+// Frames beyond the last-level cache (50 MB of canvas and pictures, past
+// the 32 MiB a system that says nothing is taken to have) as the plug-in
+// paints them, streamed by the rule where the writers can: the plain
+// executor's bytes. Odd widths (row padding), one picture each way; the
+// second is wider than one mask chunk (4096 pixels).
 TEST_P(FastPathMatchesPlain, PaintsLargeFramesAsThePlainRoutine)
 {
     for (const auto& [width, height] : {std::pair<int, int>{2369, 2368}, {4099, 1365}}) {
         const PictureLayout f = Layout(width, height, true), t = Layout(width, height, false);
         const std::vector<std::uint8_t> from = MakeSeeded(f, 901);
         const std::vector<std::uint8_t> to = MakeSeeded(t, 902);
-        for (const std::uint32_t a : {0u, 15u}) {
-            std::vector<std::uint8_t> plain = PatternBuffer(from.size(), 903);
-            std::vector<std::uint8_t> painted = plain;
-            morvex::FastFrame frame;
-            ASSERT_TRUE(morvex::FastExecutorTakes(painted.data(), from.data(), to.data(), &frame)) << width << "x" << height;
-            ASSERT_EQ(morvex::PaintFrame(row(), plain.data(), from.data(), to.data(), a, 31, Executor::kPlain), 1);
-            ASSERT_EQ(morvex::PaintFrame(row(), painted.data(), from.data(), to.data(), a, 31), 1);
-            EXPECT_TRUE(SameBytes(plain, painted)) << width << "x" << height << ", frame " << a << " of 31";
+        const std::uint32_t b = row().max_frames;
+        for (const std::uint32_t a : {0u, b / 2}) {
+            EXPECT_TRUE(FastEqualsPlain(row(), from, to, a, b, 903)) << width << "x" << height << ", frame " << a
+                                                                     << " of " << b;
         }
     }
 }
@@ -253,8 +244,6 @@ TEST_P(FastPathMatchesPlain, LeavesOtherPicturesToThePlainRoutine)
         PictureLayout from, to;
     };
     const Case cases[] = {
-        {"bit fields from", with([](PictureLayout& s) { s.compression = 3; }), base},
-        {"bit fields to", base, with([](PictureLayout& s) { s.compression = 3; })},
         {"narrower to", base, with([](PictureLayout& s) { s.width = 5; })},
         {"wider to", base, with([](PictureLayout& s) { s.width = 12; })},
         {"shorter to", base, with([](PictureLayout& s) { s.height = 2; s.top_down = true; })},
@@ -266,15 +255,14 @@ TEST_P(FastPathMatchesPlain, LeavesOtherPicturesToThePlainRoutine)
     for (const Case& c : cases) {
         const std::vector<std::uint8_t> from = MakeSeeded(c.from, seed++);
         const std::vector<std::uint8_t> to = MakeSeeded(c.to, seed++);
-        EXPECT_FALSE(FastTakes(from, to)) << c.what;
-        for (const std::uint32_t b : {1u, 7u, 31u})
+        EXPECT_FALSE(FastTakes(row(), from, to)) << c.what;
+        const std::uint32_t limit = row().max_frames;
+        for (const std::uint32_t b : {1u, std::min<std::uint32_t>(7, limit), limit})
             for (const std::uint32_t a : {0u, b / 2, b - 1}) {
                 std::vector<std::uint8_t> plain = PatternBuffer(from.size(), seed);
                 std::vector<std::uint8_t> dispatched = plain;
-                const std::int32_t plain_result =
-                    morvex::PaintFrame(row(), plain.data(), from.data(), to.data(), a, b, Executor::kPlain);
-                const std::int32_t dispatched_result =
-                    morvex::PaintFrame(row(), dispatched.data(), from.data(), to.data(), a, b);
+                const std::int32_t plain_result = Paint(row(), &plain, from, to, a, b, &morvex::kPlainWriting);
+                const std::int32_t dispatched_result = Paint(row(), &dispatched, from, to, a, b, nullptr);
                 EXPECT_EQ(dispatched_result, plain_result) << c.what;
                 // A failed frame's content is unspecified; a painted one must agree.
                 if (plain_result != 0) {

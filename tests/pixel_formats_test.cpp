@@ -1,6 +1,7 @@
 // The engine's entry in every pixel format against the DLL's 3-byte frame.
 // For random pictures and sizes (fixed seeds), every transition, all frames
-// of several frame counts and both executors: a 4-byte frame (BGRA, RGBA)
+// of several frame counts, the plain executor and every writer set of the
+// fast one this processor runs, with either stores: a 4-byte frame (BGRA, RGBA)
 // has the colour bytes of the DIB frame painted from the same pictures,
 // alpha 255 and its row padding untouched; a 3-byte frame of any stride and
 // storage order has the DIB frame's pixels. The pictures' own alpha is
@@ -16,13 +17,14 @@
 
 #include "engine/engine.h"
 #include "engine/paint_transition.h"
+#include "engine/testing/forced_writing.h"
 #include "plugin/paint_frame.h"
 #include "support/frame_check.h"
 #include "support/random.h"
 
 namespace {
 
-using morvex::Executor;
+using morvex::ForcedWriting;
 using morvex::PixelFormat;
 using morvex_test::Picture;
 using morvex_test::TestRandom;
@@ -133,6 +135,8 @@ TEST_P(PixelFormatsMatchTheDll, EveryFormatAndExecutorOnRandomPictures)
     const int index = GetParam();
     const morvex::TransitionEntry& entry = morvex::kTransitionCatalogue[index];
     TestRandom random(7000u + static_cast<std::uint32_t>(index));
+    std::vector<ForcedWriting> writings = morvex::EveryFastWriting();
+    writings.push_back(morvex::kPlainWriting);
     std::uint32_t seed = 1;
     for (const Sizes& s : CaseSizes(random)) {
         const Picture from(morvex_test::Plain24(s.width, s.height, random.Range(0, 1) == 1, seed++));
@@ -153,12 +157,11 @@ TEST_P(PixelFormatsMatchTheDll, EveryFormatAndExecutorOnRandomPictures)
                     ASSERT_TRUE(morvex::PaintPixels(index, from_pixels.Source(), to_pixels.Source(), canvas.Target(),
                                                     a, b));
                     ASSERT_TRUE(SameFrame(from, dib_frame, canvas)) << what << ", PaintPixels";
-                    for (const Executor executor : {Executor::kPlain, Executor::kFastAsLargeFrame}) {
+                    for (const ForcedWriting& writing : writings) {
                         Pixels c = Canvas(random, s.width, s.height, format);
-                        morvex::PaintTransition(entry, {c.Target(), from_pixels.Source(), to_pixels.Source()}, a, b,
-                                                executor);
-                        ASSERT_TRUE(SameFrame(from, dib_frame, c))
-                            << what << ", executor " << static_cast<int>(executor);
+                        morvex::PaintTransitionWith(writing, entry,
+                                                    {c.Target(), from_pixels.Source(), to_pixels.Source()}, a, b);
+                        ASSERT_TRUE(SameFrame(from, dib_frame, c)) << what << ", " << morvex::WritingName(writing);
                     }
                 }
         }
@@ -218,13 +221,14 @@ TEST(PaintTransition, RunsAndBarsOfTheToPictureMatchThePlainExecutor)
                 const Picture from(morvex_test::Plain24(23, 9, false, 1)), to(morvex_test::Plain24(23, 9, true, 2));
                 const Pixels f = Convert(from, random, format, true), t = Convert(to, random, format, false);
                 const Pixels canvas = Canvas(random, 23, 9, format);
-                for (const Executor executor : {Executor::kFastWhereItApplies, Executor::kFastAsLargeFrame}) {
-                    Pixels plain = canvas, fast = canvas;
-                    morvex::PaintTransition(entry, {plain.Target(), f.Source(), t.Source()}, 0, 1, Executor::kPlain);
-                    morvex::PaintTransition(entry, {fast.Target(), f.Source(), t.Source()}, 0, 1, executor);
+                Pixels plain = canvas;
+                morvex::PaintTransitionWith(morvex::kPlainWriting, entry, {plain.Target(), f.Source(), t.Source()}, 0,
+                                            1);
+                for (const ForcedWriting& writing : morvex::EveryFastWriting()) {
+                    Pixels fast = canvas;
+                    morvex::PaintTransitionWith(writing, entry, {fast.Target(), f.Source(), t.Source()}, 0, 1);
                     EXPECT_EQ(fast.bytes, plain.bytes) << c.what << ", canvas " << static_cast<int>(kind) << ", format "
-                                                       << static_cast<int>(format) << ", executor "
-                                                       << static_cast<int>(executor);
+                                                       << static_cast<int>(format) << ", " << morvex::WritingName(writing);
                 }
             }
 }

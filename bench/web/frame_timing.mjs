@@ -6,22 +6,30 @@
 // their clocks), the median pass over `rounds`; beside it, the reference:
 // one TypedArray.set copy of the frame's bytes, alternating between the
 // two pictures, the most a frame can cost in JavaScript without painting.
-export async function timeFrames(loadMorvex, { width = 1920, height = 1080, rounds = 5 } = {}) {
+//
+// Then the first frame of new sizes: pairs of pictures one column wider
+// each time, each pair's first paintInPlace() timed alone against the
+// frames of the same pair after it (the module keeps nothing per size, so
+// the first frame costs what the others do), once the frames above have
+// brought the processor and the JavaScript engine to their working pace.
+export async function timeFrames(loadMorvex, { width = 1920, height = 1080, rounds = 5, newSizes = 5 } = {}) {
     const morvex = await loadMorvex();
-    const picture = (seed) => {
-        const data = new Uint8ClampedArray(width * height * 4);
+    const picture = (seed, w = width) => {
+        const data = new Uint8ClampedArray(w * height * 4);
         let state = seed;
         for (let i = 0; i < data.length; i += 4) {
             state = (Math.imul(state, 1103515245) + 12345) >>> 0;
             data[i] = state >>> 24; data[i + 1] = state >>> 16; data[i + 2] = state >>> 8; data[i + 3] = 255;
         }
-        return { data, width, height };
+        return { data, width: w, height };
     };
+    const median = (xs) => { const s = [...xs].sort((x, y) => x - y); const m = s.length >> 1; return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2; };
+    const b = 31;
+
     const from = picture(1), to = picture(2);
     const pair = morvex.pair(from, to);
     const frame = new Uint8ClampedArray(width * height * 4);
-    const median = (xs) => { const s = [...xs].sort((x, y) => x - y); const m = s.length >> 1; return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2; };
-    const b = 31, copiesPerSample = 8;
+    const copiesPerSample = 8;
     const copies = [];
     const timeCopies = () => {
         const start = performance.now();
@@ -44,5 +52,17 @@ export async function timeFrames(loadMorvex, { width = 1920, height = 1080, roun
         rows.push({ slug: t.slug, ms: median(passes), inPlaceMs: median(inPlace) });
     }
     pair.free();
-    return { width, height, rounds, rows, copyMs: median(copies) };
+
+    const firstFrames = [];
+    for (let k = 1; k <= newSizes; ++k) {
+        const pair = morvex.pair(picture(2 * k + 1, width + k), picture(2 * k + 2, width + k));
+        let start = performance.now();
+        pair.paintInPlace(0, 0, b);
+        const first = performance.now() - start;
+        start = performance.now();
+        for (let a = 1; a < b; ++a) pair.paintInPlace(0, a, b);
+        firstFrames.push({ width: width + k, firstMs: first, laterMs: (performance.now() - start) / (b - 1) });
+        pair.free();
+    }
+    return { width, height, rounds, rows, copyMs: median(copies), firstFrames };
 }

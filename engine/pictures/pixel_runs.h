@@ -1,7 +1,7 @@
-// Runs of pixels copied within one row: with row_stores.h, which
-// streams them, the only code that knows a pixel's size. A 4-byte run is
-// written opaque (alpha 255) whatever the source's alpha; a 3-byte run is a
-// plain block copy.
+// Runs of pixels copied within one row, in standard C++: with the
+// fast executor's row stores (executors/fast/row_stores.h), the only code
+// that knows a pixel's size. A 4-byte run is written opaque (alpha 255)
+// whatever the source's alpha; a 3-byte run is a plain block copy.
 #ifndef MORVEX_ENGINE_PICTURES_PIXEL_RUNS_H
 #define MORVEX_ENGINE_PICTURES_PIXEL_RUNS_H
 

@@ -5,7 +5,7 @@
 #define MORVEX_TESTS_SUPPORT_RENDER_H
 
 #include "morvex/npi.h"
-#include "plugin/paint_frame.h"
+#include "support/forced_frame.h"
 #include "support/frame_check.h"
 
 namespace morvex_test {
@@ -32,8 +32,8 @@ struct Rendered {
 inline Rendered RenderPlain(const Picture& from, const Picture& to, int index, std::uint32_t a, std::uint32_t b)
 {
     Rendered r{NPI_FAILED, FrameBuffer(from.bytes.size())};
-    const std::int32_t painted = morvex::PaintFrame(morvex::kTransitionCatalogue[index], r.frame.data(), from.data(),
-                                                    to.data(), a, b, morvex::Executor::kPlain);
+    const std::int32_t painted = PaintFrameWith(morvex::kPlainWriting, morvex::kTransitionCatalogue[index],
+                                                r.frame.data(), from.data(), to.data(), a, b);
     r.result = painted != 0 ? NPI_OK : NPI_FAILED;
     return r;
 }

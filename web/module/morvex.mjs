@@ -191,6 +191,9 @@ class PicturePair {
             this.free();
             throw error;
         }
+        // The frame's memory written once here, so that the first frame does
+        // not wait for the system to map its pages.
+        engine.HEAPU8.fill(0, this.#frame, this.#frame + from.bytes);
         this.#fromSize = [from.width, from.height];
         this.#toSize = [to.width, to.height];
         this.#frameBytes = from.bytes;
@@ -296,7 +299,21 @@ export async function loadMorvex() {
             return {};
         },
     })]);
-    return new Morvex(engine);
+    const morvex = new Morvex(engine);
+    warmUp(morvex);
+    return morvex;
+}
+
+// Paints every frame of every transition once on 16 × 16 pictures, so that
+// the JavaScript engine compiles the module's code, and makes it fast, at
+// load rather than in the first frame a caller waits for.
+function warmUp(morvex) {
+    const side = 16;
+    const picture = () => ({ data: new Uint8ClampedArray(side * side * kBytesPerPixel), width: side, height: side });
+    const pair = morvex.pair(picture(), picture());
+    for (const { index, frameLimit } of morvex.transitions)
+        for (let a = 0; a < frameLimit; ++a) pair.paintInPlace(index, a, frameLimit);
+    pair.free();
 }
 
 export { Morvex, PicturePair };

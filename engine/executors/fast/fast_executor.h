@@ -11,6 +11,7 @@
 #define MORVEX_ENGINE_EXECUTORS_FAST_FAST_EXECUTOR_H
 
 #include "engine/executors/fast/fast_frame.h"
+#include "engine/executors/fast/writer_table.h"
 #include "engine/paint_transition.h"
 
 namespace morvex {
@@ -18,17 +19,15 @@ namespace morvex {
 // Whether the fast executor takes these pictures: a drawable to-picture of
 // the from-picture's non-empty width and height. A smaller or larger
 // to-picture, or none, takes the plain executor, whose clipping and white
-// background then matter. Fills the frame when it does.
+// background then matter. Fills the frame when it does, stored the
+// ordinary way.
 bool FastExecutorTakes(const FramePictures& pictures, FastFrame* frame);
 
-// The way of writing this machine writes frames of this one's size fastest
-// (ChooseWritePolicy; the first frame of a size is measured on, its pixel
-// bytes overwritten, before it is painted).
-WritePolicy ChooseWritePolicy(const FastFrame& frame);
-
-// Paints the frame's rows; it cannot fail. A frame written with streaming
-// stores is fenced, so that it is complete for whoever reads it next.
-void RunFastExecutor(const FrameDescription& description, const FastFrame& frame);
+// Paints the frame's rows with the set's writer for the description's
+// kind, stored as the frame says; it cannot fail. A frame written with
+// streaming stores is fenced, so that it is complete for whoever reads it
+// next.
+void RunFastExecutor(const WriterSet& writers, const FrameDescription& description, const FastFrame& frame);
 
 }  // namespace morvex
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/executors/fast/write_policy.h"
+#include "engine/executors/fast/store_kind.h"
 #include "engine/geometries/frame_description.h"
 #include "engine/pictures/picture_layout.h"
 
@@ -21,9 +21,12 @@ struct FastFrame {
     std::size_t pixel_bytes = 3;  // bytes per pixel
     std::size_t row_bytes = 0;    // pixel bytes of a row
     std::size_t padding = 0;      // the from-picture's row padding, where the frame carries it
-    // How the rows are written (write_policy.h): the same bytes every way.
-    WritePolicy policy;
+    // How the rows are written (write_rule.h): the same bytes every way.
+    bool from_memory = false;                       // beyond the last-level cache: read from memory, written to it
+    StoreKind span_stores = StoreKind::kOrdinary;   // rows copied span by span
+    StoreKind blend_stores = StoreKind::kOrdinary;  // rows blended through a mask
     bool Opaque() const { return format != PixelFormat::kBgr24; }
+    bool Streams() const { return span_stores == StoreKind::kStreaming || blend_stores == StoreKind::kStreaming; }
 
     const SourcePicture& Picture(WhichPicture which) const { return which == WhichPicture::kFrom ? from : to; }
     // The picture under everything the description lays over the canvas.
@@ -35,10 +38,16 @@ struct FastFrame {
     }
 };
 
-// The writers, one per description kind, side by side (*_writer.cpp).
+// The writers, one per description kind, side by side (*_writer.cpp), each
+// made for every set of row stores of the build (row_stores.h; the
+// writer table takes them).
+template <class Stores>
 void WriteRectangles(const FastFrame& f, const FrameDescription& d);
+template <class Stores>
 void WriteRowRuns(const FastFrame& f, const FrameDescription& d);
+template <class Stores>
 void WriteStoredRowBars(const FastFrame& f, const FrameDescription& d);
+template <class Stores>
 void WriteColumnBars(const FastFrame& f, const FrameDescription& d);
 
 }  // namespace morvex

@@ -1,8 +1,7 @@
 // The one mask blend of the fast executor: rows picked byte by byte from
 // the from- and the to-picture through a mask of the columns, a chunk of
 // columns at a time (a chunk's mask stays in the first-level cache). Column
-// bars are written this way, and plans of many short runs on frames from
-// memory (row_plan.cpp).
+// bars are written this way.
 #ifndef MORVEX_ENGINE_EXECUTORS_FAST_MASK_BLEND_H
 #define MORVEX_ENGINE_EXECUTORS_FAST_MASK_BLEND_H
 
@@ -31,12 +30,11 @@ inline void MarkColumns(const FastFrame& f, std::uint8_t* mask, std::int64_t chu
 // `fill(mask, x0, x1)` marks for columns x0 .. x1 - 1, chunk by chunk from
 // the left (so a mask drawn column by column continues across chunks),
 // rows in the canvas's storage order; then the padding each row carries.
-template <typename FillMask>
+template <class Stores, typename FillMask>
 void BlendRows(const FastFrame& f, std::int64_t y0, std::int64_t y1, std::size_t padding, FillMask fill)
 {
     const PictureLayout& c = f.canvas.layout;
     alignas(16) std::uint8_t mask[4 * kMaskChunkColumns];
-    const auto blend = f.policy.BlendsWide() ? BlendSpanWide : BlendSpanNarrow;
     for (std::int64_t x0 = 0; x0 < c.width; x0 += kMaskChunkColumns) {
         const std::int64_t x1 = std::min<std::int64_t>(x0 + kMaskChunkColumns, c.width);
         fill(mask, x0, x1);
@@ -44,13 +42,14 @@ void BlendRows(const FastFrame& f, std::int64_t y0, std::int64_t y1, std::size_t
         const std::size_t bytes = f.pixel_bytes * static_cast<std::size_t>(x1 - x0);
         for (std::int64_t i = 0; i < y1 - y0; ++i) {
             const std::int64_t y = c.top_down ? y0 + i : y1 - 1 - i;
-            // Streaming blends ask for the next row as they go (row_stores.h).
-            const bool ask = f.policy.blend_stores == StoreKind::kStreaming && i + 1 < y1 - y0;
+            // Streaming blends ask for the next row as they go, as streaming
+            // copies do (x86_stores.h).
+            const bool ask = f.blend_stores == StoreKind::kStreaming && i + 1 < y1 - y0;
             const std::int64_t next = c.top_down ? y + 1 : y - 1;
-            blend(f.canvas.rows + RowOffset(c, y) + offset, f.from.rows + RowOffset(f.from.layout, y) + offset,
-                  f.to.rows + RowOffset(f.to.layout, y) + offset, mask, bytes, f.policy.blend_stores, f.Opaque(),
-                  ask ? f.from.rows + RowOffset(f.from.layout, next) + offset : nullptr,
-                  ask ? f.to.rows + RowOffset(f.to.layout, next) + offset : nullptr);
+            Stores::Blend(f.canvas.rows + RowOffset(c, y) + offset, f.from.rows + RowOffset(f.from.layout, y) + offset,
+                          f.to.rows + RowOffset(f.to.layout, y) + offset, mask, bytes, f.blend_stores, f.Opaque(),
+                          ask ? f.from.rows + RowOffset(f.from.layout, next) + offset : nullptr,
+                          ask ? f.to.rows + RowOffset(f.to.layout, next) + offset : nullptr, f.from_memory);
         }
     }
     if (padding == 0) return;

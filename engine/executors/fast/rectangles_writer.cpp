@@ -8,10 +8,12 @@
 
 #include "engine/executors/fast/fast_frame.h"
 #include "engine/executors/fast/row_plan.h"
+#include "engine/executors/fast/row_stores.h"
 #include "engine/pictures/copy_clip.h"
 
 namespace morvex {
 
+template <class Stores>
 void WriteRectangles(const FastFrame& f, const FrameDescription& d)
 {
     const RectCopy* copies = d.copies;
@@ -47,8 +49,12 @@ void WriteRectangles(const FastFrame& f, const FrameDescription& d)
         RowPlan plan = WholeRow({background, 0, width, 0, 0});
         for (int k = 0; k < used; ++k)
             if (clipped[k].y0 <= y0 && y1 <= clipped[k].y1) Overlay(&plan, clipped[k].span, width);
-        EmitRows(f, plan, y0, y1, d);
+        EmitRows<Stores>(f, plan, y0, y1, d);
     }
 }
+
+#define MORVEX_MAKE(Stores) template void WriteRectangles<Stores>(const FastFrame&, const FrameDescription&);
+MORVEX_FOR_EVERY_ROW_STORES(MORVEX_MAKE)
+#undef MORVEX_MAKE
 
 }  // namespace morvex

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/executors/fast/mask_blend.h"
-#include "engine/pictures/row_stores.h"
+#include "engine/executors/fast/row_stores.h"
 
 namespace morvex {
 
@@ -24,28 +23,6 @@ struct PreparedSpan {
     std::size_t dst_offset;       // byte offset of the span in a canvas row
     std::size_t bytes;
 };
-
-// Whether a plan is written by blending: the machine writes frames of this
-// size faster so (write_policy.h; it does when they come from memory), and
-// a row of at least kMinBlendSpans runs, all taken in
-// place (no shift) from the two pictures. Short runs alternating between
-// two pictures starve the hardware prefetchers — each run starts cold, and
-// they fetch on into the gap after it — so once the pictures come from
-// memory, reading both rows whole and picking bytes through a mask costs
-// less than reading the runs (measured in docs/performance.md); streaming
-// runs of a few hundred bytes would leave partial lines at every edge. In
-// the caches the runs, asked for ahead, are cheaper.
-constexpr int kMinBlendSpans = 4;
-
-bool BlendsPlan(const FastFrame& f, const RowPlan& plan)
-{
-    if (!f.policy.blend_many_runs || plan.count < kMinBlendSpans) return false;
-    for (int i = 0; i < plan.count; ++i) {
-        const Span& s = plan.spans[i];
-        if (s.shift_x != 0 || s.shift_y != 0) return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -88,21 +65,12 @@ void Overlay(RowPlan* plan, Span span, std::int64_t width)
     std::copy(out.spans, out.spans + out.count, plan->spans);
 }
 
+template <class Stores>
 void EmitRows(const FastFrame& f, const RowPlan& plan, std::int64_t y0, std::int64_t y1, const FrameDescription& d)
 {
     if (y1 <= y0) return;
     const PictureLayout& c = f.canvas.layout;
     std::size_t padding = f.BackgroundPadding(d);
-    if (BlendsPlan(f, plan)) {
-        BlendRows(f, y0, y1, padding, [&](std::uint8_t* mask, std::int64_t x0, std::int64_t x1) {
-            for (int i = 0; i < plan.count; ++i) {
-                const Span& s = plan.spans[i];
-                const std::int64_t lo = std::max(s.x0, x0), hi = std::min(s.x1, x1);
-                if (hi > lo) MarkColumns(f, mask, x0, lo, hi, s.picture == WhichPicture::kFrom);
-            }
-        });
-        return;
-    }
 
     // Rows in the canvas's storage order: the first one written is the
     // lowest in memory.
@@ -139,19 +107,26 @@ void EmitRows(const FastFrame& f, const RowPlan& plan, std::int64_t y0, std::int
     std::ptrdiff_t from_row = RowOffset(f.from.layout, first);
     // A row of one span is read sequentially, which the hardware
     // prefetchers follow; rows of several are asked for ahead.
-    const bool prefetch = f.policy.prefetch_spans && count > 1;
-    const int rows_ahead = PrefetchRowsAhead(f.policy.span_stores);
+    const bool prefetch = Stores::kAsksAhead && count > 1;
+    const StoreKind stores = f.span_stores;
+    const int rows_ahead = PrefetchRowsAhead(stores);
     for (std::int64_t n = y0; n < y1; ++n, row += step, from_row += from_step) {
         std::uint8_t* dst = f.canvas.rows + row;
         const bool ask = prefetch && n + rows_ahead < y1;
         for (int i = 0; i < count; ++i) {
             PreparedSpan& p = spans[i];
-            CopySpanAhead(dst + p.dst_offset, p.rows + p.source, p.bytes, f.policy.span_stores, f.Opaque(),
-                          ask ? p.rows + p.source + rows_ahead * p.source_step : nullptr);
+            Stores::Copy(dst + p.dst_offset, p.rows + p.source, p.bytes, stores, f.Opaque(),
+                         ask ? p.rows + p.source + rows_ahead * p.source_step : nullptr);
             p.source += p.source_step;
         }
         if (padding != 0) std::memcpy(dst + f.row_bytes, f.from.rows + from_row + f.row_bytes, padding);
     }
 }
+
+#define MORVEX_MAKE(Stores)                                                                     \
+    template void EmitRows<Stores>(const FastFrame&, const RowPlan&, std::int64_t, std::int64_t, \
+                                   const FrameDescription&);
+MORVEX_FOR_EVERY_ROW_STORES(MORVEX_MAKE)
+#undef MORVEX_MAKE
 
 }  // namespace morvex

@@ -41,9 +41,10 @@ inline RowPlan WholeRow(const Span& span)
 // spans reading the same picture at the same offsets are merged.
 void Overlay(RowPlan* plan, Span span, std::int64_t width);
 
-// Writes picture rows y0 .. y1 - 1 of the canvas from the plan, with the
-// padding rows of the background carry. On a frame beyond the caches a plan
-// of many short runs from the two pictures is blended instead; same bytes.
+// Writes picture rows y0 .. y1 - 1 of the canvas from the plan with one set
+// of row stores (row_stores.h), with the padding rows of the background
+// carry.
+template <class Stores>
 void EmitRows(const FastFrame& f, const RowPlan& plan, std::int64_t y0, std::int64_t y1, const FrameDescription& d);
 
 }  // namespace morvex

@@ -6,10 +6,11 @@
 #include <cstring>
 
 #include "engine/executors/fast/fast_frame.h"
-#include "engine/pictures/row_stores.h"
+#include "engine/executors/fast/row_stores.h"
 
 namespace morvex {
 
+template <class Stores>
 void WriteRowRuns(const FastFrame& f, const FrameDescription& d)
 {
     const RowRuns& runs = d.runs;
@@ -18,6 +19,8 @@ void WriteRowRuns(const FastFrame& f, const FrameDescription& d)
     const SourcePicture& background = f.Background(d);
     const std::size_t padding = f.BackgroundPadding(d);
     const std::size_t pixel = f.pixel_bytes;
+    const StoreKind stores = f.span_stores;
+    const int rows_ahead = PrefetchRowsAhead(stores);
     std::int64_t x0[RowRuns::kBatchRows], x1[RowRuns::kBatchRows];
     for (std::int64_t k0 = 0; k0 < c.height; k0 += RowRuns::kBatchRows) {
         const int count = static_cast<int>(std::min<std::int64_t>(RowRuns::kBatchRows, c.height - k0));
@@ -34,20 +37,22 @@ void WriteRowRuns(const FastFrame& f, const FrameDescription& d)
             // With each part, the same columns of the row ahead asked for:
             // its parts lie about where this row's do, and what is asked
             // for never changes the bytes.
-            const StoreKind stores = f.policy.span_stores;
-            const int rows_ahead = PrefetchRowsAhead(stores);
-            const bool ask = f.policy.prefetch_spans && k + rows_ahead < c.height;
+            const bool ask = k + rows_ahead < c.height && Stores::kAsksAhead;
             const std::int64_t ahead = ask ? StoredRow(c, k + rows_ahead) : y;
             const std::uint8_t* back_ahead = background.rows + RowOffset(background.layout, ahead);
             const std::uint8_t* run_ahead = run_picture.rows + RowOffset(run_picture.layout, ahead);
             auto at = [ask](const std::uint8_t* row, std::size_t x) { return ask ? row + x : nullptr; };
             // Most rows have one or two parts; an empty one costs no call.
-            if (b0 != 0) CopySpanAhead(dst, back_row, b0, stores, f.Opaque(), at(back_ahead, 0));
-            if (b1 != b0) CopySpanAhead(dst + b0, run_row + b0, b1 - b0, stores, f.Opaque(), at(run_ahead, b0));
+            if (b0 != 0) Stores::Copy(dst, back_row, b0, stores, f.Opaque(), at(back_ahead, 0));
+            if (b1 != b0) Stores::Copy(dst + b0, run_row + b0, b1 - b0, stores, f.Opaque(), at(run_ahead, b0));
             if (f.row_bytes + padding != b1)
-                CopySpanAhead(dst + b1, back_row + b1, f.row_bytes - b1 + padding, stores, f.Opaque(), at(back_ahead, b1));
+                Stores::Copy(dst + b1, back_row + b1, f.row_bytes - b1 + padding, stores, f.Opaque(), at(back_ahead, b1));
         }
     }
 }
+
+#define MORVEX_MAKE(Stores) template void WriteRowRuns<Stores>(const FastFrame&, const FrameDescription&);
+MORVEX_FOR_EVERY_ROW_STORES(MORVEX_MAKE)
+#undef MORVEX_MAKE
 
 }  // namespace morvex

@@ -5,22 +5,23 @@
 #include <cstring>
 
 #include "engine/executors/fast/fast_frame.h"
+#include "engine/executors/fast/row_stores.h"
 #include "engine/geometries/bar_random.h"
-#include "engine/pictures/row_stores.h"
 
 namespace morvex {
 
+template <class Stores>
 void WriteStoredRowBars(const FastFrame& f, const FrameDescription& d)
 {
     const Bars& bars = d.bars;
     const PictureLayout& c = f.canvas.layout;
     const std::int64_t height = f.from.layout.height;
-    const StoreKind stores = f.policy.span_stores;
+    const StoreKind stores = f.span_stores;
     // Each row jumps to either picture, so the hardware prefetchers start
-    // cold at every row: with prefetched spans the row `ahead` rows on is
-    // asked for as this one is copied, its keep/switch drawn that far ahead
-    // (the draws stay in row order, so the bars do not change).
-    const int ahead = f.policy.prefetch_spans ? PrefetchRowsAhead(stores) : 0;
+    // cold at every row: the row `ahead` rows on is asked for as this one
+    // is copied, its keep/switch drawn that far ahead (the draws stay in row
+    // order, so the bars do not change).
+    const int ahead = Stores::kAsksAhead ? PrefetchRowsAhead(stores) : 0;
     constexpr int kDrawn = kPrefetchRows + 1;
     bool keeps[kDrawn];
     BarRandom random;
@@ -43,13 +44,17 @@ void WriteStoredRowBars(const FastFrame& f, const FrameDescription& d)
         const std::uint8_t* next = ahead != 0 && k + ahead < height ? source_row(k + ahead) : nullptr;
         if (from_row) {
             // Pixels and padding in one copy.
-            CopySpanAhead(dst, row, f.row_bytes + padding, stores, f.Opaque(), next);
+            Stores::Copy(dst, row, f.row_bytes + padding, stores, f.Opaque(), next);
         } else {
-            CopySpanAhead(dst, row, f.row_bytes, stores, f.Opaque(), next);
+            Stores::Copy(dst, row, f.row_bytes, stores, f.Opaque(), next);
             if (padding != 0)
                 std::memcpy(dst + f.row_bytes, f.from.rows + RowOffset(f.from.layout, y) + f.row_bytes, padding);
         }
     }
 }
+
+#define MORVEX_MAKE(Stores) template void WriteStoredRowBars<Stores>(const FastFrame&, const FrameDescription&);
+MORVEX_FOR_EVERY_ROW_STORES(MORVEX_MAKE)
+#undef MORVEX_MAKE
 
 }  // namespace morvex

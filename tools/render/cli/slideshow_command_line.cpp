@@ -1,5 +1,7 @@
 #include "tools/render/cli/slideshow_command_line.h"
 
+#include <strings.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +66,13 @@ SlideshowOptions ParseSlideshowCommandLine(int argc, char** argv, std::FILE* lis
     std::vector<OptionRule> rules = SharedOptionRules(o.shared);
     const OptionRule own[] = {
         {"output", 'o', true, FileName("--output", o.output)},
+        {"export-mlt", 0, true,
+         [&](const std::string& v) {
+             FileName("--export-mlt", o.export_mlt)(v);
+             const std::string extension = v.size() >= 4 ? v.substr(v.size() - 4) : "";
+             if (strcasecmp(extension.c_str(), ".mlt") != 0)
+                 throw UsageError("--export-mlt " + v, "an MLT project's name ends in .mlt, as melt and editors know it");
+         }},
         {"fps", 0, true, [&](const std::string& v) { o.fps = ParseFrameRate(v); }},
         {"fade-in", 0, true, TakeSeconds("--fade-in", o.fade_in)},
         {"fade-out", 0, true, TakeSeconds("--fade-out", o.fade_out)},
@@ -120,7 +129,13 @@ SlideshowOptions ParseSlideshowCommandLine(int argc, char** argv, std::FILE* lis
     CheckSharedOptions(o.shared, given, operands);
     if (o.shared.list) return o;
 
-    if (o.output.empty()) throw UsageError("", "no output file: give -o FILE (see --help)");
+    if (o.output.empty() && o.export_mlt.empty())
+        throw UsageError("", "no output file: give -o FILE or --export-mlt FILE (see --help)");
+    // A project alone has no video to encode.
+    if (o.output.empty())
+        for (const char* option : {"quality", "codec", "preset"})
+            if (given.count(option) != 0)
+                throw UsageError(std::string("--") + option, "is for the video: give -o FILE");
     if (o.built_in && !o.inputs.empty()) throw UsageError("--built-in", "takes no pictures of its own");
     // The built-in pictures have no transparency and fill the video unless
     // contained: a background would change nothing, as in the previews.
@@ -161,6 +176,13 @@ Output (-o FILE), chosen by its extension
 
 Options
   -o, --output FILE    the video to write
+      --export-mlt FILE.mlt
+                       also (or, without -o, only) the show as an MLT
+                       project, for melt and MLT's editors: the pictures
+                       fitted as PNGs in FILE-pictures/, the plug-in's
+                       transitions as its frei0r plug-ins (the same frames),
+                       the tool's fades, captions, title, pan and zoom and
+                       music as MLT's own
       --hold SECONDS   how long each picture is held (default 3)
       --duration SECONDS
                        how long each transition lasts (default 1)

@@ -6,17 +6,13 @@
 // The picture is fitted once at kMotionZoom times the video's size (so its
 // detail stops at that grid's limit), then enlarged once more, kOversample
 // times, by swscale's bicubic filter. Each frame is resampled from that
-// dense copy by pixman's bilinear filter on its SIMD path: 4 ms a 1080p
-// frame, where the earlier filter on the plain fitted copy (pixman's
-// separable convolution, a tent integrated over each output pixel) took 75.
+// dense copy by pixman's bilinear filter on its SIMD path, many times
+// faster than a separable convolution over the plain fitted copy.
 // Bilinear interpolation alone pulses between sharp (on whole-pixel
 // offsets) and soft (on half-pixel ones) and skips detail when it shrinks;
 // on a copy sampled this far above its detail, neighbouring source pixels
-// differ little, so neither shows. Measured on the program's frames (a
-// photo, a zone plate, a grid of 3-pixel lines), the frame-to-frame swing
-// of sharpness is about what the earlier filter's was (0.06 to 0.27 %)
-// against two to four times that for bilinear on the fitted copy, and the
-// frames are 10 to 20 % sharper than the earlier filter's.
+// differ little, so neither shows: the frames stay as steady in sharpness
+// as a convolution's, and sharper.
 #ifndef MORVEX_RENDER_PAN_ZOOM_H
 #define MORVEX_RENDER_PAN_ZOOM_H
 
@@ -35,11 +31,10 @@ namespace morvex::render {
 constexpr double kMotionZoom = 1.08;
 // And their resampled copies are this many times denser. Not 2: then at
 // the deepest zoom every output pixel falls on the same bilinear phase and
-// the little pulse left adds up over the whole frame (measured: a quarter
-// to a half more than here); a step of 1.5 to 1.59 source pixels a pixel puts
-// neighbouring pixels on phases half a pixel apart. Denser costs memory
-// (this copy holds 2.25 times the fitted picture's pixels, 20 MB at 1080p)
-// and was not steadier.
+// the little pulse left adds up over the whole frame; a step of 1.5 to 1.59
+// source pixels a pixel puts neighbouring pixels on phases half a pixel
+// apart. Denser costs memory (this copy holds 2.25 times the fitted
+// picture's pixels, 20 MB at 1080p) and is no steadier.
 constexpr double kOversample = 1.5;
 
 // One picture's drift: zoom from `zoom_from` to `zoom_to` (1.02 ... 1.08

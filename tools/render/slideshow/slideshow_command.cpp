@@ -12,6 +12,7 @@
 #include "tools/render/output/atomic_output.h"
 #include "tools/render/output/gif_video_sink.h"
 #include "tools/render/output/video_sink.h"
+#include "tools/render/slideshow/mlt_export.h"
 #include "tools/render/slideshow/slideshow_pipeline.h"
 #include "tools/render/slideshow/slideshow_plan.h"
 #include "tools/render/slideshow/timeline_report.h"
@@ -23,8 +24,9 @@ namespace {
 void PrintPlan(const SlideshowOptions& o, const SlideshowPlan& plan)
 {
     TimelinePlan report;
-    report.output = o.output;
-    report.description = plan.format.description;
+    report.output = plan.video ? o.output : o.export_mlt;
+    report.description = plan.video ? plan.format.description : "MLT project";
+    if (plan.video && !o.export_mlt.empty()) report.description += ", and the MLT project " + o.export_mlt;
     report.width = plan.width;
     report.height = plan.height;
     for (std::size_t i = 0; i < plan.source->size(); ++i) {
@@ -118,13 +120,24 @@ void RunSlideshow(const SlideshowOptions& o, const std::string& default_plugin)
         PrintPlan(o, plan);
         return;
     }
-    Render(o, plan);
-    if (!o.shared.quiet)
-        std::printf("wrote %s  (%s, %dx%d%s, %zu pictures, %lld frames at %s fps, %.2f s)\n", o.output.c_str(),
-                    plan.format.description, plan.width, plan.height,
-                    plan.size_reason.empty() ? "" : (" as " + plan.size_reason).c_str(), plan.source->size(),
-                    static_cast<long long>(plan.timing.total_frames()), o.fps.text().c_str(),
-                    SecondsAt(plan.timing.total_frames(), o.fps));
+    // The project's pictures are read and written first, so that a picture
+    // that fails does so before the video's long run; the project appears
+    // once the video has.
+    std::unique_ptr<MltExport> project;
+    if (!o.export_mlt.empty()) project = std::make_unique<MltExport>(o, plan);
+    if (plan.video) {
+        Render(o, plan);
+        if (!o.shared.quiet)
+            std::printf("wrote %s  (%s, %dx%d%s, %zu pictures, %lld frames at %s fps, %.2f s)\n", o.output.c_str(),
+                        plan.format.description, plan.width, plan.height,
+                        plan.size_reason.empty() ? "" : (" as " + plan.size_reason).c_str(), plan.source->size(),
+                        static_cast<long long>(plan.timing.total_frames()), o.fps.text().c_str(),
+                        SecondsAt(plan.timing.total_frames(), o.fps));
+    }
+    if (project) {
+        project->Commit();
+        if (!o.shared.quiet) std::printf("%s\n", project->Summary().c_str());
+    }
 }
 
 }  // namespace morvex::render

@@ -23,7 +23,8 @@ struct SlideshowOptions {
     std::vector<InputItem> inputs;
     ListSettings listing;   // --sort and -r; the seed is the run's (slideshow_plan.h)
     bool built_in = false;  // the two built-in pictures, alternately
-    std::string output;     // -o, --output
+    std::string output;     // -o, --output; empty: no video (a project alone)
+    std::string export_mlt; // --export-mlt: an MLT project of the show; empty: none
     FrameRate fps;
     double fade_in = 0;   // seconds from the background at the start
     double fade_out = 0;  // and to it at the end

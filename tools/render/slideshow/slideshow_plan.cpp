@@ -189,10 +189,13 @@ SlideshowTiming TimingFor(const SlideshowOptions& o, const SlideSource& source, 
 SlideshowPlan PlanSlideshow(const SlideshowOptions& o, const std::string& default_plugin)
 {
     SlideshowPlan plan;
-    plan.format = FormatFor(o);
-    plan.quality = QualityFor(o, plan.format);
-    if (!o.audio.empty() && AudioCodecFor(plan.format.container) == nullptr)
-        throw UsageError("--audio", std::string(plan.format.extension) + " carries no sound (.mp4, .webm or .mkv do)");
+    plan.video = !o.output.empty();
+    if (plan.video) {
+        plan.format = FormatFor(o);
+        plan.quality = QualityFor(o, plan.format);
+        if (!o.audio.empty() && AudioCodecFor(plan.format.container) == nullptr)
+            throw UsageError("--audio", std::string(plan.format.extension) + " carries no sound (.mp4, .webm or .mkv do)");
+    }
     plan.seed = SeedFor(o);
     std::vector<Slide> slides = o.built_in ? std::vector<Slide>{} : ListSlides(o, plan.seed);
     for (const Slide& slide : slides) plan.files.push_back(slide.path);
@@ -220,7 +223,10 @@ SlideshowPlan PlanSlideshow(const SlideshowOptions& o, const std::string& defaul
         plan.height = size.height;
         plan.size_reason = std::string("most pictures are ") + size.orientation;
     }
-    CheckSize(plan.width, plan.height, size_given, plan.format);
+    if (plan.video)
+        CheckSize(plan.width, plan.height, size_given, plan.format);
+    else
+        CheckPictureSize(plan.width, plan.height, "--size " + std::to_string(plan.width) + "x" + std::to_string(plan.height));
     if (!o.shared.quiet && !o.dry_run) NoteBadFits(o, plan);
     plan.source->SetSize(plan.width, plan.height);
 

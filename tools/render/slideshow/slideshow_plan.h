@@ -23,7 +23,8 @@
 namespace morvex::render {
 
 struct SlideshowPlan {
-    ContainerFormat format;  // with --codec applied
+    bool video = true;         // false: no -o, an MLT project alone (--export-mlt)
+    ContainerFormat format{};  // with --codec applied; the video's only
     int quality = 0;         // on the format's own scale
     std::uint64_t seed = 0;  // of the random choices (transitions, order, motion); 0 when none is made
     std::vector<std::string> files;       // every picture file, in order

@@ -1,30 +1,16 @@
-#include "engine/pictures/wide_blend.h"
+#include "engine/executors/fast/avx2_runs.h"
 
-#include <initializer_list>
-
-#include "engine/pictures/row_stores.h"
-
-#if defined(MORVEX_WIDE_BLENDS)
+#if defined(MORVEX_AVX2_STORES)
 #include <immintrin.h>
-#endif
 
 namespace morvex {
 
-#if defined(MORVEX_WIDE_BLENDS)
 namespace {
 
-// Read once, when the library is loaded (GCC's own check: the processor
-// has the instructions and the system saves their registers).
-bool DetectWideBlends()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}
-
-const bool kWideBlends = DetectWideBlends();
-
-using row_stores_detail::Alpha;
-using row_stores_detail::HeadTo;
+using x86_stores_detail::Alpha;
+using x86_stores_detail::BlendBytes;
+using x86_stores_detail::CopyBytes;
+using x86_stores_detail::HeadTo;
 
 // The 32 bytes at k. (A lambda would not take the function's instruction
 // set.)
@@ -39,33 +25,48 @@ __attribute__((target("avx2"))) inline __m256i Blend32(const std::uint8_t* from,
 
 }  // namespace
 
-bool WideBlendsAvailable() { return kWideBlends; }
+// Four blocks per step.
+__attribute__((target("avx2"))) void CopyOpaqueAvx2(std::uint8_t* dst, const std::uint8_t* src, std::size_t bytes)
+{
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    std::size_t i = 0;
+    for (; i + 128 <= bytes; i += 128) {
+        const auto* s = reinterpret_cast<const __m256i*>(src + i);
+        auto* d = reinterpret_cast<__m256i*>(dst + i);
+        const __m256i v0 = _mm256_loadu_si256(s), v1 = _mm256_loadu_si256(s + 1);
+        const __m256i v2 = _mm256_loadu_si256(s + 2), v3 = _mm256_loadu_si256(s + 3);
+        _mm256_storeu_si256(d, _mm256_or_si256(v0, alpha));
+        _mm256_storeu_si256(d + 1, _mm256_or_si256(v1, alpha));
+        _mm256_storeu_si256(d + 2, _mm256_or_si256(v2, alpha));
+        _mm256_storeu_si256(d + 3, _mm256_or_si256(v3, alpha));
+    }
+    for (; i + 32 <= bytes; i += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                            _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), alpha));
+    CopyBytes(dst, src, i, bytes, true);
+}
 
 // Whole 64-byte lines with `stores` from the first aligned line (streaming)
 // or 32-byte block (ordinary) on, as the 16-byte form does, so that no line
 // is written half by streaming and half by ordinary stores; the bytes
 // before and after byte by byte.
-__attribute__((target("avx2"))) void BlendSpanWide(std::uint8_t* dst, const std::uint8_t* from,
-                                                   const std::uint8_t* to, const std::uint8_t* mask,
-                                                   std::size_t bytes, StoreKind stores, bool opaque,
-                                                   const std::uint8_t* from_ahead, const std::uint8_t* to_ahead)
+__attribute__((target("avx2"))) void BlendAvx2(std::uint8_t* dst, const std::uint8_t* from, const std::uint8_t* to,
+                                               const std::uint8_t* mask, std::size_t bytes, StoreKind stores,
+                                               bool opaque, const std::uint8_t* from_ahead,
+                                               const std::uint8_t* to_ahead)
 {
-    auto bytewise = [&](std::size_t i0, std::size_t i1) {
-        for (std::size_t i = i0; i < i1; ++i)
-            dst[i] = static_cast<std::uint8_t>((from[i] & mask[i]) | (to[i] & static_cast<std::uint8_t>(~mask[i])) |
-                                               Alpha(opaque, i));
-    };
     const bool stream = stores == StoreKind::kStreaming;
     const std::size_t head = HeadTo(dst, stream ? 64 : 32);
     if (bytes < head + 64) {
-        bytewise(0, bytes);
+        BlendBytes(dst, from, to, mask, 0, bytes, opaque);
         return;
     }
     const bool ahead = from_ahead != nullptr && to_ahead != nullptr;
-    if (ahead)
-        for (const std::uint8_t* edge : {from_ahead, from_ahead + bytes - 1, to_ahead, to_ahead + bytes - 1})
-            _mm_prefetch(reinterpret_cast<const char*>(edge), _MM_HINT_T0);
-    bytewise(0, head);
+    if (ahead) {
+        x86_stores_detail::PrefetchEdges(from_ahead, bytes);
+        x86_stores_detail::PrefetchEdges(to_ahead, bytes);
+    }
+    BlendBytes(dst, from, to, mask, 0, head, opaque);
     // Every block starts head + 32 k bytes into the run: one alpha pattern.
     alignas(32) std::uint8_t lanes[32];
     for (std::size_t j = 0; j < 32; ++j) lanes[j] = Alpha(opaque, head + j);
@@ -85,20 +86,11 @@ __attribute__((target("avx2"))) void BlendSpanWide(std::uint8_t* dst, const std:
             _mm256_store_si256(reinterpret_cast<__m256i*>(dst + i + 32), v1);
         }
     }
-    for (; i + 32 <= bytes; i += 32) _mm256_store_si256(reinterpret_cast<__m256i*>(dst + i), Blend32(from, to, mask, alpha, i));
-    bytewise(i, bytes);
+    for (; i + 32 <= bytes; i += 32)
+        _mm256_store_si256(reinterpret_cast<__m256i*>(dst + i), Blend32(from, to, mask, alpha, i));
+    BlendBytes(dst, from, to, mask, i, bytes, opaque);
 }
-
-#else
-
-bool WideBlendsAvailable() { return false; }
-
-// Never called: WideBlendsAvailable() is false.
-void BlendSpanWide(std::uint8_t*, const std::uint8_t*, const std::uint8_t*, const std::uint8_t*, std::size_t,
-                   StoreKind, bool, const std::uint8_t*, const std::uint8_t*)
-{
-}
-
-#endif
 
 }  // namespace morvex
+
+#endif
