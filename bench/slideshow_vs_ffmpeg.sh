@@ -21,13 +21,18 @@
 #                      build, built first; a given one is not built)
 #   --baseline PATH    another morvex-render (an older build) measured in
 #                      turn with each morvex-render row, as its own row
+#   --photos           twenty photos from Debian's ukui-wallpapers and
+#                      lomiri-wallpapers (installed first) in place of
+#                      generated pictures; PICTURES is then at most 20
 set -euo pipefail
 rows=.
 runs=1
 program=
 baseline=
+photos=
 while [ $# -gt 0 ]; do
     case $1 in
+    --photos) photos=1; shift ;;
     --rows) rows=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --program) program=$2; shift 2 ;;
@@ -52,6 +57,18 @@ size=1920x1080
 need=()
 command -v ffmpeg >/dev/null || need+=(ffmpeg)
 [ -x /usr/bin/time ] || need+=(time)
+# The photos: the lomiri package's nineteen (4 to 24 megapixels, two of
+# them portrait, one square) and one of ukui's.
+wallpapers=(Bridge_by_Sander_Klootwijk Dragonfly_by_Bolly Fossa_by_Jasper_Roks Infinite-Sea_by_Aury88
+    Kleiber_by_Lukas_Baubkus Painting-Colors_by__herobrine7gamer Picture_0B_by_freespace Picture_1A_by_freespace
+    Wine_by_Jakkub_Mede aitzgorri_by_Aitzol_Berasategi analogpattern_by_Peter_Nerlich free_by_Peter_Nerlich
+    friends_by_Aitzol_Berasategi greentock_by_Peter_Nerlich life_by_Aitzol_Berasategi
+    picosdeeuropa_by_Aitzol_Berasategi seeding_by_Clements_Engelhardt sunset_by_Aitzol_Berasategi
+    umang_by_Abhishek_Mudgal 2004default)
+if [ -n "$photos" ]; then
+    [ -f /usr/share/backgrounds/Bridge_by_Sander_Klootwijk.jpg ] || need+=(lomiri-wallpapers)
+    [ -f /usr/share/backgrounds/2004default.jpg ] || need+=(ukui-wallpapers)
+fi
 if [ ${#need[@]} -gt 0 ]; then
     sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
     sudo_if_needed apt-get update -q
@@ -67,8 +84,13 @@ rm -rf "$work"
 mkdir -p "$work/pictures"
 trap 'rm -rf "$work"' EXIT
 
-# Pictures: smooth random colour fields with a different pattern each.
+# Pictures: smooth random colour fields with a different pattern each, or
+# the photos.
 for i in $(seq 0 $((pictures - 1))); do
+    if [ -n "$photos" ]; then
+        ln -s "/usr/share/backgrounds/${wallpapers[$i]}.jpg" "$work/pictures/$(printf '%03d' "$i").jpg"
+        continue
+    fi
     ffmpeg -v error -f lavfi -i "gradients=s=$size:n=4:seed=$((i + 1)):type=$(( i % 4 == 0 ? 0 : i % 4 == 1 ? 1 : i % 4 == 2 ? 2 : 3 ))" \
         -frames:v 1 -q:v 3 "$work/pictures/$(printf '%03d' "$i").jpg"
 done
@@ -154,6 +176,35 @@ measure "morvex-render slideshow, H.264, --pan-zoom" "${morvex[@]}" --quality 20
 measure "morvex-render slideshow, H.264, --pan-zoom --audio" "${morvex[@]}" --quality 20 --pan-zoom --seed 1 \
     --audio "$work/music.mp3" -o "$work/both.mp4"
 measure "morvex-render slideshow, FFV1 (.mkv)" "${morvex[@]}" -o "$work/morvex.mkv"
+# The encoder alone: the show's own frames, the lossless video converted to
+# yuv420p exactly as the tool converts them (swscale's bilinear chroma,
+# accurate rounding, BT.709 limited range), from a raw file read once
+# before, so that the page cache holds it; made when first needed.
+raw_frames() {
+    [ -f "$work/frames.yuv" ] && return
+    [ -f "$work/morvex.mkv" ] || "${morvex[@]}" -o "$work/morvex.mkv"
+    ffmpeg -v error -i "$work/morvex.mkv" \
+        -vf "scale=out_color_matrix=bt709:out_range=tv:flags=bilinear+accurate_rnd+bitexact,format=yuv420p" \
+        -f rawvideo "$work/frames.yuv"
+}
+raw_input=(-f rawvideo -pix_fmt yuv420p -s "$size" -framerate "$fps" -i "$work/frames.yuv")
+tags=(-colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv -vf setsar=1)
+if grep -Eq -- "$rows" <<<"libx264 alone"; then
+    raw_frames
+    cat "$work/frames.yuv" >/dev/null
+fi
+measure "libx264 alone on the show's own frames (raw yuv420p, 8 threads)" ffmpeg -v error -y "${raw_input[@]}" \
+    "${encode[@]}" "${tags[@]}" "$work/alone.mp4"
+# The same with the processor features the tool gives libx264: all it
+# detects but AVX-512 (tools/render/output/x264_features.h), read from
+# libx264's defaults.
+x264_asm=$(/usr/bin/python3 -c 'import ctypes, ctypes.util
+x264 = ctypes.CDLL(ctypes.util.find_library("x264"))
+param = ctypes.create_string_buffer(8192)  # x264_param_t, whose first field is the features
+x264.x264_param_default(param)
+print(ctypes.c_uint32.from_buffer(param).value & ~(1 << 16))')  # X264_CPU_AVX512
+measure "libx264 alone on the show's own frames, without AVX-512 (as the tool)" ffmpeg -v error -y "${raw_input[@]}" \
+    "${encode[@]}" -x264-params "asm=$x264_asm" "${tags[@]}" "$work/alone-no-avx512.mp4"
 measure "ffmpeg, xfade graph, each picture decoded and scaled once (loop filter), H.264" ffmpeg -v error -y \
     "${once[@]}" -filter_complex "$looped" -map "[$previous]" "${encode[@]}" "$work/sensible.mp4"
 measure "ffmpeg, the same graph, FFV1 (.mkv)" ffmpeg -v error -y "${once[@]}" -filter_complex "$looped" \
@@ -207,7 +258,31 @@ measure "ffmpeg, zoompan straight on the 1920-wide pictures (judders), H.264" ff
     -filter_complex "$(zoompan_graph "${size%x*}")" -map "[z$((pictures - 1))]" "${encode[@]}" "$work/zoompan-plain.mp4"
 # --- end of the zoompan peer ----------------------------------------------
 
-for f in morvex sensible ffmpeg moving zoompan; do
+# Picture quality against the show's own frames (both decoded to yuv420p
+# and compared frame by frame, in order) and size, the tool's H.264 show
+# beside the encoder alone's.
+# The tool's video is made again here: a --baseline run writes the same
+# name.
+if [ -f "$work/morvex.mp4" ] && [ -f "$work/alone.mp4" ]; then
+    raw_frames
+    "${morvex[@]}" --quality 20 -o "$work/quality.mp4"
+    echo
+    echo "| H.264, CRF 20, preset medium | size | PSNR Y | PSNR (Y, Cb, Cr) | SSIM |"
+    echo "|---|---:|---:|---:|---:|"
+    for f in quality alone alone-no-avx512; do
+        [ -f "$work/$f.mp4" ] || continue
+        scores=$(ffmpeg -nostdin -v info -i "$work/$f.mp4" "${raw_input[@]}" -lavfi \
+            "[0:v]settb=1/$fps,setpts=N[o];[1:v]settb=1/$fps,setpts=N,split[r1][r2];[o][r1]psnr[m];[m][r2]ssim" \
+            -f null - 2>&1 | grep -E 'PSNR|SSIM')
+        printf '| %s | %s bytes | %s dB | %s dB | %s |\n' "$(case $f in quality) echo "morvex-render" ;; alone) echo "libx264 alone" ;; *) echo "libx264 alone, without AVX-512" ;; esac)" \
+            "$(stat -c %s "$work/$f.mp4")" \
+            "$(sed -nE 's/.*PSNR y:([0-9.]+).*/\1/p' <<<"$scores")" \
+            "$(sed -nE 's/.*PSNR .*average:([0-9.]+).*/\1/p' <<<"$scores")" \
+            "$(sed -nE 's/.*SSIM .*All:([0-9.]+).*/\1/p' <<<"$scores")"
+    done
+    echo
+fi
+for f in morvex alone sensible ffmpeg moving zoompan; do
     [ -f "$work/$f.mp4" ] || continue
     printf '%s: %s frames\n' "$f.mp4" "$(ffprobe -v error -count_packets -select_streams v:0 \
         -show_entries stream=nb_read_packets -of csv=p=0 "$work/$f.mp4")"

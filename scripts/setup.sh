@@ -43,6 +43,8 @@ packages=(
     # morvex-render slideshow: video encoding and containers through FFmpeg's
     # libraries, the music resampled by libswresample
     libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev libswresample-dev
+    # H.264: the processor features libx264 detects, to leave AVX-512 out
+    libx264-dev
     # slideshow transitions on the music's beats: onset detection
     libaubio-dev
     # slideshow motion: sub-pixel resampling of each frame

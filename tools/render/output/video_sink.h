@@ -1,5 +1,7 @@
 // Where a slideshow's frames go: an encoder and a container writing one
-// file. Frames arrive in order, each with the output frames it covers.
+// file. Frames arrive in order, each with the output frames it covers;
+// or, where the encoder's streams join into one, in pieces of the video,
+// each encoded by its own encoder at the same time as others.
 #ifndef MORVEX_RENDER_VIDEO_SINK_H
 #define MORVEX_RENDER_VIDEO_SINK_H
 
@@ -11,6 +13,7 @@ extern "C" {
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/render/common/frame_rate.h"
 #include "tools/render/output/audio_track.h"
@@ -32,6 +35,12 @@ struct SinkSettings {
     AudioSettings audio;            // music beside the video (containers that carry sound)
 };
 
+// What each encoder of a video written in pieces takes.
+struct PieceEncoding {
+    int threads = 0;          // the encoder's threads
+    std::uint64_t bytes = 0;  // its memory, about
+};
+
 class VideoSink {
 public:
     virtual ~VideoSink() = default;
@@ -42,6 +51,21 @@ public:
     virtual void Write(const AVFrame& frame, std::int64_t first, std::int64_t frames) = 0;
     // Flushes the encoder and completes the file. Throws RenderError.
     virtual void Finish() = 0;
+
+    // The fewest output frames a piece should have (about one keyframe
+    // interval of the encoder); 0: the sink takes one stream only.
+    virtual std::int64_t piece_frames() const { return 0; }
+    // Prepares pieces that start at output frames `starts` (0 first, in
+    // order; the last runs to the end of the video) and says what each
+    // piece's encoder takes. Only when piece_frames() is not 0.
+    virtual PieceEncoding PlanPieces(const std::vector<std::int64_t>& starts);
+    // Piece `index` of the plan: a sink that takes the piece's frames
+    // through Write (numbered as in the whole video) and whose Finish()
+    // hands the encoded piece back to this sink, which writes the pieces
+    // in order. Pieces are opened in order, from any threads one at a time;
+    // this sink's own Finish() comes after the last piece's. Throws
+    // RenderError.
+    virtual std::unique_ptr<VideoSink> OpenPiece(std::size_t index);
 };
 
 // The encoder and container of `format`. The file at settings.path is

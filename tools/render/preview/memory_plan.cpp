@@ -1,10 +1,7 @@
 #include "tools/render/preview/memory_plan.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -83,20 +80,6 @@ MemoryPlan PlanMemory(const RunShape& shape, unsigned wanted, std::uint64_t budg
     plan.memory_bound = plan.jobs < most;
     plan.peak = EstimatePeak(shape, std::max(1u, plan.jobs));
     return plan;
-}
-
-std::uint64_t DefaultMemoryBudget()
-{
-    std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    std::uint64_t kib = 0;
-    while (meminfo >> key >> kib) {
-        if (key == "MemAvailable:") return kib * 1024 / 2;
-        meminfo.ignore(256, '\n');
-    }
-    const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGE_SIZE);
-    if (pages > 0 && page > 0) return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page) / 2;
-    return std::uint64_t{2} << 30;
 }
 
 std::string FormatBytes(std::uint64_t bytes)

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "morvex/npi.h"
+#include "tools/render/common/memory_budget.h"
 #include "tools/render/output/animation_format.h"
 #include "tools/render/preview/render_pipeline.h"
 
@@ -40,10 +41,6 @@ std::uint64_t EstimatePeak(const RunShape& shape, unsigned jobs);
 // The most jobs, up to `wanted` (0: one per core), whose estimate fits
 // `budget` bytes; never more jobs than transitions times frames.
 MemoryPlan PlanMemory(const RunShape& shape, unsigned wanted, std::uint64_t budget);
-
-// Half of the memory the system has available now (MemAvailable), or of
-// the physical memory when that cannot be read.
-std::uint64_t DefaultMemoryBudget();
 
 // "1.4 GiB", "310 MiB".
 std::string FormatBytes(std::uint64_t bytes);

@@ -1,5 +1,7 @@
 #include "tools/render/slideshow/slideshow_pipeline.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
@@ -11,6 +13,8 @@
 #include <optional>
 #include <thread>
 
+#include "tools/render/output/frame_converter.h"
+#include "tools/render/slideshow/piece_schedule.h"
 #include "tools/render/slideshow/shot_painter.h"
 #include "tools/render/terminal/progress_bar.h"
 
@@ -39,18 +43,24 @@ class Stopped : public std::exception {};
 
 class Pipeline {
 public:
-    explicit Pipeline(const SlideshowRequest& r)
+    Pipeline(const SlideshowRequest& r, const ShowPiece& piece, const PictureReader& read, VideoSink& sink,
+             unsigned painters, ProgressBar& progress)
         : r_(r),
-          threads_(r.jobs != 0 ? r.jobs : std::max(1u, std::thread::hardware_concurrency())),
-          window_(SlideshowWindow(static_cast<std::size_t>(av_image_get_buffer_size(r.sink->input_format(), r.width,
+          piece_(piece),
+          read_(read),
+          sink_(sink),
+          threads_(painters),
+          window_(SlideshowWindow(static_cast<std::size_t>(av_image_get_buffer_size(sink.input_format(), r.width,
                                                                                      r.height, 1)),
                                   threads_)),
           total_frames_(r.timing.total_frames()),
-          buffers_(r.width, r.height, r.sink->input_format()),
-          progress_(total_frames_, "frames", r.progress)
+          buffers_(r.width, r.height, sink.input_format()),
+          progress_(progress)
     {
     }
 
+    // Paints and encodes the piece, then finishes its sink; returns early,
+    // the sink unfinished, when stopped from another thread.
     void Run()
     {
         std::vector<std::thread> painters;
@@ -58,11 +68,21 @@ public:
         for (unsigned i = 0; i < count; ++i) painters.emplace_back([this] { Guard([this] { Paint(); }); });
         std::thread planner([this] { Guard([this] { Plan(); }); });
         Guard([this] { Encode(); });
-        Stop();
+        const bool complete = Stop();
         planner.join();
         for (std::thread& t : painters) t.join();
         if (failure_) std::rethrow_exception(failure_);
-        r_.sink->Finish();
+        if (complete) sink_.Finish();
+    }
+
+    // Ends Run() soon; true when every shot had been encoded already.
+    bool Stop()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const bool complete = planned_ && shots_.empty() && !stopped_;
+        stopped_ = true;
+        changed_.notify_all();
+        return complete;
     }
 
 private:
@@ -80,13 +100,6 @@ private:
         }
     }
 
-    void Stop()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopped_ = true;
-        changed_.notify_all();
-    }
-
     // Adds a shot at the end of the window, waiting for room.
     void Emit(std::unique_ptr<Shot> shot)
     {
@@ -102,19 +115,20 @@ private:
     void Plan()
     {
         const SlideshowTiming& t = r_.timing;
-        const auto read = [this](std::size_t i) { return std::make_shared<const PackedPicture>(r_.picture(i)); };
-        std::shared_ptr<const PackedPicture> current = read(0);
+        // The piece's pictures, and the one its last transition leads to.
+        const int first = piece_.first_picture, last = std::min(piece_.end_picture, t.pictures() - 1);
+        std::shared_ptr<const PackedPicture> current = read_(static_cast<std::size_t>(first));
         std::future<std::shared_ptr<const PackedPicture>> next;
-        if (t.pictures() > 1) next = std::async(std::launch::async, read, 1);
-        std::int64_t position = 0;
-        EmitHold(current, 0, position);
-        for (int i = 1; i < t.pictures(); ++i) {
+        if (first < last) next = std::async(std::launch::async, read_, static_cast<std::size_t>(first + 1));
+        std::int64_t position = piece_.first_frame;
+        EmitHold(current, first, position);
+        for (int i = first + 1; i <= last; ++i) {
             std::shared_ptr<const PackedPicture> incoming = next.get();
-            if (i + 1 < t.pictures()) next = std::async(std::launch::async, read, static_cast<std::size_t>(i + 1));
+            if (i < last) next = std::async(std::launch::async, read_, static_cast<std::size_t>(i + 1));
             const std::size_t gap = static_cast<std::size_t>(i - 1);
             EmitTransition(r_.transitions[gap], t.transitions[gap], current, incoming, position, i - 1);
             current = std::move(incoming);
-            EmitHold(current, i, position);
+            if (i < piece_.end_picture) EmitHold(current, i, position);
         }
         std::lock_guard<std::mutex> lock(mutex_);
         planned_ = true;
@@ -285,17 +299,20 @@ private:
                 --next_;
                 changed_.notify_all();
             }
-            r_.sink->Write(*shot->result, shot->first, shot->frames);
+            sink_.Write(*shot->result, shot->first, shot->frames);
             progress_.Advance(shot->frames);
         }
     }
 
     const SlideshowRequest& r_;
+    const ShowPiece piece_;
+    const PictureReader& read_;
+    VideoSink& sink_;
     const unsigned threads_;
     const std::size_t window_;
     const std::int64_t total_frames_;
     FrameBuffers buffers_;
-    ProgressBar progress_;
+    ProgressBar& progress_;
 
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -316,9 +333,54 @@ std::size_t SlideshowWindow(std::size_t frame_bytes, unsigned threads)
     return std::max<std::size_t>(2, std::min<std::size_t>(std::size_t{threads} + 4, by_memory));
 }
 
+struct PiecePainter::Run {
+    Run(const SlideshowRequest& request, const ShowPiece& piece, const PictureReader& read, VideoSink& sink,
+        unsigned painters, ProgressBar& progress)
+        : pipeline(request, piece, read, sink, painters, progress)
+    {
+    }
+    Pipeline pipeline;
+};
+
+PiecePainter::PiecePainter(const SlideshowRequest& request, const ShowPiece& piece, const PictureReader& read,
+                           VideoSink& sink, unsigned painters, ProgressBar& progress)
+    : run_(std::make_unique<Run>(request, piece, read, sink, painters, progress))
+{
+}
+
+PiecePainter::~PiecePainter() = default;
+
+void PiecePainter::Paint()
+{
+    run_->pipeline.Run();
+}
+
+void PiecePainter::Stop()
+{
+    run_->pipeline.Stop();
+}
+
+unsigned Cores()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 void RenderSlideshow(const SlideshowRequest& request)
 {
-    Pipeline(request).Run();
+    const std::int64_t piece_frames = request.sink->piece_frames();
+    if (piece_frames > 0) {
+        EncodeInPieces(request, CutIntoPieces(request.timing, piece_frames));
+        return;
+    }
+    ProgressBar progress(request.timing.total_frames(), "frames", request.progress);
+    const PictureReader read = [&request](std::size_t i) {
+        return std::make_shared<const PackedPicture>(request.picture(i));
+    };
+    PiecePainter(request, WholeShow(request.timing), read, *request.sink, request.jobs != 0 ? request.jobs : Cores(),
+                 progress)
+        .Paint();
 }
 
 }  // namespace morvex::render

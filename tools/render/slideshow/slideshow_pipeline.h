@@ -2,19 +2,24 @@
 // pictures are read one ahead, never all at once; frames are painted and
 // converted on all cores into a window of a few frames while the encoder
 // (with threads of its own) takes them in order; memory stays bounded by
-// that window whatever the number of pictures.
+// that window whatever the number of pictures. Where the video is written
+// in pieces (video_sink.h), each piece has a pipeline of its own, and
+// several run at once (piece_schedule.h).
 #ifndef MORVEX_RENDER_SLIDESHOW_PIPELINE_H
 #define MORVEX_RENDER_SLIDESHOW_PIPELINE_H
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "tools/render/compose/pan_zoom.h"
 #include "tools/render/compose/plugin_library.h"
 #include "tools/render/input/packed_picture.h"
 #include "tools/render/common/rgb.h"
+#include "tools/render/terminal/progress_bar.h"
 #include "tools/render/output/video_sink.h"
+#include "tools/render/slideshow/show_pieces.h"
 #include "tools/render/slideshow/slideshow_timing.h"
 #include "tools/render/slideshow/transition_plan.h"
 
@@ -41,6 +46,33 @@ struct SlideshowRequest {
 // Paints and encodes every frame, then finishes the sink. Throws the first
 // error any thread met (RenderError, std::bad_alloc), after stopping all.
 void RenderSlideshow(const SlideshowRequest& request);
+
+// Picture i of the show, ready to paint; called from a reading thread of
+// each piece, in order within a piece.
+using PictureReader = std::function<std::shared_ptr<const PackedPicture>(std::size_t)>;
+
+// One piece of the show painted with `painters` threads into `sink`.
+class PiecePainter {
+public:
+    PiecePainter(const SlideshowRequest& request, const ShowPiece& piece, const PictureReader& read, VideoSink& sink,
+                 unsigned painters, ProgressBar& progress);
+    ~PiecePainter();
+    PiecePainter(const PiecePainter&) = delete;
+    PiecePainter& operator=(const PiecePainter&) = delete;
+
+    // Paints and encodes the piece, then finishes `sink`. Throws the first
+    // error any of its threads met, after stopping them.
+    void Paint();
+    // From another thread: Paint() returns soon, leaving `sink` unfinished.
+    void Stop();
+
+private:
+    struct Run;
+    std::unique_ptr<Run> run_;
+};
+
+// The processors this process may run on.
+unsigned Cores();
 
 // Frames the window holds for pictures of `frame_bytes` with `threads`
 // painters: one per painter and four to spare, and no more than 256 MiB

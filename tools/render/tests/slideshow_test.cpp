@@ -27,11 +27,13 @@ extern "C" {
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -46,6 +48,7 @@ extern "C" {
 #include "tools/render/output/gif_video_sink.h"
 #include "tools/render/slideshow/beat_sync.h"
 #include "tools/render/common/option_values.h"
+#include "tools/render/slideshow/show_pieces.h"
 #include "tools/render/slideshow/slideshow_timing.h"
 #include "tools/render/compose/frame_size.h"
 #include "tools/render/tests/png_fixture.h"
@@ -905,6 +908,8 @@ TEST_F(SlideshowTest, SlowGifGetsANote)
 TEST_F(SlideshowTest, InterruptLeavesNoOutput)
 {
     ExpectInterruptLeavesNothing({"-o", (dir_ / "long.mkv").string(), "--hold", "600", "--fps", "60"});
+    // H.264 in pieces, several encoders running.
+    ExpectInterruptLeavesNothing({"-o", (dir_ / "long.mp4").string(), "--hold", "400", "--size", "1280x720"});
 }
 
 // The timing rule: n output frames show plug-in frames a of b,
@@ -1365,19 +1370,24 @@ TEST_F(SlideshowTest, EmptySoundStopsTheShowWhileItIsWritten)
 
 // --- sizes, rates and codecs ---------------------------------------------
 
-// What ffprobe says of the video stream: "codec_name=h264|profile=High|...".
-std::string Probe(const fs::path& path)
+// What a shell command prints, its standard error too.
+std::string Printed(const std::string& command)
 {
-    const std::string command = "ffprobe -v error -select_streams v:0 -show_entries "
-                                "stream=codec_name,profile,pix_fmt,codec_tag_string,r_frame_rate,width,height,nb_read_frames "
-                                "-count_frames -of compact=p=0 '" + path.string() + "' 2>&1";
     std::string text;
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    if (std::FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
         char buffer[512];
         while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
         pclose(pipe);
     }
     return text;
+}
+
+// What ffprobe says of the video stream: "codec_name=h264|profile=High|...".
+std::string Probe(const fs::path& path)
+{
+    return Printed("ffprobe -v error -select_streams v:0 -show_entries "
+                   "stream=codec_name,profile,pix_fmt,codec_tag_string,r_frame_rate,width,height,nb_read_frames "
+                   "-count_frames -of compact=p=0 '" + path.string() + "'");
 }
 
 // Each codec in each container that takes it, as players need it: the
@@ -1423,6 +1433,131 @@ TEST_F(SlideshowTest, CodecsAndRatesAreWhatPlayersTake)
         EXPECT_EQ(width, w) << name;
         EXPECT_EQ(height, h) << name;
     }
+}
+
+// Where a show is cut for its encoders: at hold starts, as many whole
+// pictures a piece as fit the limit, a picture held longer alone, a long
+// show in about sixteen pieces.
+TEST(ShowPieces, CutAtHoldStartsIntoWholePicturesThatFit)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::int64_t> holds, transitions;
+        std::int64_t limit;
+        std::vector<std::pair<int, std::int64_t>> pieces;  // first picture, first frame
+    };
+    const Case cases[] = {
+        {"two pictures a piece", {90, 90, 90, 90, 90}, {30, 30, 30, 30}, 250, {{0, 0}, {2, 240}, {4, 480}}},
+        {"the last hold ends the last piece", {90, 90, 90}, {30, 30}, 210, {{0, 0}, {1, 120}}},
+        {"a short show is one piece", {90, 90}, {30}, 250, {{0, 0}}},
+        {"a long hold is a piece of its own", {30, 600, 30, 30}, {10, 10, 10}, 250, {{0, 0}, {1, 40}, {2, 650}}},
+        {"pictures of no hold cut where their transition ends", {0, 0, 0, 0}, {100, 100, 100}, 150,
+         {{0, 0}, {1, 100}, {2, 200}}},
+        {"sixteen pieces at most", std::vector<std::int64_t>(64, 20), std::vector<std::int64_t>(63, 10), 20, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        morvex::render::SlideshowTiming timing;
+        timing.holds = c.holds;
+        timing.transitions = c.transitions;
+        const std::vector<morvex::render::ShowPiece> pieces = morvex::render::CutIntoPieces(timing, c.limit);
+        std::int64_t next = 0;
+        for (std::size_t j = 0; j < pieces.size(); ++j) {
+            EXPECT_EQ(pieces[j].first_frame, next);
+            EXPECT_EQ(pieces[j].first_frame, timing.HoldStart(pieces[j].first_picture));
+            EXPECT_EQ(pieces[j].end_picture, j + 1 < pieces.size() ? pieces[j + 1].first_picture : timing.pictures());
+            next += pieces[j].frames;
+        }
+        EXPECT_EQ(next, timing.total_frames());
+        if (c.pieces.empty()) {
+            EXPECT_EQ(pieces.size(), 16u);  // 1,910 frames in pieces of 120 or less: four pictures each
+            continue;
+        }
+        ASSERT_EQ(pieces.size(), c.pieces.size());
+        for (std::size_t j = 0; j < pieces.size(); ++j) {
+            EXPECT_EQ(pieces[j].first_picture, c.pieces[j].first);
+            EXPECT_EQ(pieces[j].first_frame, c.pieces[j].second);
+        }
+    }
+}
+
+// H.264 of real photos, encoded in pieces at once: one stream to ffprobe
+// (its frames, a keyframe where each piece starts, decoding times one frame
+// apart throughout), the same bytes on two cores as on all whatever fresh
+// memory holds, and against the show's own lossless frames at least the
+// quality (PSNR, SSIM) of one libx264 stream of those frames with the same
+// settings, at about its size.
+TEST_F(SlideshowTest, H264InPiecesKeepsTheQualityAndSizeOfOneStream)
+{
+    std::vector<std::string> photos;
+    for (const char* name : {"Bridge_by_Sander_Klootwijk", "Dragonfly_by_Bolly", "Fossa_by_Jasper_Roks",
+                             "aitzgorri_by_Aitzol_Berasategi", "life_by_Aitzol_Berasategi", "sunset_by_Aitzol_Berasategi",
+                             "umang_by_Abhishek_Mudgal", "picosdeeuropa_by_Aitzol_Berasategi"})
+        photos.push_back(std::string("/usr/share/backgrounds/") + name + ".jpg");  // lomiri-wallpapers
+    // 8 pictures of 60 held and 30 transition frames: 690 frames, cut at
+    // frames 180, 360 and 540.
+    std::vector<std::string> args = photos;
+    for (const char* a : {"--size", "480x270", "--hold", "2", "--duration", "1"}) args.push_back(a);
+    const auto run = [&](const fs::path& out, const std::string& prefix) {
+        std::string command = prefix + "'" + MORVEX_RENDER_TOOL + "' slideshow --quiet";
+        for (const std::string& a : args) command += " '" + a + "'";
+        return Printed(command + " -o '" + out.string() + "'");
+    };
+    const fs::path video = dir_ / "show.mp4", lossless = dir_ / "show.mkv", one_core = dir_ / "one-core.mp4",
+                   single = dir_ / "single.mp4";
+    ASSERT_EQ(run(video, ""), "");
+    ASSERT_EQ(run(lossless, ""), "");
+    // One piece at a time, fresh memory filled with another byte than the
+    // first run's: an encoder reading memory it has not written changes the
+    // bytes here on every run, not only when the timing says so.
+    ASSERT_EQ(run(one_core, "MALLOC_PERTURB_=165 taskset -c 0-1 "), "");
+    EXPECT_EQ(FileBytes(one_core), FileBytes(video));
+
+    EXPECT_EQ(Printed("ffprobe -v error -show_entries stream=codec_type,codec_name,nb_frames -of compact=p=0 '" +
+                      video.string() + "'"),
+              "codec_name=h264|codec_type=video|nb_frames=690\n");
+    const std::string packets = Printed("ffprobe -v error -select_streams v:0 -show_entries "
+                                        "packet=pts_time,dts_time,flags -of csv=p=0 '" + video.string() + "'");
+    std::vector<long> keyframes;
+    double previous_dts = 0;
+    int steps = 0, other_steps = 0;
+    std::istringstream lines(packets);
+    for (std::string line; std::getline(lines, line);) {
+        double pts = 0, dts = 0;
+        char flags[8] = {};
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lf,%lf,%7s", &pts, &dts, flags), 3) << line;
+        if (flags[0] == 'K') keyframes.push_back(std::lround(pts * 30));
+        if (steps++ > 0 && std::fabs(dts - previous_dts - 1.0 / 30) > 1e-4) ++other_steps;
+        previous_dts = dts;
+    }
+    EXPECT_EQ(keyframes, (std::vector<long>{0, 180, 360, 540}));
+    EXPECT_EQ(other_steps, 0);
+
+    const std::string exact = "scale=out_color_matrix=bt709:out_range=tv:flags=bilinear+accurate_rnd+bitexact,format=yuv420p";
+    ASSERT_EQ(Printed("ffmpeg -nostdin -v error -i '" + lossless.string() + "' -vf " + exact +
+                      " -c:v libx264 -preset medium -crf 20 -threads 8 '" + single.string() + "'"),
+              "");
+    // PSNR (all planes) and SSIM against the lossless frames converted as
+    // the tool converts them, frame by frame in order.
+    const auto scores = [&](const fs::path& path) {
+        const std::string printed =
+            Printed("ffmpeg -nostdin -i '" + path.string() + "' -i '" + lossless.string() +
+                    "' -lavfi '[0:v]settb=1/30,setpts=N[o];[1:v]" + exact +
+                    ",settb=1/30,setpts=N,split[r1][r2];[o][r1]psnr[m];[m][r2]ssim' -f null -");
+        double psnr = 0, ssim = 0;
+        const std::size_t at_psnr = printed.find("average:"), at_ssim = printed.find("All:");
+        EXPECT_NE(at_psnr, std::string::npos) << printed;
+        EXPECT_NE(at_ssim, std::string::npos) << printed;
+        if (at_psnr != std::string::npos) psnr = std::stod(printed.substr(at_psnr + 8));
+        if (at_ssim != std::string::npos) ssim = std::stod(printed.substr(at_ssim + 4));
+        return std::pair{psnr, ssim};
+    };
+    const auto [psnr, ssim] = scores(video);
+    const auto [single_psnr, single_ssim] = scores(single);
+    EXPECT_GE(psnr, single_psnr - 0.1);
+    EXPECT_GE(ssim, single_ssim - 0.001);
+    const double size = static_cast<double>(fs::file_size(video)), single_size = static_cast<double>(fs::file_size(single));
+    EXPECT_LE(size, 1.03 * single_size);
 }
 
 // --dry-run prints the plan and writes nothing; its totals are what the
