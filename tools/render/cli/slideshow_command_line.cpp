@@ -23,6 +23,13 @@ std::function<void(const std::string&)> FileName(const char* option, std::string
     };
 }
 
+ClipAudio ParseClipAudio(const std::string& text)
+{
+    if (text == "mix") return ClipAudio::kMix;
+    if (text == "mute") return ClipAudio::kMute;
+    throw UsageError("--clip-audio " + text, "mix or mute");
+}
+
 std::uint64_t ParseSeed(const std::string& text)
 {
     errno = 0;
@@ -74,9 +81,22 @@ SlideshowOptions ParseSlideshowCommandLine(int argc, char** argv, std::FILE* lis
              if (v.empty()) throw UsageError("--playlist", "needs a file name");
              o.inputs.push_back({v, true});
          }},
-        {"audio", 0, true, FileName("--audio", o.audio)},
+        {"audio", 0, true,
+         [&](const std::string& v) {
+             if (v.empty()) throw UsageError("--audio", "needs a file name");
+             o.audio.push_back(v);
+         }},
         {"audio-fade", 0, true, TakeSeconds("--audio-fade", o.audio_fade)},
         {"audio-loop", 0, false, [&](const std::string&) { o.audio_loop = true; }},
+        {"audio-crossfade", 0, true, TakeSeconds("--audio-crossfade", o.audio_crossfade)},
+        {"audio-start", 0, true, TakeSeconds("--audio-start", o.audio_start)},
+        {"fit-to-music", 0, false, [&](const std::string&) { o.fit_to_music = true; }},
+        {"clip-audio", 0, true, [&](const std::string& v) { o.clip_audio = ParseClipAudio(v); }},
+        {"clip-max", 0, true,
+         [&](const std::string& v) {
+             o.clip_max = ParseSeconds("--clip-max " + v, v);
+             if (*o.clip_max == 0) throw UsageError("--clip-max 0", "a clip plays for more than 0 s");
+         }},
         {"seed", 0, true, [&](const std::string& v) { o.seed = ParseSeed(v); }},
         {"codec", 0, true, [&](const std::string& v) { o.codec = v; }},
         {"preset", 0, true, [&](const std::string& v) { o.preset = v; }},
@@ -132,7 +152,16 @@ SlideshowOptions ParseSlideshowCommandLine(int argc, char** argv, std::FILE* lis
     if (o.audio.empty() && o.audio_fade) throw UsageError("--audio-fade", "is for --audio");
     if (o.audio.empty() && o.audio_loop) throw UsageError("--audio-loop", "is for --audio");
     if (o.audio.empty() && o.beat_sync) throw UsageError("--beat-sync", "needs the music: give --audio FILE");
-    if (!o.beat_sync && o.min_hold) throw UsageError("--min-hold", "is for --beat-sync");
+    if (o.audio.empty() && o.fit_to_music) throw UsageError("--fit-to-music", "needs the music: give --audio FILE");
+    if (o.audio.empty() && o.audio_start) throw UsageError("--audio-start", "is for --audio");
+    if (o.audio.size() < 2 && o.audio_crossfade)
+        throw UsageError("--audio-crossfade", "is for two or more --audio files, played one after another");
+    if (o.fit_to_music && o.audio_loop)
+        throw UsageError("--audio-loop", "has nothing to play again: --fit-to-music ends the show with the music");
+    if (!o.beat_sync && !o.fit_to_music && o.min_hold)
+        throw UsageError("--min-hold", "is for --beat-sync and --fit-to-music");
+    if (o.built_in && o.clip_audio) throw UsageError("--clip-audio", "the built-in pictures have no video clips");
+    if (o.built_in && o.clip_max) throw UsageError("--clip-max", "the built-in pictures have no video clips");
     const bool random_transitions = o.shared.transitions == std::vector<std::string>{"random"};
     if (o.seed && !random_transitions && o.listing.order != SortOrder::kRandom && !o.pan_zoom)
         throw UsageError("--seed", "is for --transition random, --sort random and --pan-zoom");
@@ -148,7 +177,10 @@ Makes one video of the pictures, in the order given, with the plug-in's
 transitions between them. The video starts and ends on a held picture. A
 PICTURE "-" reads paths from standard input, one a line; a PICTURE that is
 a folder stands for the pictures in it (JPEG, PNG, BMP, TIFF, WebP, GIF,
-HEIF, AVIF by their extension), in --sort order.
+HEIF, AVIF by their extension) and its video clips (MP4, MOV, MKV, WebM,
+AVI, 3GP, MTS), in --sort order. A video clip plays for its length (or
+--clip-max), fitted like a picture, with its sound; transitions into and
+out of it show its first and its last frame.
 
 Output (-o FILE), chosen by its extension
   .mp4   H.264, yuv420p, ready to stream (+faststart): browsers and phones
@@ -206,16 +238,33 @@ Options
       --audio FILE     music beside the video (MP3, AAC/M4A, Ogg, Opus, FLAC,
                        WAV: anything FFmpeg's libraries decode), as long as
                        the show: AAC in .mp4, Opus in .webm, FLAC in .mkv
-                       (GIF and WebP carry no sound)
+                       (GIF and WebP carry no sound); repeatable: the songs
+                       in order
       --audio-fade SECONDS
                        fade the music out over the show's last seconds
                        (default 2; 0: none)
       --audio-loop     play a track shorter than the show again (default:
                        silence after it)
+      --audio-crossfade SECONDS
+                       with two or more --audio files, played in order: each
+                       fades into the next over this long (default 2; 0: one
+                       after the other)
+      --audio-start SECONDS
+                       start the (first) song this far into it
+      --fit-to-music   the pictures' holds scaled so that the show ends with
+                       the music (no hold shorter than --min-hold)
       --beat-sync      with --audio: each transition starts on the music's
                        onset nearest to where it would start (libaubio)
       --min-hold SECONDS
-                       with --beat-sync: the shortest hold (default 1)
+                       with --beat-sync or --fit-to-music: the shortest hold
+                       (default 1)
+      --clip-max SECONDS
+                       a video clip plays at most this long (default: all of
+                       it; a playlist's hold= sets its own)
+      --clip-audio mix|mute
+                       the clips' own sound: mixed under the music, which is
+                       turned down while a clip plays (default mix), or left
+                       out
       --built-in       the tool's two built-in pictures, alternately, as many
                        as the transitions need to show each once
       --plugin PATH    the plug-in library (default: libmorvex.so.0 beside

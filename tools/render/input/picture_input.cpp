@@ -347,13 +347,8 @@ PackedPicture FitPicture(const PackedPicture& picture, int width, int height, Fi
         const bool unscaled = cover ? (w == width && h >= height) || (h == height && w >= width)
                                     : (w == width && h <= height) || (h == height && w <= width);
         if (!unscaled) {
-            const double sx = static_cast<double>(width) / w, sy = static_cast<double>(height) / h;
-            const double scale = cover ? std::max(sx, sy) : std::min(sx, sy);
-            const auto side = [&](int size, int target) {
-                const long scaled = std::lround(size * scale);
-                return static_cast<int>(cover ? std::max<long>(scaled, target) : std::clamp<long>(scaled, 1, target));
-            };
-            const int sw = side(w, width), sh = side(h, height);
+            int sw = 0, sh = 0;
+            ScaledSize(w, h, width, height, fit, sw, sh);
             const double hscale = static_cast<double>(sw) / w, vscale = static_cast<double>(sh) / h;
             if (hscale > 1 && vscale > 1) {
                 // Enlarging: libvips 8.14's resize puts the result half an
@@ -391,11 +386,45 @@ PackedPicture FitPicture(const PackedPicture& picture, int width, int height, Fi
     }
 }
 
+void ScaledSize(int w, int h, int width, int height, Fit fit, int& scaled_width, int& scaled_height)
+{
+    const bool cover = fit == Fit::kCover;
+    const double sx = static_cast<double>(width) / w, sy = static_cast<double>(height) / h;
+    const double scale = cover ? std::max(sx, sy) : std::min(sx, sy);
+    const auto side = [&](int size, int target) {
+        const long scaled = std::lround(size * scale);
+        return static_cast<int>(cover ? std::max<long>(scaled, target) : std::clamp<long>(scaled, 1, target));
+    };
+    scaled_width = side(w, width);
+    scaled_height = side(h, height);
+}
+
 void FitInside(int width, int height, int max_width, int max_height, int& out_width, int& out_height)
 {
     const double scale = std::min(static_cast<double>(max_width) / width, static_cast<double>(max_height) / height);
     out_width = std::clamp(static_cast<int>(std::lround(width * scale)), 1, max_width);
     out_height = std::clamp(static_cast<int>(std::lround(height * scale)), 1, max_height);
+}
+
+bool IsPictureFile(const std::string& path)
+{
+    {
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+        if (!file) return false;
+        std::uint8_t start[2] = {0, 0};
+        if (std::fread(start, 1, 2, file.get()) == 2 && start[0] == 'B' && start[1] == 'M') return true;
+    }
+    StartPictureLibrary();
+    const std::unique_lock<std::mutex> lock = LockPictureLibrary();
+    const char* loader = vips_foreign_find_load(path.c_str());
+    vips_error_clear();
+    if (loader == nullptr) return false;
+    const GType type = g_type_from_name(loader);
+    if (type == 0) return false;
+    auto* operation = static_cast<VipsOperationClass*>(g_type_class_ref(type));
+    const bool trusted = (operation->flags & VIPS_OPERATION_UNTRUSTED) == 0;
+    g_type_class_unref(operation);
+    return trusted;
 }
 
 }  // namespace morvex::render

@@ -45,6 +45,11 @@ struct PictureHeader {
 // are checked when ReadPicture decodes them. Throws RenderError.
 PictureHeader ReadPictureHeader(const std::string& path);
 
+// Whether `path` is a picture the tool reads: a BMP, or a file libvips
+// recognises with a loader it trusts (libvips's ImageMagick route also
+// claims video files). False for a file that cannot be read.
+bool IsPictureFile(const std::string& path);
+
 // How a picture is brought to another size.
 enum class Fit {
     kCover,    // scale uniformly to cover the size, centre, crop the overflow
@@ -60,6 +65,12 @@ enum class Fit {
 // is: a copy of its bytes, in its own storage order. Throws RenderError.
 PackedPicture FitPicture(const PackedPicture& picture, int width, int height, Fit fit, Rgb background = kWhite,
                          bool top_down = true);
+
+// The size a w x h picture is scaled to on its way to width x height by
+// `fit`, before the overflow is cropped (cover) or the room around it
+// filled (contain): uniformly, each side rounded, cover's at least and
+// contain's at most the target's.
+void ScaledSize(int w, int h, int width, int height, Fit fit, int& scaled_width, int& scaled_height);
 
 // The pixels of `picture` as RGB bytes, top row first, 3 x width per row:
 // what an encoder or another library takes.

@@ -17,6 +17,7 @@ namespace morvex::render {
 struct Slide {
     enum class Kind {
         kFile,     // the picture at `path`
+        kClip,     // the video clip at `path` (video_clip.h)
         kTitle,    // a title card of `text`
         kScene,    // the built-in pictures
         kPattern,
@@ -24,7 +25,7 @@ struct Slide {
     Kind kind = Kind::kFile;
     std::string path;
     std::string text;                        // a title card's
-    std::optional<double> hold;              // seconds this picture is held
+    std::optional<double> hold;              // seconds this picture is held (a clip: plays)
     std::optional<std::string> transition;   // to the next picture, as typed
     std::optional<double> duration;          // seconds of that transition
     std::optional<std::string> caption;      // a caption template

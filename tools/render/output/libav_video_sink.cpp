@@ -108,7 +108,7 @@ void LibavVideoSink::Open(const ContainerFormat& format, const SinkSettings& set
     // Apple's players take HEVC in MP4 only under the hvc1 tag.
     if (format.container == Container::kMp4 && std::string(format.encoder) == "libx265")
         stream_->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
-    if (!settings.audio.path.empty())
+    if (!settings.audio.sound.empty())
         audio_ = std::make_unique<AudioTrack>(settings.audio, format.container,
                                               SecondsAt(settings.total_frames, settings.fps), muxer_, settings.name);
 

@@ -76,14 +76,18 @@ AvFramePtr ShotPainter::Paint(const ShotPaint& paint, const std::optional<MixLev
                 return Finish(canvas, level);
             },
             [&](const MovingTransitionShot& step) {
-                resampler_->Paint(*step.from.source, *step.from.motion, step.from.at, *moving_from_);
-                resampler_->Paint(*step.to.source, *step.to.motion, step.to.at, *moving_to_);
+                const auto at = [&](const MovingPicture& p, PackedPicture& into) -> const PackedPicture& {
+                    if (p.still) return *p.still;
+                    resampler_->Paint(*p.source, *p.motion, p.at, into);
+                    return into;
+                };
+                const PackedPicture& from = at(step.from, *moving_from_);
+                const PackedPicture& to = at(step.to, *moving_to_);
                 PackedPicture& canvas = Canvas(true);
                 if (step.choice.plugin != nullptr)
-                    Transition(plugin_, *step.choice.plugin, *moving_from_, *moving_to_)
-                        .Paint(step.frame.a, step.frame.b, canvas);
+                    Transition(plugin_, *step.choice.plugin, from, to).Paint(step.frame.a, step.frame.b, canvas);
                 else
-                    PaintToolFade(step.choice.fade->fade, *moving_from_, *moving_to_, step.progress, canvas);
+                    PaintToolFade(step.choice.fade->fade, from, to, step.progress, canvas);
                 return Finish(canvas, level);
             },
         },

@@ -22,17 +22,20 @@
 
 namespace morvex::render {
 
-// A picture held still (a title card is one too).
+// A picture held still (a title card and a clip's frame are ones too).
 struct HoldShot {
     std::shared_ptr<const PackedPicture> picture;
 };
 
 // A moving picture (--pan-zoom) at one point of its motion: its 32-bit
-// copy, the motion, and how far through the motion (0 to 1).
+// copy, the motion, and how far through the motion (0 to 1); or, beside
+// moving ones, a still picture (a clip's frame, top-down, of the video's
+// size).
 struct MovingPicture {
     std::shared_ptr<const MotionSource> source;
     const Motion* motion = nullptr;
     double at = 0;
+    std::shared_ptr<const PackedPicture> still;
 };
 
 // A moving picture held: no transition on screen.

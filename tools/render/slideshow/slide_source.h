@@ -1,14 +1,18 @@
 // The pictures of a show as the painter gets them: each file read, fitted
 // to the video's size (cover, contain or on its own blur), its caption
-// drawn on it; title cards and the built-in pictures made in their places.
+// drawn on it; title cards and the built-in pictures made in their places;
+// a video clip's first frame as its picture, and its frames as it plays.
 #ifndef MORVEX_RENDER_SLIDE_SOURCE_H
 #define MORVEX_RENDER_SLIDE_SOURCE_H
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tools/render/common/frame_rate.h"
 #include "tools/render/compose/caption_template.h"
 #include "tools/render/input/packed_picture.h"
 #include "tools/render/input/picture_input.h"
@@ -19,6 +23,7 @@
 namespace morvex::render {
 
 class CaptionPainter;
+class ClipDecoder;
 
 struct SlideLook {
     PictureFit fit = PictureFit::kCover;
@@ -26,6 +31,7 @@ struct SlideLook {
     std::string caption;      // the template for every picture; empty: none
     std::string date_format;  // for {date}
     bool moving = false;      // --pan-zoom: pictures fitted larger, to move in (pan_zoom.h)
+    FrameRate fps;            // the video's: clips play at it
 };
 
 class SlideSource {
@@ -47,8 +53,17 @@ public:
     // The video's size, before Picture().
     void SetSize(int width, int height);
     // Slide i, ready to paint: at the video's size, or when moving at the
-    // size its motion is cut from (top-down). Throws RenderError.
+    // size its motion is cut from (top-down); a clip's first frame, at the
+    // video's size (clips do not move). Throws RenderError.
     PackedPicture Picture(std::size_t i);
+
+    // Clip i played for `frames` output frames: each distinct frame handed
+    // to `shot` with the output frames it lasts (a slower clip's frames
+    // last several), in order; past the clip's end its last frame stays.
+    // Returns the last frame, which the transition out of the clip shows.
+    // Throws RenderError.
+    using ClipShot = std::function<void(std::shared_ptr<const PackedPicture> frame, std::int64_t frames)>;
+    std::shared_ptr<const PackedPicture> PlayClip(std::size_t i, std::int64_t frames, const ClipShot& shot);
 
 private:
     std::vector<Slide> slides_;
@@ -57,8 +72,10 @@ private:
     int pictures_ = 0;              // file and built-in slides, for {count}
     std::vector<int> index_;        // each slide's {index}
     std::unique_ptr<CaptionPainter> painter_;
-    int width_ = 0;
+    int width_ = 0;  // the pictures', at the motion's size when moving
     int height_ = 0;
+    int video_width_ = 0;
+    int video_height_ = 0;
 };
 
 }  // namespace morvex::render

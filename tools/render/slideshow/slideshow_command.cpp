@@ -28,12 +28,22 @@ void PrintPlan(const SlideshowOptions& o, const SlideshowPlan& plan)
     report.width = plan.width;
     report.height = plan.height;
     for (std::size_t i = 0; i < plan.source->size(); ++i) {
-        report.pictures.push_back(plan.source->Name(i));
+        std::string name = plan.source->Name(i);
+        if (const std::optional<ClipHeader>& clip = plan.clips[i]) {
+            char text[96];
+            std::snprintf(text, sizeof text, "  (clip of %.3f s%s)", clip->length,
+                          clip->has_sound ? ", with sound" : "");
+            name += text;
+        }
+        report.pictures.push_back(name);
         report.captions.push_back(plan.source->Caption(i));
     }
     report.transitions = plan.transitions;
     report.timing = plan.timing;
     report.audio = o.audio;
+    report.audio_start = o.audio_start.value_or(0);
+    report.crossfade = plan.soundtrack.crossfade;
+    report.music_seconds = plan.music_seconds;
     report.beats = plan.beats;
     std::fputs(TimelineReport(report).c_str(), stdout);
 }
@@ -48,7 +58,9 @@ void NoteSlowGif(const SlideshowOptions& o, const SlideshowPlan& plan)
     // Moving pictures make every frame a picture of its own.
     std::int64_t pictures = o.pan_zoom ? timing.total_frames() : 0;
     if (!o.pan_zoom) {
-        for (const std::int64_t hold : timing.holds) pictures += hold > 0 ? 1 : 0;
+        // A clip's every frame is a picture of its own.
+        for (std::size_t i = 0; i < timing.holds.size(); ++i)
+            pictures += plan.clips[i] ? timing.holds[i] : timing.holds[i] > 0 ? 1 : 0;
         for (const std::int64_t n : timing.transitions) pictures += std::min<std::int64_t>(n, NPI_MAX_FRAMES);
     }
     const double seconds = static_cast<double>(pictures) * GifSecondsPerPicture(double(plan.width) * plan.height);
@@ -78,9 +90,9 @@ void Render(const SlideshowOptions& o, const SlideshowPlan& plan)
     settings.quality = plan.quality;
     settings.preset = o.preset;
     settings.total_frames = plan.timing.total_frames();
-    settings.audio.path = o.audio;
-    settings.audio.fade = o.audio_fade.value_or(settings.audio.fade);
-    settings.audio.loop = o.audio_loop;
+    settings.audio.sound = plan.soundtrack;
+    // The fade is the music's: a clip's own sound alone ends as the clip does.
+    settings.audio.fade = o.audio.empty() ? 0 : o.audio_fade.value_or(settings.audio.fade);
     const std::unique_ptr<VideoSink> sink = OpenVideoSink(plan.format, settings);
 
     SlideshowRequest request;
@@ -100,6 +112,10 @@ void Render(const SlideshowOptions& o, const SlideshowPlan& plan)
     request.jobs = o.shared.jobs;
     request.progress = !o.shared.quiet;
     request.picture = [&](std::size_t i) { return plan.source->Picture(i); };
+    for (const std::optional<ClipHeader>& clip : plan.clips) request.clips.push_back(clip.has_value());
+    request.play = [&](std::size_t i, std::int64_t frames, const SlideshowRequest::ClipShot& shot) {
+        return plan.source->PlayClip(i, frames, shot);
+    };
     RenderSlideshow(request);
     output.Commit();
 }
@@ -119,10 +135,14 @@ void RunSlideshow(const SlideshowOptions& o, const std::string& default_plugin)
         return;
     }
     Render(o, plan);
+    const std::size_t clips = static_cast<std::size_t>(
+        std::count_if(plan.clips.begin(), plan.clips.end(), [](const auto& c) { return c.has_value(); }));
+    const std::string count = std::to_string(plan.source->size() - clips) + " pictures" +
+                              (clips > 0 ? " and " + std::to_string(clips) + (clips == 1 ? " clip" : " clips") : "");
     if (!o.shared.quiet)
-        std::printf("wrote %s  (%s, %dx%d%s, %zu pictures, %lld frames at %s fps, %.2f s)\n", o.output.c_str(),
+        std::printf("wrote %s  (%s, %dx%d%s, %s, %lld frames at %s fps, %.2f s)\n", o.output.c_str(),
                     plan.format.description, plan.width, plan.height,
-                    plan.size_reason.empty() ? "" : (" as " + plan.size_reason).c_str(), plan.source->size(),
+                    plan.size_reason.empty() ? "" : (" as " + plan.size_reason).c_str(), count.c_str(),
                     static_cast<long long>(plan.timing.total_frames()), o.fps.text().c_str(),
                     SecondsAt(plan.timing.total_frames(), o.fps));
 }

@@ -15,6 +15,10 @@
 
 namespace morvex::render {
 
+// --clip-audio: the clips' own sound mixed under the (ducked) music, or
+// left out.
+enum class ClipAudio { kMix, kMute };
+
 struct SlideshowOptions {
     // --hold: each picture, 3 s; --duration: each transition, 1 s.
     SharedOptions shared = SharedDefaults(3.0, 1.0);
@@ -27,9 +31,14 @@ struct SlideshowOptions {
     FrameRate fps;
     double fade_in = 0;   // seconds from the background at the start
     double fade_out = 0;  // and to it at the end
-    std::string audio;                 // music; empty: none
-    std::optional<double> audio_fade;  // seconds; default 2
+    std::vector<std::string> audio;         // songs, played in order; none: no music
+    std::optional<double> audio_fade;       // seconds; default 2
     bool audio_loop = false;
+    std::optional<double> audio_crossfade;  // seconds each song overlaps the next; default 2
+    std::optional<double> audio_start;      // seconds into the first song
+    bool fit_to_music = false;              // the pictures' holds scaled so that the show ends with the music
+    std::optional<ClipAudio> clip_audio;    // the clips' own sound; default mix
+    std::optional<double> clip_max;         // seconds a clip plays at most
     std::optional<std::uint64_t> seed;
     std::string codec;   // --codec; empty: the container's own
     std::string preset;  // --preset; empty: medium

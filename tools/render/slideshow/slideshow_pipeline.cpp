@@ -107,14 +107,14 @@ private:
         std::future<std::shared_ptr<const PackedPicture>> next;
         if (t.pictures() > 1) next = std::async(std::launch::async, read, 1);
         std::int64_t position = 0;
-        EmitHold(current, 0, position);
+        EmitShown(current, 0, position);
         for (int i = 1; i < t.pictures(); ++i) {
             std::shared_ptr<const PackedPicture> incoming = next.get();
             if (i + 1 < t.pictures()) next = std::async(std::launch::async, read, static_cast<std::size_t>(i + 1));
             const std::size_t gap = static_cast<std::size_t>(i - 1);
             EmitTransition(r_.transitions[gap], t.transitions[gap], current, incoming, position, i - 1);
             current = std::move(incoming);
-            EmitHold(current, i, position);
+            EmitShown(current, i, position);
         }
         std::lock_guard<std::mutex> lock(mutex_);
         planned_ = true;
@@ -181,10 +181,35 @@ private:
         return (static_cast<double>(k - start) + 0.5) / static_cast<double>(std::max<std::int64_t>(1, end - start));
     }
 
-    // Picture i as it is at output frame k.
+    // Picture i as it is at output frame k; a clip's frame stays still.
     MovingPicture MovingAt(const std::shared_ptr<const PackedPicture>& picture, int i, std::int64_t k)
     {
-        return {Moving(picture), &r_.motions[static_cast<std::size_t>(i)], MotionAt(i, k)};
+        if (IsClip(i)) return {nullptr, nullptr, 0, picture};
+        return {Moving(picture), &r_.motions[static_cast<std::size_t>(i)], MotionAt(i, k), nullptr};
+    }
+
+    bool IsClip(int i) const
+    {
+        return static_cast<std::size_t>(i) < r_.clips.size() && r_.clips[static_cast<std::size_t>(i)];
+    }
+
+    // Picture i on screen between its transitions: held, or played when it
+    // is a clip, after which `picture` is the clip's last frame.
+    void EmitShown(std::shared_ptr<const PackedPicture>& picture, int i, std::int64_t& position)
+    {
+        if (!IsClip(i)) {
+            EmitHold(picture, i, position);
+            return;
+        }
+        picture = r_.play(static_cast<std::size_t>(i), r_.timing.holds[static_cast<std::size_t>(i)],
+                          [&](std::shared_ptr<const PackedPicture> frame, std::int64_t frames) {
+                              auto shot = std::make_unique<Shot>();
+                              shot->first = position;
+                              shot->frames = frames;
+                              shot->paint = HoldShot{std::move(frame)};
+                              position += frames;
+                              EmitTimed(std::move(shot));
+                          });
     }
 
     void EmitHold(const std::shared_ptr<const PackedPicture>& picture, int i, std::int64_t& position)
@@ -220,7 +245,8 @@ private:
         if (n == 0) return;
         const std::int64_t start = position;
         position += n;
-        if (!r_.motions.empty()) {
+        // Between two clips nothing moves.
+        if (!r_.motions.empty() && !(IsClip(i) && IsClip(i + 1))) {
             for (std::int64_t k = 0; k < n; ++k) {
                 auto shot = std::make_unique<Shot>();
                 shot->first = start + k;

@@ -7,7 +7,9 @@
 #define MORVEX_RENDER_SLIDESHOW_PIPELINE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "tools/render/compose/pan_zoom.h"
@@ -23,8 +25,15 @@ namespace morvex::render {
 struct SlideshowRequest {
     const PluginLibrary* plugin = nullptr;
     // Picture i (0 ... timing.pictures() - 1) at width x height; called
-    // from a reading thread, once per picture, in order.
+    // from a reading thread, once per picture, in order. A clip's is its
+    // first frame, which the transition into it shows.
     std::function<PackedPicture(std::size_t)> picture;
+    // Which pictures are video clips: a clip's hold is its run, each of
+    // its frames a shot of its own, the last one the picture the
+    // transition out of it shows (slide_source.h's PlayClip). Empty: none.
+    std::vector<bool> clips;
+    using ClipShot = std::function<void(std::shared_ptr<const PackedPicture>, std::int64_t)>;
+    std::function<std::shared_ptr<const PackedPicture>(std::size_t, std::int64_t, const ClipShot&)> play;
     std::vector<TransitionChoice> transitions;  // one per gap
     SlideshowTiming timing;
     Rgb background;  // what the video fades in from and out to
