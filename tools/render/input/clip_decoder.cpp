@@ -144,7 +144,8 @@ std::shared_ptr<const PackedPicture> ClipDecoder::Next()
             av_frame_unref(decoded_);
         } else {
             fed_all_ = true;
-            if (graph_) graph_->Send(0, nullptr);
+            // The last picture lasts to the clip's end.
+            if (graph_) graph_->Close(0, file_->end());
         }
     }
 }

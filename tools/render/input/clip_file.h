@@ -48,6 +48,8 @@ public:
     double span() const;
     // Presentation time of the first picture read so far, in seconds.
     double start() const;
+    // Where the last picture read so far ends, in the stream's time base.
+    std::int64_t end() const { return end_; }
 
 private:
     [[noreturn]] void Fail(const std::string& what, int error) const;

@@ -96,6 +96,12 @@ void FilterGraph::Send(int index, const AVFrame* frame)
     if (error < 0) Fail("its filters failed", error);
 }
 
+void FilterGraph::Close(int index, std::int64_t pts)
+{
+    const int error = av_buffersrc_close(sources_[static_cast<std::size_t>(index)], pts, 0);
+    if (error < 0) Fail("its filters failed", error);
+}
+
 unsigned FilterGraph::Starving(int index) const
 {
     return av_buffersrc_get_nb_failed_requests(sources_[static_cast<std::size_t>(index)]);

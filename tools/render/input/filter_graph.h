@@ -5,6 +5,7 @@
 #ifndef MORVEX_RENDER_FILTER_GRAPH_H
 #define MORVEX_RENDER_FILTER_GRAPH_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ public:
     // `frame` into source `index` (its data referenced, not taken); null:
     // the source has ended.
     void Send(int index, const AVFrame* frame);
+    // Source `index` has ended at `pts` (in its time base), where its last
+    // frame ends: what filters that time their frames (fps) need for the
+    // last one.
+    void Close(int index, std::int64_t pts);
     // How often the graph has asked source `index` for a frame it did not
     // have since it was last fed.
     unsigned Starving(int index) const;

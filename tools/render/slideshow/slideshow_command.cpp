@@ -34,6 +34,7 @@ void PrintPlan(const SlideshowOptions& o, const SlideshowPlan& plan)
             std::snprintf(text, sizeof text, "  (clip of %.3f s%s)", clip->length,
                           clip->has_sound ? ", with sound" : "");
             name += text;
+            ++report.clips;
         }
         report.pictures.push_back(name);
         report.captions.push_back(plan.source->Caption(i));

@@ -18,6 +18,7 @@ struct TimelinePlan {
     int width = 0;
     int height = 0;
     std::vector<std::string> pictures;  // one per hold in `timing`
+    int clips = 0;                      // of them video clips
     std::vector<std::string> captions;  // one per picture, or none
     std::vector<TransitionChoice> transitions;
     SlideshowTiming timing;
