@@ -7,8 +7,9 @@
 namespace morvex::render {
 
 std::vector<double> SyncToBeats(SlideshowTiming& timing, const std::vector<double>& onsets, std::int64_t min_hold,
-                                const std::vector<std::int64_t>& longest)
+                                const std::vector<std::int64_t>& longest, bool anchored)
 {
+    const SlideshowTiming planned = timing;
     std::vector<std::int64_t> beats;  // onsets as output frames, in order
     for (const double s : onsets) {
         const std::int64_t k = FramesFor(s, timing.fps);
@@ -18,7 +19,9 @@ std::vector<double> SyncToBeats(SlideshowTiming& timing, const std::vector<doubl
     std::int64_t hold_start = 0;
     for (std::size_t gap = 0; gap < timing.transitions.size(); ++gap) {
         std::int64_t& hold = timing.holds[gap];
-        const std::int64_t natural = hold_start + hold;
+        const int picture = static_cast<int>(gap);
+        const std::int64_t natural =
+            anchored ? planned.HoldStart(picture) + planned.holds[gap] : hold_start + hold;
         const std::int64_t earliest = hold_start + min_hold;
         auto first = std::lower_bound(beats.begin(), beats.end(), earliest);
         const bool limited = gap < longest.size() && longest[gap] > 0;

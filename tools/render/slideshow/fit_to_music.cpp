@@ -66,11 +66,12 @@ std::int64_t FitToMusic(SlideshowTiming& timing, const std::vector<bool>& kept, 
     return timing.total_frames();
 }
 
-void EndAt(SlideshowTiming& timing, std::int64_t frames, std::int64_t least_hold)
+std::int64_t EndAt(SlideshowTiming& timing, std::int64_t frames, std::int64_t least_hold)
 {
-    if (timing.holds.empty()) return;
+    if (timing.holds.empty()) return 0;
     const int last = timing.pictures() - 1;
     timing.holds.back() = std::max(least_hold, frames - timing.HoldStart(last));
+    return timing.total_frames();
 }
 
 }  // namespace morvex::render

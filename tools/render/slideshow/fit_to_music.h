@@ -22,8 +22,9 @@ std::int64_t FitToMusic(SlideshowTiming& timing, const std::vector<bool>& kept, 
                         std::int64_t least_hold);
 
 // After the transitions moved onto the beats: the last hold made to end
-// the show at `frames`, no shorter than `least_hold`.
-void EndAt(SlideshowTiming& timing, std::int64_t frames, std::int64_t least_hold);
+// the show at `frames`, no shorter than `least_hold`. Returns the frames
+// the show then lasts.
+std::int64_t EndAt(SlideshowTiming& timing, std::int64_t frames, std::int64_t least_hold);
 
 }  // namespace morvex::render
 

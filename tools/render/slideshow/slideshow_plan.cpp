@@ -295,22 +295,20 @@ SlideshowTiming TimingFor(const SlideshowOptions& o, const SlideshowPlan& plan, 
     }
     const std::int64_t least_hold = FramesFor(o.min_hold.value_or(1.0), o.fps);
     const std::int64_t music_frames = FramesFor(music.seconds, o.fps);
-    if (o.fit_to_music) {
-        const std::int64_t fitted = FitToMusic(timing, clips, music_frames, least_hold);
-        if (fitted > music_frames)
-            Note(o, "--fit-to-music: the music lasts " + Seconds(music.seconds) + " s, the show at least " +
-                        Seconds(SecondsAt(fitted, o.fps)) + " s (--min-hold " + Seconds(SecondsAt(least_hold, o.fps)) +
-                        "): the show runs on after it");
-    }
+    std::int64_t fitted = o.fit_to_music ? FitToMusic(timing, clips, music_frames, least_hold) : 0;
     if (o.beat_sync) {
         // A clip's run may end early on a beat, never past the clip.
         std::vector<std::int64_t> longest;
         for (std::size_t i = 0; i < clips.size(); ++i) longest.push_back(clips[i] ? timing.holds[i] : 0);
-        beats = SyncToBeats(timing, MusicOnsets(o, music), least_hold, longest);
+        beats = SyncToBeats(timing, MusicOnsets(o, music), least_hold, longest, o.fit_to_music);
         // The beats moved the show's end: the last hold ends it with the
         // music again.
-        if (o.fit_to_music) EndAt(timing, music_frames, least_hold);
+        if (o.fit_to_music) fitted = EndAt(timing, music_frames, least_hold);
     }
+    if (fitted > music_frames)
+        Note(o, "--fit-to-music: the music lasts " + Seconds(music.seconds) + " s, the show at least " +
+                    Seconds(SecondsAt(fitted, o.fps)) + " s (--min-hold " + Seconds(SecondsAt(least_hold, o.fps)) +
+                    "): the show runs on after it");
     if (timing.total_frames() == 0)
         throw UsageError("--hold and --duration", "shorter than one frame at " + o.fps.text() + " fps");
     timing.fade_in = FramesFor(o.fade_in, o.fps);

@@ -22,6 +22,7 @@
 #include "morvex/npi.h"
 #include "tools/render/input/folder_listing.h"
 #include "tools/render/input/picture_date.h"
+#include "tools/render/slideshow/beat_sync.h"
 #include "tools/render/slideshow/slideshow_timing.h"
 #include "tools/render/tests/png_fixture.h"
 #include "tools/render/tests/scratch_folder.h"
@@ -299,6 +300,224 @@ TEST_F(SlideshowClipTest, ClipsAndSongsMakeTheStreamsFramesAndSoundOfTheTimeline
         EXPECT_NEAR(Tone(sound, 44100, w.from, w.to, 440), w.a440, 0.004);
         EXPECT_NEAR(Tone(sound, 44100, w.from, w.to, 660), w.a660, 0.004);
         EXPECT_NEAR(Tone(sound, 44100, w.from, w.to, 1000), w.a1000, 0.012);  // AAC's loss
+    }
+}
+
+// The frames of `path`'s video, as ffprobe counts them.
+long CountedFrames(const std::string& probe)
+{
+    const std::size_t at = probe.find("nb_read_frames=");
+    return at == std::string::npos ? -1 : std::stol(probe.substr(at + 15));
+}
+
+// --fit-to-music: whatever the songs, crossfades, clips and beats, the
+// video ends within a frame of the music's end (the sum of the songs less
+// the crossfades), and its sound with it.
+TEST_F(SlideshowClipTest, FitToMusicEndsTheShowWithTheMusic)
+{
+    MakeSong("seven.mp3", 440, 7);
+    MakeSong("three.wav", 440, 3);
+    MakeSong("four.ogg", 660, 4);
+    MakeSong("twelve.flac", 550, 12);
+    // Clicks every 0.9 s over a faint hum (libaubio finds nothing in
+    // exact silence).
+    Make("-f lavfi -i \"aevalsrc=exprs='0.002*sin(2*PI*97*t)+if(lt(mod(t\\,0.9)\\,0.02)\\,0.8*sin(2*PI*1500*t)\\,0)':"
+         "s=22050:d=8\" " + Path("clicks.wav"));
+    MakeCountingClip("talk.mp4", 24, 1.5, false);
+    const std::string p0 = Path("picture-0.png"), p1 = Path("picture-1.png"), p2 = Path("picture-2.png");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        double music;  // seconds
+    };
+    const std::vector<Case> cases = {
+        {"holds made shorter", {p0, p1, p2, p0, "--audio", Path("seven.mp3")}, 7},
+        {"holds made longer", {p0, p1, p2, "--hold", "1", "--audio", Path("twelve.flac")}, 12},
+        {"two songs crossfading, a clip kept",
+         {p0, Path("talk.mp4"), p1, "--audio", Path("three.wav"), "--audio", Path("four.ogg"), "--audio-crossfade", "1"},
+         6},
+        {"from a start point, on the beats",
+         {p0, p1, p2, p0, "--audio", Path("clicks.wav"), "--audio-start", "0.5", "--beat-sync"},
+         7.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.args;
+        const std::string out = Path("fitted.mkv");
+        args.insert(args.end(), {"--fit-to-music", "--size", "96x64", "--fps", "30", "--duration", "0.5", "-o", out});
+        const Outcome r = Render(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        const std::string probe = Probe(out, "stream=codec_name,nb_read_frames");
+        EXPECT_LE(std::fabs(static_cast<double>(CountedFrames(probe)) / kFps - c.music), 1.0 / kFps) << probe;
+        EXPECT_LE(std::fabs(static_cast<double>(Sound(out).size()) / 44100 - c.music), 1.0 / kFps);
+        fs::remove(out);
+    }
+    // The clip keeps its run; the beats are listed.
+    const Outcome planned = Shell(std::string("'") + MORVEX_RENDER_TOOL + "' slideshow --dry-run" +
+                                      Quoted({p0, Path("talk.mp4"), p1, "--audio", Path("clicks.wav"), "--fit-to-music",
+                                              "--beat-sync", "-o", Path("x.mkv")}),
+                                  dir_ / "stderr");
+    ASSERT_EQ(planned.status, 0) << planned.err;
+    EXPECT_NE(planned.out.find("1.500  "), std::string::npos) << planned.out;
+    EXPECT_NE(planned.out.find("transitions on the beats at (s): "), std::string::npos) << planned.out;
+}
+
+// Options with nothing to act on in the show are refused, one line each,
+// before anything is written; so are broken clips. Values that cannot be
+// used as given are used cut to fit, with a note.
+TEST_F(SlideshowClipTest, UnusedOptionsAndBrokenClipsAreRefusedAndCutValuesNoted)
+{
+    MakeCountingClip("talk.mp4", 24, 1.5, true);
+    MakeCountingClip("quiet.mp4", 24, 1, false);
+    MakeSong("one.wav", 440, 2);
+    MakeSong("two.wav", 660, 3);
+    MakeSong("sound.mp4", 440, 1);  // a sound file named as a clip
+    // An MKV cut short: its header says 3 s, its pictures stop before.
+    Make("-f lavfi -i testsrc2=s=96x64:r=25:d=3 -c:v libx264 " + Path("whole.mkv"));
+    {
+        std::ifstream in(Path("whole.mkv"), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::ofstream(Path("cut.mkv"), std::ios::binary) << bytes.substr(0, bytes.size() * 2 / 5);
+    }
+    const std::string p0 = Path("picture-0.png"), p1 = Path("picture-1.png"), out = Path("out.mp4");
+    struct Refusal {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const std::vector<Refusal> refusals = {
+        {{p0, p1, "--clip-audio", "mix"}, 2, "--clip-audio: the show has no video clips"},
+        {{p0, p1, "--clip-max", "2"}, 2, "--clip-max: the show has no video clips"},
+        {{p0, Path("quiet.mp4"), "--clip-audio", "mute"}, 2, "--clip-audio: none of the show's video clips has sound"},
+        {{p0, Path("talk.mp4"), "--clip-audio", "mix", "-o", Path("out.gif")}, 2, "--clip-audio: .gif carries no sound"},
+        {{p0, p1, "--clip-audio", "loud"}, 2, "--clip-audio loud: mix or mute"},
+        {{p0, p1, "--clip-max", "0"}, 2, "--clip-max 0: a clip plays for more than 0 s"},
+        {{"--built-in", "--clip-max", "1"}, 2, "--clip-max: the built-in pictures have no video clips"},
+        {{p0, p1, "--audio", Path("one.wav"), "--audio-crossfade", "1"}, 2,
+         "--audio-crossfade: is for two or more --audio files"},
+        {{p0, p1, "--audio-start", "1"}, 2, "--audio-start: is for --audio"},
+        {{p0, p1, "--fit-to-music"}, 2, "--fit-to-music: needs the music: give --audio FILE"},
+        {{p0, p1, "--audio", Path("one.wav"), "--fit-to-music", "--audio-loop"}, 2,
+         "--audio-loop: has nothing to play again"},
+        {{p0, p1, "--audio", Path("one.wav"), "--min-hold", "1"}, 2, "--min-hold: is for --beat-sync and --fit-to-music"},
+        {{p0, p1, "--audio", Path("one.wav"), "--audio-start", "5"}, 2, "--audio-start 5.000: " + Path("one.wav") +
+                                                                             " lasts 2.000 s"},
+        {{p0, Path("cut.mkv")}, 1, Path("cut.mkv") + ": broken or truncated video clip: its pictures end at"},
+        {{p0, Path("sound.mp4")}, 1, Path("sound.mp4") + ": has no video stream"},
+        {{p0, Path("none.mov")}, 1, Path("none.mov") + ": cannot open: No such file or directory"},
+    };
+    for (const Refusal& c : refusals) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> args = c.args;
+        if (std::find(args.begin(), args.end(), "-o") == args.end()) args.insert(args.end(), {"-o", out});
+        const Outcome r = Render(args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(Written("out.mp4") || Written("out.gif"));
+    }
+
+    std::ofstream(Path("list.txt")) << "talk.mp4 hold=9\npicture-0.png\n";
+    struct Cut {
+        std::vector<std::string> args;
+        std::string note;
+    };
+    const std::vector<Cut> cuts = {
+        {{"--playlist", Path("list.txt")}, "note: " + Path("list.txt") + ":1: hold=9.000: " + Path("talk.mp4") +
+                                               " lasts 1.500 s: it plays that long"},
+        {{p0, p1, "--audio", Path("one.wav"), "--audio", Path("two.wav"), "--audio-crossfade", "5"},
+         "note: --audio-crossfade 5.000: longer than half a song; 1.000 s used"},
+        {{p0, Path("talk.mp4"), "-o", Path("out.gif")}, "note: .gif carries no sound: the video clips' sound is left out"},
+        {{p0, p1, p0, p1, "--audio", Path("one.wav"), "--fit-to-music"},
+         "note: --fit-to-music: the music lasts 2.000 s, the show at least 7.000 s (--min-hold 1.000): the show runs "
+         "on after it"},
+    };
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.note);
+        std::vector<std::string> args = c.args;
+        if (std::find(args.begin(), args.end(), "-o") == args.end()) args.insert(args.end(), {"-o", out});
+        const Outcome r = Shell(std::string("'") + MORVEX_RENDER_TOOL + "' slideshow --dry-run" + Quoted(args),
+                                dir_ / "stderr");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "morvex-render: " + c.note + "\n");
+    }
+}
+
+// A folder's clips are listed with its pictures, by their extensions, and
+// --sort date takes a clip's recording date from its container.
+TEST_F(SlideshowClipTest, FoldersListClipsAndDateThemByTheirRecording)
+{
+    fs::create_directories(dir_ / "trip");
+    morvex::render::fixtures::WriteRgbPng(dir_ / "trip" / "a.png", kWidth, kHeight, pictures_[0]);
+    Make("-f lavfi -i testsrc2=s=96x64:r=25:d=0.2 -c:v libx264 -metadata creation_time=2001-02-03T04:05:06Z " +
+         Path("trip/b.MOV"));
+    std::ofstream(dir_ / "trip" / "c.txt") << "notes";
+    const std::vector<std::string> listed =
+        morvex::render::ListFolder((dir_ / "trip").string(), morvex::render::SortOrder::kDate, false, 0);
+    // The clip was recorded in 2001, the picture's only date is its file's.
+    EXPECT_EQ(listed, (std::vector<std::string>{(dir_ / "trip" / "b.MOV").string(), (dir_ / "trip" / "a.png").string()}));
+    const std::time_t recorded = 981173106;  // 2001-02-03 04:05:06 UTC
+    std::tm local{};
+    localtime_r(&recorded, &local);
+    EXPECT_EQ(morvex::render::FormatDate(morvex::render::DateOfPicture((dir_ / "trip" / "b.MOV").string()),
+                                         "%Y-%m-%d %H:%M:%S"),
+              morvex::render::FormatDate({local, false}, "%Y-%m-%d %H:%M:%S"));
+}
+
+// With --pan-zoom the pictures move and the clips do not: a clip's frames
+// are those of the same show without it, byte for byte.
+TEST_F(SlideshowClipTest, PanAndZoomLeaveTheClipsStill)
+{
+    MakeCountingClip("talk.mp4", 24, 1, false);
+    std::vector<std::vector<Rgb>> shows;
+    for (const bool moving : {false, true}) {
+        std::vector<std::string> args = {Path("picture-0.png"), Path("talk.mp4"), Path("picture-1.png"), "--size",
+                                         "96x64", "--hold", "0.3", "--duration", "0.2", "-o", Path("show.mkv")};
+        if (moving) args.insert(args.end(), {"--pan-zoom", "--seed", "1"});
+        const Outcome r = Render(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        shows.push_back(Frames(Path("show.mkv")));
+    }
+    ASSERT_EQ(shows[0].size(), shows[1].size());
+    // 9 frames held, 6 of transition, then the clip's 30.
+    for (std::size_t k = 15; k < 45; ++k) EXPECT_EQ(shows[0][k], shows[1][k]) << "output frame " << k;
+    EXPECT_NE(shows[0][3], shows[1][3]);  // the picture before moves
+}
+
+// A clip's run may end early on a beat but not run past the clip; with
+// the show's end fixed, each transition aims at its own planned start, so
+// that moves do not add up.
+TEST(BeatSyncAroundClips, ClipsEndNoLaterAndFixedShowsDoNotDrift)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::int64_t> holds;    // frames at 10 fps; transitions 5 frames each
+        std::vector<std::int64_t> longest;  // a limit per hold, 0: none
+        bool anchored;
+        std::vector<double> onsets;         // seconds
+        std::vector<std::int64_t> synced;
+    };
+    const std::vector<Case> cases = {
+        {"a picture takes the later beat", {30, 30}, {0, 0}, false, {2.8, 3.1}, {31, 30}},
+        {"a clip ends on the earlier", {30, 30}, {30, 0}, false, {2.8, 3.1}, {28, 30}},
+        {"a clip with no beat in it keeps its run", {30, 30}, {30, 0}, false, {3.1}, {30, 30}},
+        // Beats every 0.9 s, holds of 1.6 s: each move counts from the last
+        // and the show ends 0.7 s early; aiming at the planned starts (1.6,
+        // 3.7, 5.8, 7.9 s), the last transition takes the beat at 8.1 s.
+        {"moves add up", {16, 16, 16, 16, 16}, {}, false, {0.9, 1.8, 2.7, 3.6, 4.5, 5.4, 6.3, 7.2, 8.1},
+         {18, 13, 13, 13, 16}},
+        {"anchored, they do not", {16, 16, 16, 16, 16}, {}, true, {0.9, 1.8, 2.7, 3.6, 4.5, 5.4, 6.3, 7.2, 8.1},
+         {18, 13, 13, 22, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        morvex::render::SlideshowTiming timing;
+        timing.fps = {10, 1};
+        timing.holds = c.holds;
+        timing.transitions.assign(c.holds.size() - 1, 5);
+        morvex::render::SyncToBeats(timing, c.onsets, 10, c.longest, c.anchored);
+        EXPECT_EQ(timing.holds, c.synced);
     }
 }
 
