@@ -21,6 +21,10 @@ namespace {
 
 // Lanczos, and the same bytes on every machine.
 constexpr const char* kScaling = "flags=lanczos+accurate_rnd+full_chroma_int+bitexact";
+// The blurred background's copy, an eighth of the size: averaged, which is
+// what a shrink that far needs and costs a fraction of Lanczos (its
+// detail is blurred away).
+constexpr const char* kShrinking = "flags=area+accurate_rnd+bitexact";
 
 std::string Size(int width, int height)
 {
@@ -29,11 +33,12 @@ std::string Size(int width, int height)
 
 // `width` x `height` pictures scaled to `to_width` x `to_height` by `fit`,
 // cropped (cover) or placed on `background` (contain), as packed RGB.
-std::string Fitted(int width, int height, int to_width, int to_height, Fit fit, Rgb background)
+std::string Fitted(int width, int height, int to_width, int to_height, Fit fit, Rgb background,
+                   const char* scaling = kScaling)
 {
     int sw = 0, sh = 0;
     ScaledSize(width, height, to_width, to_height, fit, sw, sh);
-    std::string filters = "scale=" + Size(sw, sh) + ":" + kScaling + ",setsar=1,format=bgr24";
+    std::string filters = "scale=" + Size(sw, sh) + ":" + scaling + ",setsar=1,format=bgr24";
     if (sw == to_width && sh == to_height) return filters;
     char colour[16];
     std::snprintf(colour, sizeof colour, "0x%02X%02X%02X", background.r, background.g, background.b);
@@ -82,7 +87,8 @@ std::string ClipDecoder::FitFilters(int width, int height) const
     char blur[160];
     std::snprintf(blur, sizeof blur, "gblur=sigma=%.4f,scale=%d:%d:flags=bilinear,lutrgb=r=val*%.2f:g=val*%.2f:b=val*%.2f",
                   sigma, w, h, kBlurDim, kBlurDim, kBlurDim);
-    return "split[front][back];[back]" + Fitted(width, height, small_width, small_height, Fit::kCover, look_.background) +
+    return "split[front][back];[back]" +
+           Fitted(width, height, small_width, small_height, Fit::kCover, look_.background, kShrinking) +
            "," + blur + "[blurred];[front]" + Fitted(width, height, inner_width, inner_height, Fit::kCover, look_.background) +
            "[inner];[blurred][inner]overlay=" + Size((w - inner_width) / 2, (h - inner_height) / 2) +
            ":format=rgb,format=bgr24";
@@ -90,7 +96,7 @@ std::string ClipDecoder::FitFilters(int width, int height) const
 
 void ClipDecoder::Build(const AVFrame& first)
 {
-    graph_ = std::make_unique<FilterGraph>(file_->path());
+    graph_ = std::make_unique<FilterGraph>(file_->path(), 0);
     const AVStream& stream = file_->stream();
     AVRational aspect = first.sample_aspect_ratio;
     if (aspect.num <= 0 || aspect.den <= 0) aspect = {1, 1};

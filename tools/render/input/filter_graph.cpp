@@ -24,12 +24,12 @@ struct InOutFree {
 
 }  // namespace
 
-FilterGraph::FilterGraph(std::string subject) : subject_(std::move(subject))
+FilterGraph::FilterGraph(std::string subject, int threads) : subject_(std::move(subject))
 {
     CaptureLibavMessages();
     graph_ = avfilter_graph_alloc();
     if (graph_ == nullptr) throw std::bad_alloc();
-    graph_->nb_threads = 1;
+    graph_->nb_threads = threads;
 }
 
 FilterGraph::~FilterGraph()

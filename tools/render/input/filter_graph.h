@@ -18,8 +18,10 @@ namespace morvex::render {
 class FilterGraph {
 public:
     // `subject` names what the graph serves in messages (a file). Filters
-    // run on one thread: the same bytes on every machine.
-    explicit FilterGraph(std::string subject);
+    // that cut their work in slices run on `threads` threads (0: one per
+    // core); the slices are computed alike whatever their number, so the
+    // bytes are the same.
+    explicit FilterGraph(std::string subject, int threads = 1);
     ~FilterGraph();
     FilterGraph(const FilterGraph&) = delete;
     FilterGraph& operator=(const FilterGraph&) = delete;
