@@ -33,14 +33,18 @@ std::uint64_t ParseSeed(const std::string& text)
     return value;
 }
 
-// Paths one a line; lines of nothing but spaces and tabs, and a trailing
-// carriage return, are dropped.
+// Paths one a line; lines of nothing but spaces and tabs, a trailing
+// carriage return and a byte-order mark before the first are dropped.
 void ReadPictureList(std::FILE* input, std::vector<InputItem>& pictures)
 {
     std::string line;
     int c;
+    bool first = true;
     auto finish = [&] {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Windows editors start UTF-8 files with a byte-order mark.
+        if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        first = false;
         if (line.find_first_not_of(" \t") != std::string::npos) pictures.push_back({line, false});
         line.clear();
     };
@@ -116,6 +120,7 @@ SlideshowOptions ParseSlideshowCommandLine(int argc, char** argv, std::FILE* lis
         read_list = true;
         ReadPictureList(list_input, o.inputs);
     });
+    o.given = given;
     if (o.shared.help || o.shared.version) return o;
     CheckSharedOptions(o.shared, given, operands);
     if (o.shared.list) return o;

@@ -12,6 +12,8 @@
 namespace morvex::render {
 namespace {
 
+const std::string kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 bool IsFolder(const std::string& path)
 {
     struct stat st {};
@@ -109,6 +111,8 @@ std::vector<Slide> ReadPlaylist(const std::string& path, const ListSettings& set
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Windows editors start UTF-8 files with a byte-order mark.
+        if (number == 1 && line.rfind(kUtf8ByteOrderMark, 0) == 0) line.erase(0, kUtf8ByteOrderMark.size());
         const std::size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
         const std::string origin = path + ":" + std::to_string(number);
@@ -120,9 +124,11 @@ std::vector<Slide> ReadPlaylist(const std::string& path, const ListSettings& set
         } catch (const RenderError& e) {
             throw RenderError(origin, e.what());
         }
+        const bool listed = IsFolder(slide.path);
         for (std::string& picture : pictures) {
             slides.push_back(slide);
             slides.back().path = std::move(picture);
+            slides.back().listed = listed;
         }
     }
     if (in.bad()) throw RenderError(path, "cannot read: " + ErrnoText(errno));
@@ -139,9 +145,11 @@ std::vector<Slide> ExpandInputs(const std::vector<InputItem>& items, const ListS
             slides.insert(slides.end(), listed.begin(), listed.end());
             continue;
         }
+        const bool listed = IsFolder(item.path);
         for (std::string& picture : Pictures(item.path, settings)) {
             slides.emplace_back();
             slides.back().path = std::move(picture);
+            slides.back().listed = listed;
         }
     }
     return slides;

@@ -29,6 +29,7 @@ struct Slide {
     std::optional<double> duration;          // seconds of that transition
     std::optional<std::string> caption;      // a caption template
     std::string origin;                      // "FILE:LINE" of its playlist line, else empty
+    bool listed = false;                     // one of a folder's pictures
 };
 
 // A PICTURE on the command line, or the FILE of --playlist FILE.

@@ -60,6 +60,13 @@ std::string SlideSource::Caption(std::size_t i) const
     return captions_[i]->Fill(fields);
 }
 
+std::string SlideSource::CountText() const
+{
+    const bool titled = std::any_of(slides_.begin(), slides_.end(),
+                                    [](const Slide& s) { return s.kind == Slide::Kind::kTitle; });
+    return std::to_string(pictures_) + (pictures_ == 1 ? " picture" : " pictures") + (titled ? " and a title card" : "");
+}
+
 void SlideSource::SetSize(int width, int height)
 {
     width_ = width;
@@ -77,7 +84,13 @@ PackedPicture SlideSource::Picture(std::size_t i)
     else if (s.kind == Slide::Kind::kPattern)
         picture = DefaultPattern();
     else
-        picture = ReadPicture(s.path, look_.background);
+        try {
+            // Every file was checked, and warned of, before the first frame.
+            picture = ReadPicture(s.path, look_.background, false);
+        } catch (const RenderError& e) {
+            if (s.origin.empty()) throw;
+            throw RenderError(s.origin, e.what());
+        }
     picture = FitToFrame(std::move(picture), width_, height_, look_.fit, look_.background);
     // The motion reads rows top-down.
     if (look_.moving) picture = InStorageOrder(std::move(picture), true);

@@ -43,6 +43,9 @@ public:
     std::string Name(std::size_t i) const;
     // Slide i's caption, filled in; empty: none.
     std::string Caption(std::size_t i) const;
+    // The slides counted as {count} counts them, the title card apart:
+    // "25 pictures", "25 pictures and a title card".
+    std::string CountText() const;
 
     // The video's size, before Picture().
     void SetSize(int width, int height);

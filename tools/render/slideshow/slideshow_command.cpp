@@ -34,6 +34,7 @@ void PrintPlan(const SlideshowOptions& o, const SlideshowPlan& plan)
     report.transitions = plan.transitions;
     report.timing = plan.timing;
     report.audio = o.audio;
+    report.count = plan.source->CountText();
     report.beats = plan.beats;
     std::fputs(TimelineReport(report).c_str(), stdout);
 }
@@ -120,11 +121,11 @@ void RunSlideshow(const SlideshowOptions& o, const std::string& default_plugin)
     }
     Render(o, plan);
     if (!o.shared.quiet)
-        std::printf("wrote %s  (%s, %dx%d%s, %zu pictures, %lld frames at %s fps, %.2f s)\n", o.output.c_str(),
-                    plan.format.description, plan.width, plan.height,
-                    plan.size_reason.empty() ? "" : (" as " + plan.size_reason).c_str(), plan.source->size(),
-                    static_cast<long long>(plan.timing.total_frames()), o.fps.text().c_str(),
-                    SecondsAt(plan.timing.total_frames(), o.fps));
+        std::printf("wrote %s  (%s, %dx%d%s, %s, %lld frames at %s fps, %.2f s; every picture decoded first in %.2f s)\n",
+                    o.output.c_str(), plan.format.description, plan.width, plan.height,
+                    plan.size_reason.empty() ? "" : (" as " + plan.size_reason).c_str(),
+                    plan.source->CountText().c_str(), static_cast<long long>(plan.timing.total_frames()),
+                    o.fps.text().c_str(), SecondsAt(plan.timing.total_frames(), o.fps), plan.check_seconds);
 }
 
 }  // namespace morvex::render

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ struct SlideshowOptions {
     std::string caption;                    // a caption template for every picture; empty: none
     std::string date_format = "%Y-%m-%d";  // {date}
     std::string title;                      // an opening card; empty: none
+    std::set<std::string> given;            // the long names of the options on the command line
 };
 
 }  // namespace morvex::render

@@ -1,6 +1,7 @@
 #include "tools/render/slideshow/slideshow_plan.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <random>
 
@@ -13,6 +14,8 @@
 #include "tools/render/output/audio_track.h"
 #include "tools/render/output/video_codec.h"
 #include "tools/render/slideshow/beat_sync.h"
+#include "tools/render/slideshow/option_effects.h"
+#include "tools/render/terminal/progress_bar.h"
 
 namespace morvex::render {
 namespace {
@@ -84,14 +87,29 @@ std::vector<Slide> ListSlides(const SlideshowOptions& o, std::uint64_t seed)
     return slides;
 }
 
-// Every picture's header, read before anything is painted or written, so
-// that a missing, unsupported or truncated file is reported at once, not
-// after minutes of encoding.
-std::vector<PictureHeader> ReadHeaders(const std::vector<std::string>& pictures)
+// Every picture decoded before anything is painted or written (shrunk on
+// load, nothing kept: CheckPicture), so that a missing, unsupported,
+// truncated or broken file stops the show at once, not after minutes of
+// encoding, named with its playlist line when it has one. `seconds`: what
+// the check took.
+std::vector<PictureHeader> CheckPictures(const std::vector<Slide>& slides, bool progress, double& seconds)
 {
+    const auto start = std::chrono::steady_clock::now();
     std::vector<PictureHeader> headers;
-    headers.reserve(pictures.size());
-    for (const std::string& path : pictures) headers.push_back(ReadPictureHeader(path));
+    headers.reserve(slides.size());
+    {
+        ProgressBar bar(static_cast<std::int64_t>(slides.size()), "pictures checked", progress);
+        for (const Slide& slide : slides) {
+            try {
+                headers.push_back(CheckPicture(slide.path));
+            } catch (const RenderError& e) {
+                if (slide.origin.empty()) throw;
+                throw RenderError(slide.origin, e.what());
+            }
+            bar.Advance(1);
+        }
+    }
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return headers;
 }
 
@@ -152,7 +170,7 @@ void NoteBadFits(const SlideshowOptions& o, const SlideshowPlan& plan)
     std::size_t noted = 0;
     for (std::size_t i = 0; i < plan.headers.size(); ++i) {
         const PictureHeader& header = plan.headers[i];
-        const std::string note = FitNote(header, plan.width, plan.height, LeavesRoom(o.shared.fit));
+        const std::string note = FitNote(header, plan.width, plan.height, o.shared.fit);
         if (note.empty()) continue;
         if (++noted <= kShown)
             std::fprintf(stderr, "morvex-render: note: %s (%dx%d in %dx%d): %s\n", plan.files[i].c_str(), header.width,
@@ -195,8 +213,9 @@ SlideshowPlan PlanSlideshow(const SlideshowOptions& o, const std::string& defaul
         throw UsageError("--audio", std::string(plan.format.extension) + " carries no sound (.mp4, .webm or .mkv do)");
     plan.seed = SeedFor(o);
     std::vector<Slide> slides = o.built_in ? std::vector<Slide>{} : ListSlides(o, plan.seed);
+    RefuseIdleOptions(o, slides);
     for (const Slide& slide : slides) plan.files.push_back(slide.path);
-    plan.headers = ReadHeaders(plan.files);
+    plan.headers = CheckPictures(slides, !o.shared.quiet, plan.check_seconds);
 
     plan.plugin = std::make_unique<PluginLibrary>(PluginPath(o.shared.plugin, default_plugin));
     slides = WithCards(o, *plan.plugin, std::move(slides));
@@ -225,6 +244,7 @@ SlideshowPlan PlanSlideshow(const SlideshowOptions& o, const std::string& defaul
     plan.source->SetSize(plan.width, plan.height);
 
     plan.timing = TimingFor(o, *plan.source, plan.beats);
+    NoteValuesCutToFit(o, plan.timing);
     // The music is opened once here, so that a bad file is reported before
     // anything is painted (and by a dry run too).
     if (!o.audio.empty()) AudioSource(o.audio, 0, 0);

@@ -3,7 +3,7 @@
 // slide and picture header, the plug-in and the transitions, the size and
 // the timing. Every refusal a run makes before its first frame comes from
 // here, in the order the checks run (the cheap ones first, then every
-// picture's header, then the plug-in); the options stay as parsed.
+// picture, decoded, then the plug-in); the options stay as parsed.
 #ifndef MORVEX_RENDER_SLIDESHOW_PLAN_H
 #define MORVEX_RENDER_SLIDESHOW_PLAN_H
 
@@ -28,6 +28,7 @@ struct SlideshowPlan {
     std::uint64_t seed = 0;  // of the random choices (transitions, order, motion); 0 when none is made
     std::vector<std::string> files;       // every picture file, in order
     std::vector<PictureHeader> headers;   // theirs
+    double check_seconds = 0;             // what decoding them all first took
     std::unique_ptr<PluginLibrary> plugin;
     std::unique_ptr<SlideSource> source;  // every slide: the title card, the pictures, the built-in ones
     std::vector<TransitionChoice> transitions;  // one per gap

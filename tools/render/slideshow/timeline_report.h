@@ -23,6 +23,7 @@ struct TimelinePlan {
     SlideshowTiming timing;
     std::vector<double> beats;  // the onsets the transitions start on (seconds); empty: not synced
     std::string audio;          // the music, if any
+    std::string count;          // the pictures, counted as the summary counts them
 };
 
 std::string TimelineReport(const TimelinePlan& plan);

@@ -1599,20 +1599,22 @@ TEST(FrameSize, FollowsMostPicturesAndNotesThoseFarOff)
     }
     struct Note {
         PictureHeader picture;
-        bool contain;
+        morvex::render::PictureFit fit;
         const char* words;  // "" when it fits well
     };
+    using morvex::render::PictureFit;
     const Note notes[] = {
-        {{4000, 3000}, false, ""},
-        {{1080, 1920}, false, "cropped to a strip"},
-        {{1080, 1920}, true, "shown small"},
-        {{8000, 500}, false, "cropped to a strip"},
-        {{1, 1}, false, "enlarged 1920 times"},
-        {{480, 270}, false, "enlarged 4 times"},
-        {{640, 360}, false, ""},
+        {{4000, 3000}, PictureFit::kCover, ""},
+        {{1080, 1920}, PictureFit::kCover, "cropped to a strip"},
+        {{1080, 1920}, PictureFit::kContain, "shown small, with wide borders"},
+        {{1080, 1920}, PictureFit::kBlur, "shown small, on a blurred copy of itself"},
+        {{8000, 500}, PictureFit::kCover, "cropped to a strip"},
+        {{1, 1}, PictureFit::kCover, "enlarged 1920 times"},
+        {{480, 270}, PictureFit::kCover, "enlarged 4 times"},
+        {{640, 360}, PictureFit::kCover, ""},
     };
     for (const Note& n : notes) {
-        const std::string note = morvex::render::FitNote(n.picture, 1920, 1080, n.contain);
+        const std::string note = morvex::render::FitNote(n.picture, 1920, 1080, n.fit);
         SCOPED_TRACE(std::to_string(n.picture.width) + "x" + std::to_string(n.picture.height));
         if (*n.words == '\0')
             EXPECT_EQ(note, "");

@@ -1,0 +1,85 @@
+#include "tools/render/slideshow/option_effects.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "tools/render/common/render_error.h"
+#include "tools/render/compose/caption_template.h"
+
+namespace morvex::render {
+namespace {
+
+bool Given(const SlideshowOptions& o, const char* option) { return o.given.count(option) != 0; }
+
+// Every slide but the show's last (those a transition follows) has `field`.
+bool EveryGapHas(const std::vector<Slide>& slides, const std::function<bool(const Slide&)>& field)
+{
+    return slides.size() >= 2 && std::all_of(slides.begin(), slides.end() - 1, field);
+}
+
+// Whether the caption of some picture may show a date: a template that
+// cannot be read counts as one (its own error is reported when the
+// captions are set up).
+bool SomeCaptionHasDate(const SlideshowOptions& o, const std::vector<Slide>& slides)
+{
+    const auto has_date = [](const std::string& text) {
+        if (text.empty()) return false;
+        try {
+            return CaptionTemplate(text).uses_date();
+        } catch (const RenderError&) {
+            return true;
+        }
+    };
+    if (o.built_in) return has_date(o.caption);
+    return std::any_of(slides.begin(), slides.end(),
+                       [&](const Slide& s) { return has_date(s.caption ? *s.caption : o.caption); });
+}
+
+}  // namespace
+
+void RefuseIdleOptions(const SlideshowOptions& o, const std::vector<Slide>& slides)
+{
+    const bool some_folder = std::any_of(slides.begin(), slides.end(), [](const Slide& s) { return s.listed; });
+    for (const char* option : {"sort", "recursive"})
+        if (Given(o, option) && !some_folder)
+            throw UsageError(std::string("--") + option, "is for folders, and no folder is among the pictures");
+    if (Given(o, "date-format") && !SomeCaptionHasDate(o, slides))
+        throw UsageError("--date-format", "no caption shows {date}");
+    if (Given(o, "fit") && o.built_in && o.shared.width == 0)
+        throw UsageError("--fit", "the built-in pictures are the video's size; give --size to fit them to another");
+
+    // A title card takes the command line's hold, transition and length.
+    if (!o.built_in && o.title.empty()) {
+        if (Given(o, "hold") && std::all_of(slides.begin(), slides.end(), [](const Slide& s) { return s.hold.has_value(); }))
+            throw UsageError("--hold", "every picture's playlist line gives its own hold=");
+        if (Given(o, "duration") && EveryGapHas(slides, [](const Slide& s) { return s.duration.has_value(); }))
+            throw UsageError("--duration", "every transition's playlist line gives its own duration=");
+        if (Given(o, "transition") && EveryGapHas(slides, [](const Slide& s) { return s.transition.has_value(); }))
+            throw UsageError("--transition", "every transition's playlist line gives its own transition=");
+    }
+    if (Given(o, "caption") && !o.built_in &&
+        std::all_of(slides.begin(), slides.end(), [](const Slide& s) { return s.caption.has_value(); }))
+        throw UsageError("--caption", "every picture's playlist line gives its own caption=");
+
+    // The fields of a line that stands for the show's last picture alone.
+    if (!slides.empty()) {
+        const Slide& last = slides.back();
+        const bool alone = slides.size() < 2 || slides[slides.size() - 2].origin != last.origin;
+        if (!last.origin.empty() && alone)
+            for (const auto& [given, field] : {std::pair{last.transition.has_value(), "transition="},
+                                               std::pair{last.duration.has_value(), "duration="}})
+                if (given) throw RenderError(last.origin, std::string(field) + ": the show's last picture has no transition after it");
+    }
+}
+
+void NoteValuesCutToFit(const SlideshowOptions& o, const SlideshowTiming& timing)
+{
+    if (o.shared.quiet) return;
+    const double show = SecondsAt(timing.total_frames(), timing.fps);
+    if (o.audio_fade && *o.audio_fade > show)
+        std::fprintf(stderr, "morvex-render: note: --audio-fade %g: the show lasts %.2f s; the music fades out over all of it\n",
+                     *o.audio_fade, show);
+}
+
+}  // namespace morvex::render
