@@ -14,10 +14,13 @@ std::vector<double> SyncToBeats(SlideshowTiming& timing, const std::vector<doubl
         if (beats.empty() || k != beats.back()) beats.push_back(k);
     }
     std::vector<double> used;
-    std::int64_t hold_start = 0;
+    std::int64_t hold_start = 0;  // of the hold before the gap, as moved
+    std::int64_t planned = 0;     // where the gap's transition starts in the timing asked for
     for (std::size_t gap = 0; gap < timing.transitions.size(); ++gap) {
         std::int64_t& hold = timing.holds[gap];
-        const std::int64_t natural = hold_start + hold;
+        planned += hold;
+        const std::int64_t natural = planned;
+        planned += timing.transitions[gap];
         const std::int64_t earliest = hold_start + min_hold;
         auto first = std::lower_bound(beats.begin(), beats.end(), earliest);
         if (first != beats.end()) {
