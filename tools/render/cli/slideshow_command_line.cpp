@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "tools/render/cli/command_line.h"
+#include "tools/render/common/caption_style.h"
 #include "tools/render/common/option_values.h"
 #include "tools/render/common/render_error.h"
 #include "tools/render/compose/caption_template.h"
@@ -94,6 +95,11 @@ SlideshowOptions ParseSlideshowCommandLine(int argc, char** argv, std::FILE* lis
                  throw UsageError("--caption " + v, e.what());
              }
              o.caption = v;
+         }},
+        {"caption-style", 0, true,
+         [&](const std::string& v) {
+             const std::vector<std::string> keys = ApplyCaptionStyle(v, o.caption_style, "--caption-style");
+             o.caption_style_keys.insert(o.caption_style_keys.end(), keys.begin(), keys.end());
          }},
         {"date-format", 0, true,
          [&](const std::string& v) {

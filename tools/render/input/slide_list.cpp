@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fstream>
 
+#include "tools/render/common/caption_style.h"
 #include "tools/render/common/option_values.h"
 #include "tools/render/common/render_error.h"
 
@@ -73,7 +74,8 @@ Slide ParseLine(const std::string& line, const std::string& folder, const std::s
         const std::string& word = words[i];
         const std::size_t equals = word.find('=');
         if (equals == std::string::npos)
-            throw RenderError(word, "not a field (hold=, transition=, duration= or caption=; a name with spaces in quotes)");
+            throw RenderError(word, "not a field (hold=, transition=, duration=, caption= or caption-style=; a name with "
+                                    "spaces in quotes)");
         const std::string key = word.substr(0, equals), value = word.substr(equals + 1);
         const auto once = [&](bool given) {
             if (given) throw RenderError(key + "=", "given twice");
@@ -91,8 +93,13 @@ Slide ParseLine(const std::string& line, const std::string& folder, const std::s
         } else if (key == "caption") {
             once(slide.caption.has_value());
             slide.caption = value;
+        } else if (key == "caption-style") {
+            once(slide.caption_style.has_value());
+            CaptionStyle checked;
+            ApplyCaptionStyle(value, checked, "caption-style=");
+            slide.caption_style = value;
         } else {
-            throw RenderError(key + "=", "unknown field (hold, transition, duration or caption)");
+            throw RenderError(key + "=", "unknown field (hold, transition, duration, caption or caption-style)");
         }
     }
     return slide;

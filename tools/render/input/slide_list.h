@@ -28,6 +28,7 @@ struct Slide {
     std::optional<std::string> transition;   // to the next picture, as typed
     std::optional<double> duration;          // seconds of that transition
     std::optional<std::string> caption;      // a caption template
+    std::optional<std::string> caption_style;  // the caption's style over --caption-style's, as typed
     std::string origin;                      // "FILE:LINE" of its playlist line, else empty
     bool listed = false;                     // one of a folder's pictures
 };
@@ -50,7 +51,8 @@ std::vector<Slide> ExpandInputs(const std::vector<InputItem>& items, const ListS
 
 // The slides of playlist `path`: one picture (or folder) a line, its path
 // first, relative to the playlist's folder, then optional fields
-// hold=SECONDS, transition=NAME, duration=SECONDS, caption=TEXT; a value
+// hold=SECONDS, transition=NAME, duration=SECONDS, caption=TEXT,
+// caption-style=STYLE (common/caption_style.h); a value
 // with spaces in double quotes ("\"" and "\\" inside); blank lines and
 // lines starting with # are skipped.
 std::vector<Slide> ReadPlaylist(const std::string& path, const ListSettings& settings);

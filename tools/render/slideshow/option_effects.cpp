@@ -62,6 +62,23 @@ void RefuseIdleOptions(const SlideshowOptions& o, const std::vector<Slide>& slid
         std::all_of(slides.begin(), slides.end(), [](const Slide& s) { return s.caption.has_value(); }))
         throw UsageError("--caption", "every picture's playlist line gives its own caption=");
 
+    // Captions' style: for captions, and the title card's font, colour
+    // and edge.
+    const bool some_caption = o.built_in ? !o.caption.empty()
+                                         : std::any_of(slides.begin(), slides.end(), [&](const Slide& s) {
+                                               return s.caption ? !s.caption->empty() : !o.caption.empty();
+                                           });
+    if (Given(o, "caption-style") && !some_caption) {
+        if (o.title.empty()) throw UsageError("--caption-style", "there is no caption or title to style");
+        for (const char* key : {"size", "position", "margin"})
+            if (std::find(o.caption_style_keys.begin(), o.caption_style_keys.end(), key) != o.caption_style_keys.end())
+                throw UsageError(std::string("--caption-style ") + key + "=",
+                                 "is for captions; the title card's text has its own size and place");
+    }
+    for (const Slide& s : slides)
+        if (s.caption_style && (s.caption ? s.caption->empty() : o.caption.empty()))
+            throw RenderError(s.origin, "caption-style=: the picture has no caption");
+
     // The fields of a line that stands for the show's last picture alone.
     if (!slides.empty()) {
         const Slide& last = slides.back();

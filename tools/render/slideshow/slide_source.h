@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/render/common/caption_style.h"
 #include "tools/render/compose/caption_template.h"
 #include "tools/render/input/packed_picture.h"
 #include "tools/render/input/picture_input.h"
@@ -24,6 +25,7 @@ struct SlideLook {
     PictureFit fit = PictureFit::kCover;
     Rgb background;
     std::string caption;      // the template for every picture; empty: none
+    CaptionStyle caption_style;  // --caption-style, over the defaults
     std::string date_format;  // for {date}
     bool moving = false;      // --pan-zoom: pictures fitted larger, to move in (pan_zoom.h)
 };
@@ -31,7 +33,8 @@ struct SlideLook {
 class SlideSource {
 public:
     // Throws RenderError naming a playlist line whose caption is not a
-    // template.
+    // template or whose style names a font there is not (UsageError for
+    // --caption-style's).
     SlideSource(std::vector<Slide> slides, const SlideLook& look);
     ~SlideSource();
     SlideSource(const SlideSource&) = delete;
@@ -43,12 +46,17 @@ public:
     std::string Name(std::size_t i) const;
     // Slide i's caption, filled in; empty: none.
     std::string Caption(std::size_t i) const;
+    // How slide i's caption (a title card's text) looks.
+    const CaptionStyle& Style(std::size_t i) const { return styles_[i]; }
     // The slides counted as {count} counts them, the title card apart:
     // "25 pictures", "25 pictures and a title card".
     std::string CountText() const;
 
     // The video's size, before Picture().
     void SetSize(int width, int height);
+    // A note on standard error for each caption or title too long for the
+    // frame, which is cut (after SetSize).
+    void NoteCutText() const;
     // Slide i, ready to paint: at the video's size, or when moving at the
     // size its motion is cut from (top-down). Throws RenderError.
     PackedPicture Picture(std::size_t i);
@@ -57,6 +65,7 @@ private:
     std::vector<Slide> slides_;
     SlideLook look_;
     std::vector<std::optional<CaptionTemplate>> captions_;
+    std::vector<CaptionStyle> styles_;
     int pictures_ = 0;              // file and built-in slides, for {count}
     std::vector<int> index_;        // each slide's {index}
     std::unique_ptr<CaptionPainter> painter_;

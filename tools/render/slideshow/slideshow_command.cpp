@@ -29,7 +29,11 @@ void PrintPlan(const SlideshowOptions& o, const SlideshowPlan& plan)
     report.height = plan.height;
     for (std::size_t i = 0; i < plan.source->size(); ++i) {
         report.pictures.push_back(plan.source->Name(i));
-        report.captions.push_back(plan.source->Caption(i));
+        std::string caption = plan.source->Caption(i);
+        // One row a picture: a line break shown as typed.
+        for (std::size_t at = caption.find('\n'); at != std::string::npos; at = caption.find('\n', at + 2))
+            caption.replace(at, 1, "\\n");
+        report.captions.push_back(caption);
     }
     report.transitions = plan.transitions;
     report.timing = plan.timing;

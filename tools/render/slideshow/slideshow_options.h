@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/render/common/caption_style.h"
 #include "tools/render/common/frame_rate.h"
 #include "tools/render/common/shared_options.h"
 #include "tools/render/input/slide_list.h"
@@ -39,6 +40,8 @@ struct SlideshowOptions {
     bool beat_sync = false;
     std::optional<double> min_hold;         // seconds; default 1
     std::string caption;                    // a caption template for every picture; empty: none
+    CaptionStyle caption_style;             // --caption-style over the defaults
+    std::vector<std::string> caption_style_keys;  // the keys it gave
     std::string date_format = "%Y-%m-%d";  // {date}
     std::string title;                      // an opening card; empty: none
     std::set<std::string> given;            // the long names of the options on the command line

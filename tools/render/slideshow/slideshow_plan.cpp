@@ -223,7 +223,7 @@ SlideshowPlan PlanSlideshow(const SlideshowOptions& o, const std::string& defaul
                                        slides.size() - 1, plan.seed);
     ApplyListedTransitions(slides, *plan.plugin, plan.transitions);
     plan.source = std::make_unique<SlideSource>(
-        std::move(slides), SlideLook{o.shared.fit, o.shared.background, o.caption, o.date_format, o.pan_zoom});
+        std::move(slides), SlideLook{o.shared.fit, o.shared.background, o.caption, o.caption_style, o.date_format, o.pan_zoom});
 
     // The built-in pictures (and a title alone) keep their own size.
     const bool size_given = o.shared.width != 0;
@@ -242,6 +242,7 @@ SlideshowPlan PlanSlideshow(const SlideshowOptions& o, const std::string& defaul
     CheckSize(plan.width, plan.height, size_given, plan.format);
     if (!o.shared.quiet && !o.dry_run) NoteBadFits(o, plan);
     plan.source->SetSize(plan.width, plan.height);
+    if (!o.shared.quiet) plan.source->NoteCutText();
 
     plan.timing = TimingFor(o, *plan.source, plan.beats);
     NoteValuesCutToFit(o, plan.timing);
