@@ -87,6 +87,7 @@ SlideshowOptions ParseSlideshowCommandLine(int argc, char** argv, std::FILE* lis
         {"preset", 0, true, [&](const std::string& v) { o.preset = v; }},
         {"built-in", 0, false, [&](const std::string&) { o.built_in = true; }},
         {"dry-run", 0, false, [&](const std::string&) { o.dry_run = true; }},
+        {"draft", 0, false, [&](const std::string&) { o.draft = true; }},
         {"caption", 0, true,
          [&](const std::string& v) {
              try {
@@ -144,6 +145,7 @@ SlideshowOptions ParseSlideshowCommandLine(int argc, char** argv, std::FILE* lis
     if (o.audio.empty() && o.audio_loop) throw UsageError("--audio-loop", "is for --audio");
     if (o.audio.empty() && o.beat_sync) throw UsageError("--beat-sync", "needs the music: give --audio FILE");
     if (!o.beat_sync && o.min_hold) throw UsageError("--min-hold", "is for --beat-sync");
+    if (o.draft && !o.preset.empty()) throw UsageError("--preset", "a draft is encoded at the fastest preset");
     const bool random_transitions = o.shared.transitions == std::vector<std::string>{"random"};
     if (o.seed && !random_transitions && o.listing.order != SortOrder::kRandom && !o.pan_zoom)
         throw UsageError("--seed", "is for --transition random, --sort random and --pan-zoom");
@@ -243,6 +245,9 @@ Options
                        {date} as strftime writes it (default %Y-%m-%d)
       --title TEXT     an opening card: TEXT on the background colour, held
                        and followed by a transition like a picture
+      --draft          a quick look: 480 lines (854x480 for full HD), the
+                       encoder's fastest preset, pan and zoom resampled
+                       bilinearly from the fitted picture
       --dry-run        print the plan (each picture's start, hold and
                        transition, the size, the totals) and write nothing
   -h, --help           this text

@@ -39,11 +39,11 @@ using Scaler = std::unique_ptr<SwsContext, ScalerFree>;
 
 }  // namespace
 
-MotionSource::MotionSource(const PackedPicture& picture)
+MotionSource::MotionSource(const PackedPicture& picture, double density)
     : fitted_width_(picture.width()),
       fitted_height_(picture.height()),
-      width_(static_cast<int>(std::lround(fitted_width_ * kOversample))),
-      height_(static_cast<int>(std::lround(fitted_height_ * kOversample))),
+      width_(static_cast<int>(std::lround(fitted_width_ * density))),
+      height_(static_cast<int>(std::lround(fitted_height_ * density))),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_))
 {
     // Enlarged by swscale's bicubic filter on planar RGB, each colour on

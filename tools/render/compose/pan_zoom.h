@@ -57,9 +57,9 @@ struct Motion {
 // paths take), made once per picture.
 class MotionSource {
 public:
-    // `picture` at MotionSourceSize, either storage order. Throws
-    // std::bad_alloc.
-    explicit MotionSource(const PackedPicture& picture);
+    // `picture` at MotionSourceSize, either storage order, `density` times
+    // denser (1: not enlarged, for drafts). Throws std::bad_alloc.
+    explicit MotionSource(const PackedPicture& picture, double density = kOversample);
     // The fitted picture's size, which motions are measured in.
     int fitted_width() const { return fitted_width_; }
     int fitted_height() const { return fitted_height_; }

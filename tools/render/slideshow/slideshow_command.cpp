@@ -19,12 +19,21 @@
 namespace morvex::render {
 namespace {
 
+// What a draft does beside its size, for the summary and the dry run:
+// "draft (preset ultrafast, pan and zoom bilinear): ".
+std::string DraftText(const SlideshowOptions& o, const SlideshowPlan& plan)
+{
+    std::string changes = plan.preset.empty() ? "" : "preset " + plan.preset;
+    if (o.pan_zoom) changes += (changes.empty() ? "" : ", ") + std::string("pan and zoom bilinear");
+    return changes.empty() ? "draft: " : "draft (" + changes + "): ";
+}
+
 // --dry-run: the plan as text on standard output.
 void PrintPlan(const SlideshowOptions& o, const SlideshowPlan& plan)
 {
     TimelinePlan report;
     report.output = o.output;
-    report.description = plan.format.description;
+    report.description = (o.draft ? DraftText(o, plan) : "") + plan.format.description;
     report.width = plan.width;
     report.height = plan.height;
     for (std::size_t i = 0; i < plan.source->size(); ++i) {
@@ -81,7 +90,7 @@ void Render(const SlideshowOptions& o, const SlideshowPlan& plan)
     settings.height = plan.height;
     settings.fps = o.fps;
     settings.quality = plan.quality;
-    settings.preset = o.preset;
+    settings.preset = plan.preset;
     settings.total_frames = plan.timing.total_frames();
     settings.audio.path = o.audio;
     settings.audio.fade = o.audio_fade.value_or(settings.audio.fade);
@@ -93,6 +102,7 @@ void Render(const SlideshowOptions& o, const SlideshowPlan& plan)
     request.transitions = plan.transitions;
     request.timing = plan.timing;
     request.background = o.shared.background;
+    if (o.draft) request.motion_density = 1;
     if (o.pan_zoom) {
         int source_width = 0, source_height = 0;
         MotionSourceSize(plan.width, plan.height, source_width, source_height);
@@ -125,8 +135,8 @@ void RunSlideshow(const SlideshowOptions& o, const std::string& default_plugin)
     }
     Render(o, plan);
     if (!o.shared.quiet)
-        std::printf("wrote %s  (%s, %dx%d%s, %s, %lld frames at %s fps, %.2f s; every picture decoded first in %.2f s)\n",
-                    o.output.c_str(), plan.format.description, plan.width, plan.height,
+        std::printf("wrote %s  (%s%s, %dx%d%s, %s, %lld frames at %s fps, %.2f s; every picture decoded first in %.2f s)\n",
+                    o.output.c_str(), o.draft ? DraftText(o, plan).c_str() : "", plan.format.description, plan.width, plan.height,
                     plan.size_reason.empty() ? "" : (" as " + plan.size_reason).c_str(),
                     plan.source->CountText().c_str(), static_cast<long long>(plan.timing.total_frames()),
                     o.fps.text().c_str(), SecondsAt(plan.timing.total_frames(), o.fps), plan.check_seconds);

@@ -36,6 +36,7 @@ struct SlideshowOptions {
     std::string codec;   // --codec; empty: the container's own
     std::string preset;  // --preset; empty: medium
     bool dry_run = false;
+    bool draft = false;  // small and quick: 480 lines, the fastest preset, pan and zoom bilinear
     bool pan_zoom = false;
     bool beat_sync = false;
     std::optional<double> min_hold;         // seconds; default 1

@@ -165,7 +165,7 @@ private:
         for (auto& [key, source] : moving_)
             if (key == picture.get()) return source;
         moving_[0] = moving_[1];
-        moving_[1] = {picture.get(), std::make_shared<const MotionSource>(*picture)};
+        moving_[1] = {picture.get(), std::make_shared<const MotionSource>(*picture, r_.motion_density)};
         return moving_[1].second;
     }
 

@@ -31,6 +31,7 @@ struct SlideshowRequest {
     // --pan-zoom: one motion per picture (pictures then come at the size
     // the motion is cut from); empty: still pictures.
     std::vector<Motion> motions;
+    double motion_density = kOversample;  // of the moving pictures' copies (pan_zoom.h); 1 for drafts
     int width = 0;
     int height = 0;
     VideoSink* sink = nullptr;

@@ -163,6 +163,19 @@ void CheckSize(int width, int height, bool given, const ContainerFormat& format)
     CheckPictureSize(width, height, "--size " + what);
 }
 
+// A draft's size: the video's scaled to 480 lines (its shorter side), each
+// side even; a smaller one as it is.
+void DraftSize(int& width, int& height)
+{
+    constexpr int kDraftLines = 480;
+    const int shorter = std::min(width, height);
+    if (shorter <= kDraftLines) return;
+    const double scale = static_cast<double>(kDraftLines) / shorter;
+    const auto even = [&](int side) { return std::max(2, 2 * static_cast<int>(std::lround(side * scale / 2))); };
+    width = even(width);
+    height = even(height);
+}
+
 // One line for each picture the video's size fits badly, the first few.
 void NoteBadFits(const SlideshowOptions& o, const SlideshowPlan& plan)
 {
@@ -209,6 +222,7 @@ SlideshowPlan PlanSlideshow(const SlideshowOptions& o, const std::string& defaul
     SlideshowPlan plan;
     plan.format = FormatFor(o);
     plan.quality = QualityFor(o, plan.format);
+    plan.preset = o.draft && plan.format.encoder != nullptr && IsYuvEncoder(plan.format.encoder) ? "ultrafast" : o.preset;
     if (!o.audio.empty() && AudioCodecFor(plan.format.container) == nullptr)
         throw UsageError("--audio", std::string(plan.format.extension) + " carries no sound (.mp4, .webm or .mkv do)");
     plan.seed = SeedFor(o);
@@ -239,6 +253,7 @@ SlideshowPlan PlanSlideshow(const SlideshowOptions& o, const std::string& defaul
         plan.height = size.height;
         plan.size_reason = std::string("most pictures are ") + size.orientation;
     }
+    if (o.draft) DraftSize(plan.width, plan.height);
     CheckSize(plan.width, plan.height, size_given, plan.format);
     if (!o.shared.quiet && !o.dry_run) NoteBadFits(o, plan);
     plan.source->SetSize(plan.width, plan.height);

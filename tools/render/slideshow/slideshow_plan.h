@@ -25,6 +25,7 @@ namespace morvex::render {
 struct SlideshowPlan {
     ContainerFormat format;  // with --codec applied
     int quality = 0;         // on the format's own scale
+    std::string preset;      // the encoder's speed: --preset's, the fastest for a draft
     std::uint64_t seed = 0;  // of the random choices (transitions, order, motion); 0 when none is made
     std::vector<std::string> files;       // every picture file, in order
     std::vector<PictureHeader> headers;   // theirs
