@@ -74,8 +74,8 @@ Slide ParseLine(const std::string& line, const std::string& folder, const std::s
         const std::string& word = words[i];
         const std::size_t equals = word.find('=');
         if (equals == std::string::npos)
-            throw RenderError(word, "not a field (hold=, transition=, duration=, caption= or caption-style=; a name with "
-                                    "spaces in quotes)");
+            throw RenderError(word, "not a field (hold=, transition=, duration=, caption=, caption-style=, pan= or focus=; "
+                                    "a name with spaces in quotes)");
         const std::string key = word.substr(0, equals), value = word.substr(equals + 1);
         const auto once = [&](bool given) {
             if (given) throw RenderError(key + "=", "given twice");
@@ -98,9 +98,17 @@ Slide ParseLine(const std::string& line, const std::string& folder, const std::s
             CaptionStyle checked;
             ApplyCaptionStyle(value, checked, "caption-style=");
             slide.caption_style = value;
+        } else if (key == "pan") {
+            once(slide.framing.pans());
+            ParsePan(word, value, slide.framing);
+        } else if (key == "focus") {
+            once(slide.framing.focus.has_value());
+            ParseFocus(word, value, slide.framing);
         } else {
-            throw RenderError(key + "=", "unknown field (hold, transition, duration, caption or caption-style)");
+            throw RenderError(key + "=", "unknown field (hold, transition, duration, caption, caption-style, pan or focus)");
         }
+        if (slide.framing.pans() && slide.framing.focus)
+            throw RenderError("pan= and focus=", "give one of them: a motion of its own, or a point to keep to");
     }
     return slide;
 }

@@ -58,6 +58,9 @@ void RefuseIdleOptions(const SlideshowOptions& o, const std::vector<Slide>& slid
         if (Given(o, "transition") && EveryGapHas(slides, [](const Slide& s) { return s.transition.has_value(); }))
             throw UsageError("--transition", "every transition's playlist line gives its own transition=");
     }
+    if (o.pan_zoom && !o.built_in && o.title.empty() &&
+        std::all_of(slides.begin(), slides.end(), [](const Slide& s) { return s.framing.pans(); }))
+        throw UsageError("--pan-zoom", "every picture's playlist line gives its own pan=");
     if (Given(o, "caption") && !o.built_in &&
         std::all_of(slides.begin(), slides.end(), [](const Slide& s) { return s.caption.has_value(); }))
         throw UsageError("--caption", "every picture's playlist line gives its own caption=");

@@ -86,11 +86,45 @@ std::string SlideSource::CountText() const
     return std::to_string(pictures_) + (pictures_ == 1 ? " picture" : " pictures") + (titled ? " and a title card" : "");
 }
 
-void SlideSource::SetSize(int width, int height)
+void SlideSource::SetSize(int width, int height, const std::vector<PictureHeader>& files)
 {
     width_ = width;
     height_ = height;
-    if (look_.moving) MotionSourceSize(width, height, width_, height_);
+    MotionSourceSize(width, height, moving_width_, moving_height_);
+    views_.assign(slides_.size(), {});
+    canvases_.assign(slides_.size(), {});
+    std::size_t file = 0;
+    for (std::size_t i = 0; i < slides_.size(); ++i) {
+        const Slide& s = slides_[i];
+        if (s.kind != Slide::Kind::kFile) continue;
+        const PictureHeader header = file < files.size() ? files[file] : PictureHeader{};
+        ++file;
+        if (!s.framing.framed() || header.width == 0) continue;
+        views_[i] = ViewsFor(s.framing, header.width, header.height, width, height, Moves(i));
+        if (Moves(i)) canvases_[i] = CanvasFor(views_[i], header.width, header.height, width, height);
+    }
+}
+
+bool SlideSource::Moves(std::size_t i) const
+{
+    return look_.moving || slides_[i].framing.pans();
+}
+
+Motion SlideSource::MotionOf(std::size_t i, std::uint64_t seed) const
+{
+    if (canvases_[i].canvas_width != 0) return canvases_[i].motion;
+    return MotionFor(seed, i, moving_width_, moving_height_);
+}
+
+bool SlideSource::CaptionOnFrames(std::size_t i) const
+{
+    return canvases_[i].canvas_width != 0 && captions_[i].has_value();
+}
+
+void SlideSource::DrawCaption(std::size_t i, PackedPicture& frame) const
+{
+    const std::string caption = Caption(i);
+    if (!caption.empty()) painter_->Draw(frame, caption, styles_[i]);
 }
 
 void SlideSource::NoteCutText() const
@@ -102,7 +136,9 @@ void SlideSource::NoteCutText() const
         const bool title = slides_[i].kind == Slide::Kind::kTitle;
         const std::string text = title ? WithLineBreaks(slides_[i].text) : Caption(i);
         if (text.empty()) continue;
-        const TextSetting setting = painter_->Set(text, width_, height_, styles_[i], title);
+        const bool on_picture = Moves(i) && !CaptionOnFrames(i);
+        const TextSetting setting = painter_->Set(text, on_picture ? moving_width_ : width_,
+                                                  on_picture ? moving_height_ : height_, styles_[i], title);
         if (!setting.cut || ++noted > kShown) continue;
         std::fprintf(stderr, "morvex-render: note: %s: the %s is cut after %d lines at %d pixels (more would run past %s)\n",
                      Name(i).c_str(), title ? "title" : "caption", setting.lines, setting.size,
@@ -114,8 +150,9 @@ void SlideSource::NoteCutText() const
 PackedPicture SlideSource::Picture(std::size_t i)
 {
     const Slide& s = slides_[i];
+    const int width = Moves(i) ? moving_width_ : width_, height = Moves(i) ? moving_height_ : height_;
     if (s.kind == Slide::Kind::kTitle)
-        return painter_->TitleCard(width_, height_, look_.background, WithLineBreaks(s.text), styles_[i]);
+        return painter_->TitleCard(width, height, look_.background, WithLineBreaks(s.text), styles_[i]);
     PackedPicture picture;
     if (s.kind == Slide::Kind::kScene)
         picture = DefaultScene();
@@ -129,9 +166,13 @@ PackedPicture SlideSource::Picture(std::size_t i)
             if (s.origin.empty()) throw;
             throw RenderError(s.origin, e.what());
         }
-    picture = FitToFrame(std::move(picture), width_, height_, look_.fit, look_.background);
+    if (canvases_[i].canvas_width != 0) return CutCanvas(picture, canvases_[i]);
+    if (views_[i].from.width != 0)
+        picture = CutView(picture, views_[i].from, width_, height_);
+    else
+        picture = FitToFrame(std::move(picture), width, height, look_.fit, look_.background);
     // The motion reads rows top-down.
-    if (look_.moving) picture = InStorageOrder(std::move(picture), true);
+    if (Moves(i)) picture = InStorageOrder(std::move(picture), true);
     const std::string caption = Caption(i);
     if (!caption.empty()) painter_->Draw(picture, caption, styles_[i]);
     return picture;

@@ -4,6 +4,7 @@
 #ifndef MORVEX_RENDER_SLIDE_SOURCE_H
 #define MORVEX_RENDER_SLIDE_SOURCE_H
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "tools/render/common/caption_style.h"
 #include "tools/render/compose/caption_template.h"
+#include "tools/render/compose/framed_view.h"
+#include "tools/render/compose/pan_zoom.h"
 #include "tools/render/input/packed_picture.h"
 #include "tools/render/input/picture_input.h"
 #include "tools/render/common/picture_fit.h"
@@ -52,12 +55,27 @@ public:
     // "25 pictures", "25 pictures and a title card".
     std::string CountText() const;
 
-    // The video's size, before Picture().
-    void SetSize(int width, int height);
+    // The video's size, and the file slides' upright sizes in order, before
+    // Picture(): they place the framed pictures' views.
+    void SetSize(int width, int height, const std::vector<PictureHeader>& files = {});
     // A note on standard error for each caption or title too long for the
     // frame, which is cut (after SetSize).
     void NoteCutText() const;
-    // Slide i, ready to paint: at the video's size, or when moving at the
+
+    // Whether slide i moves: every slide with --pan-zoom, a picture its
+    // playlist line pans (pan=) in any show.
+    bool Moves(std::size_t i) const;
+    // Slide i's motion, when it moves: its framing's (pan=, focus=), else
+    // drawn from `seed` (pan_zoom.h). In the pixels of Picture(i).
+    Motion MotionOf(std::size_t i, std::uint64_t seed) const;
+    // Whether slide i's caption is drawn on each of its frames (a framed
+    // picture that moves: its copy is no frame of the video) rather than on
+    // the picture (DrawCaption).
+    bool CaptionOnFrames(std::size_t i) const;
+    // Slide i's caption drawn on a frame of the video's size.
+    void DrawCaption(std::size_t i, PackedPicture& frame) const;
+
+    // Slide i, ready to paint: at the video's size, or when it moves at the
     // size its motion is cut from (top-down). Throws RenderError.
     PackedPicture Picture(std::size_t i);
 
@@ -69,8 +87,12 @@ private:
     int pictures_ = 0;              // file and built-in slides, for {count}
     std::vector<int> index_;        // each slide's {index}
     std::unique_ptr<CaptionPainter> painter_;
-    int width_ = 0;
+    int width_ = 0;            // the video's
     int height_ = 0;
+    int moving_width_ = 0;     // of a picture a drawn motion moves in
+    int moving_height_ = 0;
+    std::vector<FramedViews> views_;    // each framed slide's; empty for the rest
+    std::vector<FramedCanvas> canvases_;  // each framed slide's that moves
 };
 
 }  // namespace morvex::render

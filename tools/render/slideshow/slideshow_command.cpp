@@ -103,12 +103,12 @@ void Render(const SlideshowOptions& o, const SlideshowPlan& plan)
     request.timing = plan.timing;
     request.background = o.shared.background;
     if (o.draft) request.motion_density = 1;
-    if (o.pan_zoom) {
-        int source_width = 0, source_height = 0;
-        MotionSourceSize(plan.width, plan.height, source_width, source_height);
-        for (std::size_t i = 0; i < plan.source->size(); ++i)
-            request.motions.push_back(MotionFor(plan.seed, i, source_width, source_height));
-    }
+    const SlideSource& source = *plan.source;
+    for (std::size_t i = 0; i < source.size(); ++i)
+        if (source.Moves(i)) request.motions.resize(source.size());
+    for (std::size_t i = 0; i < request.motions.size(); ++i)
+        if (source.Moves(i)) request.motions[i] = {source.MotionOf(i, plan.seed), source.CaptionOnFrames(i)};
+    request.caption = [&source](std::size_t i, PackedPicture& frame) { source.DrawCaption(i, frame); };
     request.width = plan.width;
     request.height = plan.height;
     request.sink = sink.get();

@@ -180,13 +180,17 @@ void DraftSize(int& width, int& height)
 void NoteBadFits(const SlideshowOptions& o, const SlideshowPlan& plan)
 {
     constexpr std::size_t kShown = 5;
-    std::size_t noted = 0;
-    for (std::size_t i = 0; i < plan.headers.size(); ++i) {
-        const PictureHeader& header = plan.headers[i];
+    std::size_t noted = 0, i = 0;
+    for (std::size_t k = 0; k < plan.source->size(); ++k) {
+        const Slide& slide = plan.source->slide(k);
+        if (slide.kind != Slide::Kind::kFile) continue;
+        const PictureHeader& header = plan.headers[i++];
+        // A framed picture shows the views its playlist line asks for.
+        if (slide.framing.framed()) continue;
         const std::string note = FitNote(header, plan.width, plan.height, o.shared.fit);
         if (note.empty()) continue;
         if (++noted <= kShown)
-            std::fprintf(stderr, "morvex-render: note: %s (%dx%d in %dx%d): %s\n", plan.files[i].c_str(), header.width,
+            std::fprintf(stderr, "morvex-render: note: %s (%dx%d in %dx%d): %s\n", slide.path.c_str(), header.width,
                          header.height, plan.width, plan.height, note.c_str());
     }
     if (noted > kShown) std::fprintf(stderr, "morvex-render: note: %zu more pictures like these\n", noted - kShown);
@@ -256,7 +260,7 @@ SlideshowPlan PlanSlideshow(const SlideshowOptions& o, const std::string& defaul
     if (o.draft) DraftSize(plan.width, plan.height);
     CheckSize(plan.width, plan.height, size_given, plan.format);
     if (!o.shared.quiet && !o.dry_run) NoteBadFits(o, plan);
-    plan.source->SetSize(plan.width, plan.height);
+    plan.source->SetSize(plan.width, plan.height, plan.headers);
     if (!o.shared.quiet) plan.source->NoteCutText();
 
     plan.timing = TimingFor(o, *plan.source, plan.beats);
