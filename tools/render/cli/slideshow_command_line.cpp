@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "tools/render/cli/command_line.h"
+#include "tools/render/common/caption_style.h"
 #include "tools/render/common/option_values.h"
 #include "tools/render/common/render_error.h"
 #include "tools/render/compose/caption_template.h"
@@ -40,14 +41,18 @@ std::uint64_t ParseSeed(const std::string& text)
     return value;
 }
 
-// Paths one a line; lines of nothing but spaces and tabs, and a trailing
-// carriage return, are dropped.
+// Paths one a line; lines of nothing but spaces and tabs, a trailing
+// carriage return and a byte-order mark before the first are dropped.
 void ReadPictureList(std::FILE* input, std::vector<InputItem>& pictures)
 {
     std::string line;
     int c;
+    bool first = true;
     auto finish = [&] {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Windows editors start UTF-8 files with a byte-order mark.
+        if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        first = false;
         if (line.find_first_not_of(" \t") != std::string::npos) pictures.push_back({line, false});
         line.clear();
     };
@@ -102,6 +107,7 @@ SlideshowOptions ParseSlideshowCommandLine(int argc, char** argv, std::FILE* lis
         {"preset", 0, true, [&](const std::string& v) { o.preset = v; }},
         {"built-in", 0, false, [&](const std::string&) { o.built_in = true; }},
         {"dry-run", 0, false, [&](const std::string&) { o.dry_run = true; }},
+        {"draft", 0, false, [&](const std::string&) { o.draft = true; }},
         {"caption", 0, true,
          [&](const std::string& v) {
              try {
@@ -110,6 +116,11 @@ SlideshowOptions ParseSlideshowCommandLine(int argc, char** argv, std::FILE* lis
                  throw UsageError("--caption " + v, e.what());
              }
              o.caption = v;
+         }},
+        {"caption-style", 0, true,
+         [&](const std::string& v) {
+             const std::vector<std::string> keys = ApplyCaptionStyle(v, o.caption_style, "--caption-style");
+             o.caption_style_keys.insert(o.caption_style_keys.end(), keys.begin(), keys.end());
          }},
         {"date-format", 0, true,
          [&](const std::string& v) {
@@ -136,6 +147,7 @@ SlideshowOptions ParseSlideshowCommandLine(int argc, char** argv, std::FILE* lis
         read_list = true;
         ReadPictureList(list_input, o.inputs);
     });
+    o.given = given;
     if (o.shared.help || o.shared.version) return o;
     CheckSharedOptions(o.shared, given, operands);
     if (o.shared.list) return o;
@@ -162,6 +174,7 @@ SlideshowOptions ParseSlideshowCommandLine(int argc, char** argv, std::FILE* lis
         throw UsageError("--min-hold", "is for --beat-sync and --fit-to-music");
     if (o.built_in && o.clip_audio) throw UsageError("--clip-audio", "the built-in pictures have no video clips");
     if (o.built_in && o.clip_max) throw UsageError("--clip-max", "the built-in pictures have no video clips");
+    if (o.draft && !o.preset.empty()) throw UsageError("--preset", "a draft is encoded at the fastest preset");
     const bool random_transitions = o.shared.transitions == std::vector<std::string>{"random"};
     if (o.seed && !random_transitions && o.listing.order != SortOrder::kRandom && !o.pan_zoom)
         throw UsageError("--seed", "is for --transition random, --sort random and --pan-zoom");
@@ -281,6 +294,9 @@ Options
                        {date} as strftime writes it (default %Y-%m-%d)
       --title TEXT     an opening card: TEXT on the background colour, held
                        and followed by a transition like a picture
+      --draft          a quick look: 480 lines (854x480 for full HD), the
+                       encoder's fastest preset, pan and zoom resampled
+                       bilinearly from the fitted picture
       --dry-run        print the plan (each picture's start, hold and
                        transition, the size, the totals) and write nothing
   -h, --help           this text

@@ -30,14 +30,24 @@ namespace morvex::render {
 // Throws RenderError naming the file and the reason in one line
 // (std::bad_alloc when memory runs out).
 // A file whose every pixel decoded but whose trailer (JPEG's end marker,
-// PNG's IEND chunk) is missing is taken, with a one-line warning.
-PackedPicture ReadPicture(const std::string& path, Rgb background = kWhite);
+// PNG's IEND chunk) is missing is taken, with a one-line warning unless
+// `warn` is false (the file was checked, and warned of, before).
+PackedPicture ReadPicture(const std::string& path, Rgb background = kWhite, bool warn = true);
 
 // A picture's size, upright (orientation applied).
 struct PictureHeader {
     int width = 0;
     int height = 0;
 };
+
+// Decodes `path` whole as ReadPicture does, strictly and through the same
+// colour steps, but shrunk on load where the format allows it (JPEG at an
+// eighth of each side, from its DCT blocks; WebP by its own scaling), and
+// keeps nothing: so that a list of pictures is checked before the first
+// frame at a small part of a full decode's cost, and what passes decodes
+// again later. Throws RenderError (std::bad_alloc) as ReadPicture does;
+// warns as it does. Returns the picture's full size, upright.
+PictureHeader CheckPicture(const std::string& path);
 
 // Reads `path`'s header only: that it is a file, of a format the tool
 // reads, with a readable header and a size the tool takes. Quick, so that

@@ -7,21 +7,21 @@
 namespace morvex::render {
 
 std::vector<double> SyncToBeats(SlideshowTiming& timing, const std::vector<double>& onsets, std::int64_t min_hold,
-                                const std::vector<std::int64_t>& longest, bool anchored)
+                                const std::vector<std::int64_t>& longest)
 {
-    const SlideshowTiming planned = timing;
     std::vector<std::int64_t> beats;  // onsets as output frames, in order
     for (const double s : onsets) {
         const std::int64_t k = FramesFor(s, timing.fps);
         if (beats.empty() || k != beats.back()) beats.push_back(k);
     }
     std::vector<double> used;
-    std::int64_t hold_start = 0;
+    std::int64_t hold_start = 0;  // of the hold before the gap, as moved
+    std::int64_t planned = 0;     // where the gap's transition starts in the timing asked for
     for (std::size_t gap = 0; gap < timing.transitions.size(); ++gap) {
         std::int64_t& hold = timing.holds[gap];
-        const int picture = static_cast<int>(gap);
-        const std::int64_t natural =
-            anchored ? planned.HoldStart(picture) + planned.holds[gap] : hold_start + hold;
+        planned += hold;
+        const std::int64_t natural = planned;
+        planned += timing.transitions[gap];
         const std::int64_t earliest = hold_start + min_hold;
         auto first = std::lower_bound(beats.begin(), beats.end(), earliest);
         const bool limited = gap < longest.size() && longest[gap] > 0;

@@ -15,8 +15,13 @@ Overloaded(Cases...) -> Overloaded<Cases...>;
 }  // namespace
 
 ShotPainter::ShotPainter(const PluginLibrary& plugin, int width, int height, bool moving, Rgb background,
-                         FrameBuffers& buffers)
-    : plugin_(plugin), width_(width), height_(height), background_(background), converter_(buffers)
+                         FrameBuffers& buffers, std::function<void(std::size_t, PackedPicture&)> caption)
+    : plugin_(plugin),
+      width_(width),
+      height_(height),
+      background_(background),
+      converter_(buffers),
+      caption_(std::move(caption))
 {
     if (moving) {
         moving_from_ = std::make_unique<PackedPicture>(width, height, true);
@@ -39,6 +44,12 @@ AvFramePtr ShotPainter::Finish(PackedPicture& canvas, const std::optional<MixLev
     return converter_.Convert(canvas);
 }
 
+void ShotPainter::Place(const MovingPicture& picture, PackedPicture& frame)
+{
+    resampler_->Paint(*picture.source, *picture.motion, picture.at, frame);
+    if (picture.caption && caption_) caption_(picture.picture, frame);
+}
+
 AvFramePtr ShotPainter::Paint(const ShotPaint& paint, const std::optional<MixLevel>& level)
 {
     return std::visit(
@@ -51,7 +62,7 @@ AvFramePtr ShotPainter::Paint(const ShotPaint& paint, const std::optional<MixLev
             },
             [&](const MovingHoldShot& hold) {
                 const MovingPicture& p = hold.picture;
-                if (!level && converter_.TakesBands()) {
+                if (!level && !p.caption && converter_.TakesBands()) {
                     // Each band of 32-bit pixels goes straight to the
                     // converter, with no 24-bit frame between (the same
                     // bytes, measured).
@@ -62,7 +73,7 @@ AvFramePtr ShotPainter::Paint(const ShotPaint& paint, const std::optional<MixLev
                     return frame;
                 }
                 PackedPicture& canvas = Canvas(true);
-                resampler_->Paint(*p.source, *p.motion, p.at, canvas);
+                Place(p, canvas);
                 return Finish(canvas, level);
             },
             [&](const PluginFrameShot& step) {
@@ -78,7 +89,7 @@ AvFramePtr ShotPainter::Paint(const ShotPaint& paint, const std::optional<MixLev
             [&](const MovingTransitionShot& step) {
                 const auto at = [&](const MovingPicture& p, PackedPicture& into) -> const PackedPicture& {
                     if (p.still) return *p.still;
-                    resampler_->Paint(*p.source, *p.motion, p.at, into);
+                    Place(p, into);
                     return into;
                 };
                 const PackedPicture& from = at(step.from, *moving_from_);

@@ -19,12 +19,21 @@
 namespace morvex::render {
 namespace {
 
+// What a draft does beside its size, for the summary and the dry run:
+// "draft (preset ultrafast, pan and zoom bilinear): ".
+std::string DraftText(const SlideshowOptions& o, const SlideshowPlan& plan)
+{
+    std::string changes = plan.preset.empty() ? "" : "preset " + plan.preset;
+    if (o.pan_zoom) changes += (changes.empty() ? "" : ", ") + std::string("pan and zoom bilinear");
+    return changes.empty() ? "draft: " : "draft (" + changes + "): ";
+}
+
 // --dry-run: the plan as text on standard output.
 void PrintPlan(const SlideshowOptions& o, const SlideshowPlan& plan)
 {
     TimelinePlan report;
     report.output = o.output;
-    report.description = plan.format.description;
+    report.description = (o.draft ? DraftText(o, plan) : "") + plan.format.description;
     report.width = plan.width;
     report.height = plan.height;
     for (std::size_t i = 0; i < plan.source->size(); ++i) {
@@ -34,10 +43,13 @@ void PrintPlan(const SlideshowOptions& o, const SlideshowPlan& plan)
             std::snprintf(text, sizeof text, "  (clip of %.3f s%s)", clip->length,
                           clip->has_sound ? ", with sound" : "");
             name += text;
-            ++report.clips;
         }
         report.pictures.push_back(name);
-        report.captions.push_back(plan.source->Caption(i));
+        std::string caption = plan.source->Caption(i);
+        // One row a picture: a line break shown as typed.
+        for (std::size_t at = caption.find('\n'); at != std::string::npos; at = caption.find('\n', at + 2))
+            caption.replace(at, 1, "\\n");
+        report.captions.push_back(caption);
     }
     report.transitions = plan.transitions;
     report.timing = plan.timing;
@@ -45,6 +57,7 @@ void PrintPlan(const SlideshowOptions& o, const SlideshowPlan& plan)
     report.audio_start = o.audio_start.value_or(0);
     report.crossfade = plan.soundtrack.crossfade;
     report.music_seconds = plan.music_seconds;
+    report.count = plan.source->CountText();
     report.beats = plan.beats;
     std::fputs(TimelineReport(report).c_str(), stdout);
 }
@@ -89,7 +102,7 @@ void Render(const SlideshowOptions& o, const SlideshowPlan& plan)
     settings.height = plan.height;
     settings.fps = o.fps;
     settings.quality = plan.quality;
-    settings.preset = o.preset;
+    settings.preset = plan.preset;
     settings.total_frames = plan.timing.total_frames();
     settings.audio.sound = plan.soundtrack;
     // The fade is the music's: a clip's own sound alone ends as the clip does.
@@ -101,12 +114,13 @@ void Render(const SlideshowOptions& o, const SlideshowPlan& plan)
     request.transitions = plan.transitions;
     request.timing = plan.timing;
     request.background = o.shared.background;
-    if (o.pan_zoom) {
-        int source_width = 0, source_height = 0;
-        MotionSourceSize(plan.width, plan.height, source_width, source_height);
-        for (std::size_t i = 0; i < plan.source->size(); ++i)
-            request.motions.push_back(MotionFor(plan.seed, i, source_width, source_height));
-    }
+    if (o.draft) request.motion_density = 1;
+    const SlideSource& source = *plan.source;
+    for (std::size_t i = 0; i < source.size(); ++i)
+        if (source.Moves(i)) request.motions.resize(source.size());
+    for (std::size_t i = 0; i < request.motions.size(); ++i)
+        if (source.Moves(i)) request.motions[i] = {source.MotionOf(i, plan.seed), source.CaptionOnFrames(i)};
+    request.caption = [&source](std::size_t i, PackedPicture& frame) { source.DrawCaption(i, frame); };
     request.width = plan.width;
     request.height = plan.height;
     request.sink = sink.get();
@@ -136,16 +150,14 @@ void RunSlideshow(const SlideshowOptions& o, const std::string& default_plugin)
         return;
     }
     Render(o, plan);
-    const std::size_t clips = static_cast<std::size_t>(
-        std::count_if(plan.clips.begin(), plan.clips.end(), [](const auto& c) { return c.has_value(); }));
-    const std::string count = std::to_string(plan.source->size() - clips) + " pictures" +
-                              (clips > 0 ? " and " + std::to_string(clips) + (clips == 1 ? " clip" : " clips") : "");
+    const bool clips = std::any_of(plan.clips.begin(), plan.clips.end(), [](const auto& c) { return c.has_value(); });
     if (!o.shared.quiet)
-        std::printf("wrote %s  (%s, %dx%d%s, %s, %lld frames at %s fps, %.2f s)\n", o.output.c_str(),
-                    plan.format.description, plan.width, plan.height,
-                    plan.size_reason.empty() ? "" : (" as " + plan.size_reason).c_str(), count.c_str(),
-                    static_cast<long long>(plan.timing.total_frames()), o.fps.text().c_str(),
-                    SecondsAt(plan.timing.total_frames(), o.fps));
+        std::printf("wrote %s  (%s%s, %dx%d%s, %s, %lld frames at %s fps, %.2f s; every picture %s first in %.2f s)\n",
+                    o.output.c_str(), o.draft ? DraftText(o, plan).c_str() : "", plan.format.description, plan.width, plan.height,
+                    plan.size_reason.empty() ? "" : (" as " + plan.size_reason).c_str(),
+                    plan.source->CountText().c_str(), static_cast<long long>(plan.timing.total_frames()),
+                    o.fps.text().c_str(), SecondsAt(plan.timing.total_frames(), o.fps),
+                    clips ? "decoded and clip checked" : "decoded", plan.check_seconds);
 }
 
 }  // namespace morvex::render

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "tools/render/common/caption_style.h"
 #include "tools/render/common/frame_rate.h"
 #include "tools/render/common/shared_options.h"
 #include "tools/render/input/slide_list.h"
@@ -43,12 +45,16 @@ struct SlideshowOptions {
     std::string codec;   // --codec; empty: the container's own
     std::string preset;  // --preset; empty: medium
     bool dry_run = false;
+    bool draft = false;  // small and quick: 480 lines, the fastest preset, pan and zoom bilinear
     bool pan_zoom = false;
     bool beat_sync = false;
     std::optional<double> min_hold;         // seconds; default 1
     std::string caption;                    // a caption template for every picture; empty: none
+    CaptionStyle caption_style;             // --caption-style over the defaults
+    std::vector<std::string> caption_style_keys;  // the keys it gave
     std::string date_format = "%Y-%m-%d";  // {date}
     std::string title;                      // an opening card; empty: none
+    std::set<std::string> given;            // the long names of the options on the command line
 };
 
 }  // namespace morvex::render

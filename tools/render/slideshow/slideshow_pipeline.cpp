@@ -158,14 +158,21 @@ private:
         }
     }
 
+    bool Moves(int i) const
+    {
+        return !r_.motions.empty() && r_.motions[static_cast<std::size_t>(i)].motion.has_value();
+    }
+
     // The 32-bit copy a moving picture is resampled from, made once: the
-    // last one made is kept for the next frames, and the next picture's.
-    std::shared_ptr<const MotionSource> Moving(const std::shared_ptr<const PackedPicture>& picture)
+    // last one made is kept for the next frames, and the next picture's. A
+    // picture held still in a transition with a moving one is copied as it
+    // is, and resampled in place (pixel for pixel: the same bytes).
+    std::shared_ptr<const MotionSource> Moving(const std::shared_ptr<const PackedPicture>& picture, bool still)
     {
         for (auto& [key, source] : moving_)
             if (key == picture.get()) return source;
         moving_[0] = moving_[1];
-        moving_[1] = {picture.get(), std::make_shared<const MotionSource>(*picture)};
+        moving_[1] = {picture.get(), std::make_shared<const MotionSource>(*picture, still ? 1 : r_.motion_density)};
         return moving_[1].second;
     }
 
@@ -184,8 +191,11 @@ private:
     // Picture i as it is at output frame k; a clip's frame stays still.
     MovingPicture MovingAt(const std::shared_ptr<const PackedPicture>& picture, int i, std::int64_t k)
     {
-        if (IsClip(i)) return {nullptr, nullptr, 0, picture};
-        return {Moving(picture), &r_.motions[static_cast<std::size_t>(i)], MotionAt(i, k), nullptr};
+        if (IsClip(i)) return {nullptr, nullptr, 0, static_cast<std::size_t>(i), false, picture};
+        static const Motion kStill;
+        const PictureMotion& m = r_.motions[static_cast<std::size_t>(i)];
+        if (!m.motion) return {Moving(picture, true), &kStill, 0, static_cast<std::size_t>(i), false, nullptr};
+        return {Moving(picture, false), &*m.motion, MotionAt(i, k), static_cast<std::size_t>(i), m.caption_on_frames, nullptr};
     }
 
     bool IsClip(int i) const
@@ -216,7 +226,7 @@ private:
     {
         const std::int64_t frames = r_.timing.holds[static_cast<std::size_t>(i)];
         if (frames == 0) return;
-        if (!r_.motions.empty()) {
+        if (Moves(i)) {
             // Every frame of a moving picture is its own.
             for (std::int64_t k = position; k < position + frames; ++k) {
                 auto shot = std::make_unique<Shot>();
@@ -245,8 +255,8 @@ private:
         if (n == 0) return;
         const std::int64_t start = position;
         position += n;
-        // Between two clips nothing moves.
-        if (!r_.motions.empty() && !(IsClip(i) && IsClip(i + 1))) {
+        // Between two clips, or pictures that do not move, nothing moves.
+        if (Moves(i) || Moves(i + 1)) {
             for (std::int64_t k = 0; k < n; ++k) {
                 auto shot = std::make_unique<Shot>();
                 shot->first = start + k;
@@ -280,7 +290,7 @@ private:
     // A painting thread: takes the oldest shot nobody has taken.
     void Paint()
     {
-        ShotPainter painter(*r_.plugin, r_.width, r_.height, !r_.motions.empty(), r_.background, buffers_);
+        ShotPainter painter(*r_.plugin, r_.width, r_.height, !r_.motions.empty(), r_.background, buffers_, r_.caption);
         while (true) {
             Shot* shot = nullptr;
             {

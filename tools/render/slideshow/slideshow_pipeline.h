@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "tools/render/compose/pan_zoom.h"
@@ -21,6 +22,12 @@
 #include "tools/render/slideshow/transition_plan.h"
 
 namespace morvex::render {
+
+// How a picture takes part in a show where pictures move.
+struct PictureMotion {
+    std::optional<Motion> motion;    // none: held still, at the video's size
+    bool caption_on_frames = false;  // its caption drawn on each of its frames
+};
 
 struct SlideshowRequest {
     const PluginLibrary* plugin = nullptr;
@@ -37,9 +44,13 @@ struct SlideshowRequest {
     std::vector<TransitionChoice> transitions;  // one per gap
     SlideshowTiming timing;
     Rgb background;  // what the video fades in from and out to
-    // --pan-zoom: one motion per picture (pictures then come at the size
-    // the motion is cut from); empty: still pictures.
-    std::vector<Motion> motions;
+    // One per picture when any moves (--pan-zoom, pan=); empty: none does.
+    // A picture that moves comes at the size its motion is cut from.
+    std::vector<PictureMotion> motions;
+    double motion_density = kOversample;  // of the moving pictures' copies (pan_zoom.h); 1 for drafts
+    // Draws picture i's caption on a frame, for pictures whose caption is
+    // drawn on their frames; called from the painting threads.
+    std::function<void(std::size_t, PackedPicture&)> caption;
     int width = 0;
     int height = 0;
     VideoSink* sink = nullptr;

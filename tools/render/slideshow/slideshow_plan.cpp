@@ -1,6 +1,7 @@
 #include "tools/render/slideshow/slideshow_plan.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -15,6 +16,8 @@
 #include "tools/render/output/video_codec.h"
 #include "tools/render/slideshow/beat_sync.h"
 #include "tools/render/slideshow/fit_to_music.h"
+#include "tools/render/slideshow/option_effects.h"
+#include "tools/render/terminal/progress_bar.h"
 
 namespace morvex::render {
 namespace {
@@ -86,24 +89,37 @@ std::vector<Slide> ListSlides(const SlideshowOptions& o, std::uint64_t seed)
     return slides;
 }
 
-// Every picture's header, read before anything is painted or written, and
-// every clip checked whole (video_clip.h), so that a missing, unsupported
-// or truncated file is reported at once, not after minutes of encoding.
-// `clips`: each file's clip header, or none for a picture.
-std::vector<PictureHeader> ReadHeaders(const std::vector<std::string>& pictures,
-                                       std::vector<std::optional<ClipHeader>>& clips)
+// Every picture decoded before anything is painted or written (shrunk on
+// load, nothing kept: CheckPicture) and every clip checked whole
+// (video_clip.h), so that a missing, unsupported, truncated or broken file
+// stops the show at once, not after minutes of encoding, named with its
+// playlist line when it has one. `clips`: each slide's clip header, or
+// none for a picture. `seconds`: what the check took.
+std::vector<PictureHeader> CheckPictures(const std::vector<Slide>& slides, bool progress,
+                                         std::vector<std::optional<ClipHeader>>& clips, double& seconds)
 {
+    const auto start = std::chrono::steady_clock::now();
     std::vector<PictureHeader> headers;
-    headers.reserve(pictures.size());
-    for (const std::string& path : pictures) {
-        if (IsVideoClip(path)) {
-            clips.push_back(ReadClipHeader(path));
-            headers.push_back({clips.back()->width, clips.back()->height});
-            continue;
+    headers.reserve(slides.size());
+    {
+        ProgressBar bar(static_cast<std::int64_t>(slides.size()), "pictures checked", progress);
+        for (const Slide& slide : slides) {
+            try {
+                if (IsVideoClip(slide.path)) {
+                    clips.push_back(ReadClipHeader(slide.path));
+                    headers.push_back({clips.back()->width, clips.back()->height});
+                } else {
+                    clips.emplace_back();
+                    headers.push_back(CheckPicture(slide.path));
+                }
+            } catch (const RenderError& e) {
+                if (slide.origin.empty()) throw;
+                throw RenderError(slide.origin, e.what());
+            }
+            bar.Advance(1);
         }
-        clips.emplace_back();
-        headers.push_back(ReadPictureHeader(path));
     }
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return headers;
 }
 
@@ -257,17 +273,34 @@ void CheckSize(int width, int height, bool given, const ContainerFormat& format)
     CheckPictureSize(width, height, "--size " + what);
 }
 
+// A draft's size: the video's scaled to 480 lines (its shorter side), each
+// side even; a smaller one as it is.
+void DraftSize(int& width, int& height)
+{
+    constexpr int kDraftLines = 480;
+    const int shorter = std::min(width, height);
+    if (shorter <= kDraftLines) return;
+    const double scale = static_cast<double>(kDraftLines) / shorter;
+    const auto even = [&](int side) { return std::max(2, 2 * static_cast<int>(std::lround(side * scale / 2))); };
+    width = even(width);
+    height = even(height);
+}
+
 // One line for each picture the video's size fits badly, the first few.
 void NoteBadFits(const SlideshowOptions& o, const SlideshowPlan& plan)
 {
     constexpr std::size_t kShown = 5;
-    std::size_t noted = 0;
-    for (std::size_t i = 0; i < plan.headers.size(); ++i) {
-        const PictureHeader& header = plan.headers[i];
-        const std::string note = FitNote(header, plan.width, plan.height, LeavesRoom(o.shared.fit));
+    std::size_t noted = 0, i = 0;
+    for (std::size_t k = 0; k < plan.source->size(); ++k) {
+        const Slide& slide = plan.source->slide(k);
+        if (slide.kind != Slide::Kind::kFile && slide.kind != Slide::Kind::kClip) continue;
+        const PictureHeader& header = plan.headers[i++];
+        // A framed picture shows the views its playlist line asks for.
+        if (slide.framing.framed()) continue;
+        const std::string note = FitNote(header, plan.width, plan.height, o.shared.fit);
         if (note.empty()) continue;
         if (++noted <= kShown)
-            std::fprintf(stderr, "morvex-render: note: %s (%dx%d in %dx%d): %s\n", plan.files[i].c_str(), header.width,
+            std::fprintf(stderr, "morvex-render: note: %s (%dx%d in %dx%d): %s\n", slide.path.c_str(), header.width,
                          header.height, plan.width, plan.height, note.c_str());
     }
     if (noted > kShown) std::fprintf(stderr, "morvex-render: note: %zu more pictures like these\n", noted - kShown);
@@ -300,7 +333,7 @@ SlideshowTiming TimingFor(const SlideshowOptions& o, const SlideshowPlan& plan, 
         // A clip's run may end early on a beat, never past the clip.
         std::vector<std::int64_t> longest;
         for (std::size_t i = 0; i < clips.size(); ++i) longest.push_back(clips[i] ? timing.holds[i] : 0);
-        beats = SyncToBeats(timing, MusicOnsets(o, music), least_hold, longest, o.fit_to_music);
+        beats = SyncToBeats(timing, MusicOnsets(o, music), least_hold, longest);
         // The beats moved the show's end: the last hold ends it with the
         // music again.
         if (o.fit_to_music) fitted = EndAt(timing, music_frames, least_hold);
@@ -351,12 +384,14 @@ SlideshowPlan PlanSlideshow(const SlideshowOptions& o, const std::string& defaul
     SlideshowPlan plan;
     plan.format = FormatFor(o);
     plan.quality = QualityFor(o, plan.format);
+    plan.preset = o.draft && plan.format.encoder != nullptr && IsYuvEncoder(plan.format.encoder) ? "ultrafast" : o.preset;
     if (!o.audio.empty() && AudioCodecFor(plan.format.container) == nullptr)
         throw UsageError("--audio", std::string(plan.format.extension) + " carries no sound (.mp4, .webm or .mkv do)");
     plan.seed = SeedFor(o);
     std::vector<Slide> slides = o.built_in ? std::vector<Slide>{} : ListSlides(o, plan.seed);
+    RefuseIdleOptions(o, slides);
     for (const Slide& slide : slides) plan.files.push_back(slide.path);
-    plan.headers = ReadHeaders(plan.files, plan.clips);
+    plan.headers = CheckPictures(slides, !o.shared.quiet, plan.clips, plan.check_seconds);
     for (std::size_t i = 0; i < slides.size(); ++i)
         if (plan.clips[i]) slides[i].kind = Slide::Kind::kClip;
     CheckClipOptions(o, plan);
@@ -372,7 +407,8 @@ SlideshowPlan PlanSlideshow(const SlideshowOptions& o, const std::string& defaul
                                        slides.size() - 1, plan.seed);
     ApplyListedTransitions(slides, *plan.plugin, plan.transitions);
     plan.source = std::make_unique<SlideSource>(
-        std::move(slides), SlideLook{o.shared.fit, o.shared.background, o.caption, o.date_format, o.pan_zoom, o.fps});
+        std::move(slides),
+        SlideLook{o.shared.fit, o.shared.background, o.caption, o.caption_style, o.date_format, o.pan_zoom, o.fps});
 
     // The built-in pictures (and a title alone) keep their own size.
     const bool size_given = o.shared.width != 0;
@@ -388,13 +424,16 @@ SlideshowPlan PlanSlideshow(const SlideshowOptions& o, const std::string& defaul
         plan.height = size.height;
         plan.size_reason = std::string("most pictures are ") + size.orientation;
     }
+    if (o.draft) DraftSize(plan.width, plan.height);
     CheckSize(plan.width, plan.height, size_given, plan.format);
     if (!o.shared.quiet && !o.dry_run) NoteBadFits(o, plan);
-    plan.source->SetSize(plan.width, plan.height);
+    plan.source->SetSize(plan.width, plan.height, plan.headers);
+    if (!o.shared.quiet) plan.source->NoteCutText();
 
     const Music music = PlanMusic(o);
     plan.music_seconds = music.seconds;
     plan.timing = TimingFor(o, plan, music, plan.beats);
+    NoteValuesCutToFit(o, plan.timing);
     plan.soundtrack = SoundFor(o, plan, music);
     return plan;
 }

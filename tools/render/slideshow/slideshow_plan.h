@@ -3,8 +3,8 @@
 // slide and picture header, the plug-in and the transitions, the size and
 // the timing. Every refusal a run makes before its first frame comes from
 // here, in the order the checks run (the cheap ones first, then every
-// picture's header and every clip, then the plug-in, then the music); the
-// options stay as parsed.
+// picture, decoded, and every clip, checked whole, then the plug-in, then
+// the music); the options stay as parsed.
 #ifndef MORVEX_RENDER_SLIDESHOW_PLAN_H
 #define MORVEX_RENDER_SLIDESHOW_PLAN_H
 
@@ -29,9 +29,11 @@ namespace morvex::render {
 struct SlideshowPlan {
     ContainerFormat format;  // with --codec applied
     int quality = 0;         // on the format's own scale
+    std::string preset;      // the encoder's speed: --preset's, the fastest for a draft
     std::uint64_t seed = 0;  // of the random choices (transitions, order, motion); 0 when none is made
     std::vector<std::string> files;       // every picture and clip file, in order
     std::vector<PictureHeader> headers;   // theirs (a clip's: its size upright)
+    double check_seconds = 0;             // what decoding them all first took
     std::unique_ptr<PluginLibrary> plugin;
     std::unique_ptr<SlideSource> source;  // every slide: the title card, the pictures, the built-in ones
     std::vector<TransitionChoice> transitions;  // one per gap

@@ -67,9 +67,7 @@ std::string TimelineReport(const TimelinePlan& plan)
         }
         text += "\n";
     }
-    text += std::to_string(t.pictures() - plan.clips) + " pictures, " +
-            (plan.clips > 0 ? std::to_string(plan.clips) + (plan.clips == 1 ? " clip, " : " clips, ") : "") +
-            std::to_string(t.total_frames()) + " frames, " +
+    text += plan.count + ", " + std::to_string(t.total_frames()) + " frames, " +
             Clock(SecondsAt(t.total_frames(), t.fps)) + " (" + Seconds(t.total_frames(), t.fps) +
             " s); dry run: nothing written\n";
     return text;

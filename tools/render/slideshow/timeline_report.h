@@ -18,7 +18,6 @@ struct TimelinePlan {
     int width = 0;
     int height = 0;
     std::vector<std::string> pictures;  // one per hold in `timing`
-    int clips = 0;                      // of them video clips
     std::vector<std::string> captions;  // one per picture, or none
     std::vector<TransitionChoice> transitions;
     SlideshowTiming timing;
@@ -27,6 +26,7 @@ struct TimelinePlan {
     double audio_start = 0;    // seconds into the first
     double crossfade = 0;      // seconds between songs
     double music_seconds = 0;  // the music's length where measured; 0: not
+    std::string count;          // the pictures, counted as the summary counts them
 };
 
 std::string TimelineReport(const TimelinePlan& plan);

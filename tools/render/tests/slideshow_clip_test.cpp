@@ -381,6 +381,9 @@ TEST_F(SlideshowClipTest, UnusedOptionsAndBrokenClipsAreRefusedAndCutValuesNoted
         std::ofstream(Path("cut.mkv"), std::ios::binary) << bytes.substr(0, bytes.size() * 2 / 5);
     }
     const std::string p0 = Path("picture-0.png"), p1 = Path("picture-1.png"), out = Path("out.mp4");
+    std::ofstream(Path("panned.txt")) << "picture-0.png\ntalk.mp4 pan=0,0,1,1:0.2,0.2,0.5,0.5\n";
+    std::ofstream(Path("held.txt")) << "picture-0.png\ntalk.mp4 hold=1\n";
+    std::ofstream(Path("broken.txt")) << "picture-0.png\n\ncut.mkv\n";
     struct Refusal {
         std::vector<std::string> args;
         int status;
@@ -406,6 +409,16 @@ TEST_F(SlideshowClipTest, UnusedOptionsAndBrokenClipsAreRefusedAndCutValuesNoted
         {{p0, Path("cut.mkv")}, 1, Path("cut.mkv") + ": broken or truncated video clip: its pictures end at"},
         {{p0, Path("sound.mp4")}, 1, Path("sound.mp4") + ": has no video stream"},
         {{p0, Path("none.mov")}, 1, Path("none.mov") + ": cannot open: No such file or directory"},
+        // Clips neither move nor take --hold.
+        {{Path("talk.mp4"), Path("quiet.mp4"), "--pan-zoom"}, 2,
+         "--pan-zoom: every picture is a video clip or its playlist line gives its own pan="},
+        {{Path("talk.mp4"), Path("quiet.mp4"), "--hold", "2"}, 2,
+         "--hold: every picture is a video clip or its playlist line gives its own hold="},
+        {{"--playlist", Path("held.txt"), "--clip-max", "2"}, 2,
+         "--clip-max: every video clip's playlist line gives its own hold="},
+        {{"--playlist", Path("panned.txt")}, 1, Path("panned.txt") + ":2: pan=: a video clip is shown whole"},
+        {{"--playlist", Path("broken.txt")}, 1,
+         Path("broken.txt") + ":3: " + Path("cut.mkv") + ": broken or truncated video clip"},
     };
     for (const Refusal& c : refusals) {
         SCOPED_TRACE(c.message);
@@ -485,29 +498,25 @@ TEST_F(SlideshowClipTest, PanAndZoomLeaveTheClipsStill)
     EXPECT_NE(shows[0][3], shows[1][3]);  // the picture before moves
 }
 
-// A clip's run may end early on a beat but not run past the clip; with
-// the show's end fixed, each transition aims at its own planned start, so
-// that moves do not add up.
-TEST(BeatSyncAroundClips, ClipsEndNoLaterAndFixedShowsDoNotDrift)
+// A clip's run may end early on a beat but not run past the clip; each
+// transition aims at its own planned start, so that moves do not add up.
+TEST(BeatSyncAroundClips, ClipsEndNoLaterAndMovesDoNotAddUp)
 {
     struct Case {
         const char* what;
         std::vector<std::int64_t> holds;    // frames at 10 fps; transitions 5 frames each
         std::vector<std::int64_t> longest;  // a limit per hold, 0: none
-        bool anchored;
         std::vector<double> onsets;         // seconds
         std::vector<std::int64_t> synced;
     };
     const std::vector<Case> cases = {
-        {"a picture takes the later beat", {30, 30}, {0, 0}, false, {2.8, 3.1}, {31, 30}},
-        {"a clip ends on the earlier", {30, 30}, {30, 0}, false, {2.8, 3.1}, {28, 30}},
-        {"a clip with no beat in it keeps its run", {30, 30}, {30, 0}, false, {3.1}, {30, 30}},
-        // Beats every 0.9 s, holds of 1.6 s: each move counts from the last
-        // and the show ends 0.7 s early; aiming at the planned starts (1.6,
-        // 3.7, 5.8, 7.9 s), the last transition takes the beat at 8.1 s.
-        {"moves add up", {16, 16, 16, 16, 16}, {}, false, {0.9, 1.8, 2.7, 3.6, 4.5, 5.4, 6.3, 7.2, 8.1},
-         {18, 13, 13, 13, 16}},
-        {"anchored, they do not", {16, 16, 16, 16, 16}, {}, true, {0.9, 1.8, 2.7, 3.6, 4.5, 5.4, 6.3, 7.2, 8.1},
+        {"a picture takes the later beat", {30, 30}, {0, 0}, {2.8, 3.1}, {31, 30}},
+        {"a clip ends on the earlier", {30, 30}, {30, 0}, {2.8, 3.1}, {28, 30}},
+        {"a clip with no beat in it keeps its run", {30, 30}, {30, 0}, {3.1}, {30, 30}},
+        // Beats every 0.9 s, holds of 1.6 s: were each move counted from the
+        // last, the show would end 0.7 s early; aiming at the planned starts
+        // (1.6, 3.7, 5.8, 7.9 s), the last transition takes the beat at 8.1 s.
+        {"moves do not add up", {16, 16, 16, 16, 16}, {}, {0.9, 1.8, 2.7, 3.6, 4.5, 5.4, 6.3, 7.2, 8.1},
          {18, 13, 13, 22, 16}},
     };
     for (const Case& c : cases) {
@@ -516,7 +525,7 @@ TEST(BeatSyncAroundClips, ClipsEndNoLaterAndFixedShowsDoNotDrift)
         timing.fps = {10, 1};
         timing.holds = c.holds;
         timing.transitions.assign(c.holds.size() - 1, 5);
-        morvex::render::SyncToBeats(timing, c.onsets, 10, c.longest, c.anchored);
+        morvex::render::SyncToBeats(timing, c.onsets, 10, c.longest);
         EXPECT_EQ(timing.holds, c.synced);
     }
 }

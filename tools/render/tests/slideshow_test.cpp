@@ -32,6 +32,7 @@ extern "C" {
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -1599,20 +1600,22 @@ TEST(FrameSize, FollowsMostPicturesAndNotesThoseFarOff)
     }
     struct Note {
         PictureHeader picture;
-        bool contain;
+        morvex::render::PictureFit fit;
         const char* words;  // "" when it fits well
     };
+    using morvex::render::PictureFit;
     const Note notes[] = {
-        {{4000, 3000}, false, ""},
-        {{1080, 1920}, false, "cropped to a strip"},
-        {{1080, 1920}, true, "shown small"},
-        {{8000, 500}, false, "cropped to a strip"},
-        {{1, 1}, false, "enlarged 1920 times"},
-        {{480, 270}, false, "enlarged 4 times"},
-        {{640, 360}, false, ""},
+        {{4000, 3000}, PictureFit::kCover, ""},
+        {{1080, 1920}, PictureFit::kCover, "cropped to a strip"},
+        {{1080, 1920}, PictureFit::kContain, "shown small, with wide borders"},
+        {{1080, 1920}, PictureFit::kBlur, "shown small, on a blurred copy of itself"},
+        {{8000, 500}, PictureFit::kCover, "cropped to a strip"},
+        {{1, 1}, PictureFit::kCover, "enlarged 1920 times"},
+        {{480, 270}, PictureFit::kCover, "enlarged 4 times"},
+        {{640, 360}, PictureFit::kCover, ""},
     };
     for (const Note& n : notes) {
-        const std::string note = morvex::render::FitNote(n.picture, 1920, 1080, n.contain);
+        const std::string note = morvex::render::FitNote(n.picture, 1920, 1080, n.fit);
         SCOPED_TRACE(std::to_string(n.picture.width) + "x" + std::to_string(n.picture.height));
         if (*n.words == '\0')
             EXPECT_EQ(note, "");
@@ -1686,9 +1689,9 @@ TEST_F(SlideshowTest, PanAndZoomMoveThroughHoldsAndTransitions)
 
 // --- transitions on the beat ----------------------------------------------
 
-// Gap by gap: the onset nearest to where the transition would start, among
-// those that leave the hold at least min_hold frames; the earlier of two as
-// near; nothing moves when no onset is left.
+// Gap by gap: the onset nearest to where the timing asked for starts the
+// transition, among those that leave the hold at least min_hold frames; the
+// earlier of two as near; nothing moves when no onset is left.
 TEST(BeatSync, TransitionsStartOnTheNearestOnset)
 {
     struct Case {
@@ -1700,8 +1703,11 @@ TEST(BeatSync, TransitionsStartOnTheNearestOnset)
         std::vector<double> used;
     };
     const std::vector<Case> cases = {
-        {"nearest", {30, 30, 30}, {2.6, 3.2, 6.0, 7.0}, 10, {32, 33, 30}, {3.2, 7.0}},
-        {"a tie later on", {30, 30, 30}, {3.2, 6.0, 7.4}, 10, {32, 23, 30}, {3.2, 6.0}},
+        {"nearest", {30, 30, 30}, {2.6, 3.2, 6.3, 7.0}, 10, {32, 26, 30}, {3.2, 6.3}},
+        // The second transition aims at 6.5 s, where the timing asked for
+        // has it, not at 6.9 s, a hold after the first one as moved.
+        {"each at its own place", {30, 30, 30}, {3.4, 6.2, 7.2}, 10, {34, 23, 30}, {3.4, 6.2}},
+        {"a tie later on", {30, 30, 30}, {3.2, 6.0, 7.0}, 10, {32, 23, 30}, {3.2, 6.0}},
         {"a tie goes to the earlier", {30, 30}, {2.5, 3.5}, 10, {25, 30}, {2.5}},
         {"too short a hold is not taken", {30, 30}, {0.5, 4.5}, 10, {45, 30}, {4.5}},
         {"none left: as planned", {30, 30, 30}, {3.0}, 10, {30, 30, 30}, {3.0}},
@@ -1755,7 +1761,7 @@ TEST_F(SlideshowTest, BeatSyncPutsTransitionsOnTheClicks)
                                                 "0.3", "--audio", wav.string(), "--beat-sync", "--size", "96x64"});
     const std::string printed = DryRun(args);
     // Picture 1 would hand over at 1.5 s, nearest click 1.3; picture 2 at
-    // 1.6 + 1.5 = 3.1, nearest 2.9.
+    // 1.5 + 0.3 + 1.5 = 3.3, nearest 2.9.
     const std::size_t at = printed.find("transitions on the beats at (s): ");
     ASSERT_NE(at, std::string::npos) << printed;
     double first = 0, second = 0;
@@ -1779,6 +1785,56 @@ TEST_F(SlideshowTest, BeatSyncPutsTransitionsOnTheClicks)
             {Args({"-o", mp4, "--audio", wav.string(), "--min-hold", "2"}), 2, "--min-hold: is for --beat-sync"},
         },
         mp4);
+}
+
+// The beats a dry run of `args` puts its transitions on, in seconds.
+std::vector<double> BeatsOf(const std::string& printed)
+{
+    std::vector<double> beats;
+    const std::string label = "transitions on the beats at (s):";
+    const std::size_t at = printed.find(label);
+    if (at == std::string::npos) return beats;
+    std::istringstream line(printed.substr(at + label.size(), printed.find('\n', at) - at - label.size()));
+    for (double t; line >> t;) beats.push_back(t);
+    return beats;
+}
+
+// A real song as WAV and as MP3 at 192 kb/s (which drops the sound above
+// 19 kHz, where the detection function used to weigh most): the
+// transitions land on the same onsets, within a frame, and on onsets that
+// aubio's own tool finds in the MP3 through its own decoder and resampler
+// with the same detection (22.05 kHz, 512-sample windows every 256), so
+// the MP3's decoded timeline is the one the tool measures on.
+TEST_F(SlideshowTest, BeatSyncOnAnMp3MatchesItsWav)
+{
+    const std::string song = "/usr/share/games/fretsonfire/data/songs/muldjord/chaos_god/song.ogg";  // fretsonfire-songs-muldjord
+    const fs::path wav = dir_ / "music-clip.wav", mp3 = dir_ / "music-clip.mp3";
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -t 40 -i '" + song + "' '" + wav.string() + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + wav.string() + "' -b:a 192k '" + mp3.string() + "'").c_str()), 0);
+    const auto beats = [&](const fs::path& music) {
+        std::vector<std::string> args;
+        for (int i = 0; i < 10; ++i) args.push_back(paths_[static_cast<std::size_t>(i) % paths_.size()]);
+        for (const char* a : {"--size", "96x64", "--audio", music.c_str(), "--beat-sync", "-o", "show.mp4"})
+            args.push_back(a);
+        return BeatsOf(DryRun(args));
+    };
+    const std::vector<double> from_wav = beats(wav), from_mp3 = beats(mp3);
+    ASSERT_EQ(from_mp3.size(), 9u);
+    ASSERT_EQ(from_wav.size(), from_mp3.size());
+    constexpr double kFrame = 1 / 30.0 + 1e-6;
+    for (std::size_t i = 0; i < from_mp3.size(); ++i) EXPECT_NEAR(from_mp3[i], from_wav[i], kFrame) << "transition " << i + 1;
+
+    std::vector<double> aubio;
+    if (std::FILE* pipe = popen(("aubioonset -r 22050 -B 512 -H 256 -M 0.1 -i '" + mp3.string() + "' 2>/dev/null").c_str(), "r")) {
+        for (double t; std::fscanf(pipe, "%lf", &t) == 1;) aubio.push_back(t);
+        EXPECT_EQ(pclose(pipe), 0);
+    }
+    ASSERT_GT(aubio.size(), 100u);
+    for (const double t : from_mp3) {
+        const auto nearest = std::min_element(aubio.begin(), aubio.end(),
+                                              [t](double a, double b) { return std::abs(a - t) < std::abs(b - t); });
+        EXPECT_NEAR(*nearest, t, kFrame) << "the transition at " << t << " s";
+    }
 }
 
 }  // namespace
