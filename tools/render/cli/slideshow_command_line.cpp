@@ -237,8 +237,12 @@ Options
   -r, --recursive      folders: their subfolders' pictures too
       --playlist FILE  the pictures named in FILE, one a line, each with
                        optional fields: hold=SECONDS transition=NAME (to the
-                       next picture) duration=SECONDS caption="TEXT"; paths
-                       relative to FILE's folder; # starts a comment line
+                       next picture) duration=SECONDS caption="TEXT"
+                       caption-style=STYLE pan=X,Y,W,H:X,Y,W,H (the view
+                       the picture moves from and the one it ends on, as
+                       fractions of it) focus=X,Y (a point the view keeps
+                       to); paths relative to FILE's folder; # starts a
+                       comment line
       --quality N      .mp4: CRF 1-51 (default 20); .webm: CRF 0-63 (default
                        31); .webp: 1-100 (default 90); .mkv and .gif: none;
                        --codec hevc: CRF 0-51 (default 24), av1: 1-63 (32)
@@ -290,8 +294,14 @@ Options
                        wins): text with {name} (file name without its
                        extension), {date} (EXIF date taken, else the file's
                        time), {index}, {count}; {{ and }} for braces
+      --caption-style STYLE
+                       key=value pairs, comma-separated: font=NAME
+                       size=FRACTION (of the frame's height; default 1/18)
+                       colour=COLOUR edge=outline|shadow|none edge-colour=
+                       position=bottom|top|centre margin=FRACTION
       --date-format FORMAT
-                       {date} as strftime writes it (default %Y-%m-%d)
+                       {date} as strftime writes it in the locale's
+                       language (default %Y-%m-%d)
       --title TEXT     an opening card: TEXT on the background colour, held
                        and followed by a transition like a picture
       --draft          a quick look: 480 lines (854x480 for full HD), the
