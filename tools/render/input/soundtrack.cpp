@@ -212,6 +212,7 @@ void Soundtrack::Give(Feed& feed)
         }
         given = feed.audio->Read(planes(0).data(), frames);
         if (given == 0) {
+            av_frame_unref(frame_);
             feed.audio.reset();
             graph_->Send(feed.source, nullptr);
             feed.ended = true;
@@ -255,6 +256,9 @@ void Soundtrack::Give(Feed& feed)
     frame_->pts = feed.position;
     feed.position += given;
     graph_->Send(feed.source, frame_);
+    // The graph keeps a reference of its own; the sink's next frame is
+    // received into this one, which must hold none.
+    av_frame_unref(frame_);
 }
 
 bool Soundtrack::Pull()

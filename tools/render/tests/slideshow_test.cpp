@@ -1837,4 +1837,146 @@ TEST_F(SlideshowTest, BeatSyncOnAnMp3MatchesItsWav)
     }
 }
 
+// --- every picture checked first; text that reads; options that act ------
+
+// A truncated JPEG last among 25 pictures stops the run before any frame:
+// a dry run, which paints nothing, refuses it too. A playlist's broken
+// line is named by FILE:LINE; a byte-order mark before its first is no
+// part of the first path.
+TEST_F(SlideshowTest, BrokenPicturesAreCaughtBeforeTheFirstFrame)
+{
+    std::vector<std::string> pictures;
+    for (int i = 0; i < 24; ++i) pictures.push_back(paths_[static_cast<std::size_t>(i) % paths_.size()]);
+    const fs::path whole = dir_ / "whole.jpg", cut = dir_ / "truncated.jpg";
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i testsrc=size=640x480 -frames:v 1 '" + whole.string() + "'").c_str()), 0);
+    {
+        const std::vector<std::uint8_t> bytes = FileBytes(whole);
+        std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                   static_cast<std::streamsize>(bytes.size() / 2));
+    }
+    pictures.push_back(cut.string());
+    const fs::path out = dir_ / "out.mp4";
+    std::ofstream(dir_ / "notes.jpg") << "not a picture\n";
+    std::ofstream(dir_ / "bom.txt") << "\xEF\xBB\xBFpicture-0.png\npicture-1.png\n";
+    std::ofstream(dir_ / "list.txt") << "\xEF\xBB\xBFpicture-0.png\n\nnotes.jpg\n";
+    std::vector<std::string> dry = pictures;
+    for (const char* a : {"--dry-run", "-o", out.c_str()}) dry.push_back(a);
+    std::vector<std::string> run = pictures;
+    for (const char* a : {"--hold", "60", "-o", out.c_str()}) run.push_back(a);
+    const std::string broken = cut.string() + ": broken or truncated JPEG file";
+    ExpectRefused({
+        {dry, 1, broken},
+        {run, 1, broken},
+        {{"--playlist", (dir_ / "list.txt").string(), "-o", out.string()}, 1,
+         (dir_ / "list.txt").string() + ":3: " + (dir_ / "notes.jpg").string() + ": unsupported file format"},
+        },
+        out);
+    const std::string printed = DryRun({"--playlist", (dir_ / "bom.txt").string(), "-o", out.string()});
+    EXPECT_NE(printed.find(paths_[0]), std::string::npos) << printed;
+}
+
+// Text on a flat picture, measured in the first frame: its lines (runs of
+// rows with letters), how far they reach, and colour where emoji are.
+TEST_F(SlideshowTest, CaptionsBreakAtNewlinesWrapAndShowEmojiInColour)
+{
+    constexpr int kW = 640, kH = 360;
+    Picture flat{kW, kH, std::vector<std::uint8_t>(3 * kW * kH, 128)};
+    const fs::path grey = dir_ / "grey.png";
+    WritePng(grey, flat);
+    struct Text {
+        int lines = 0;
+        int left = kW, right = -1, top = kH, bottom = -1;  // of the letters
+        int colourful = 0;                                 // pixels far from grey
+    };
+    const auto measure = [&](const std::string& caption) {
+        const fs::path out = dir_ / "text.mkv";
+        const Result r = Run({grey.string(), grey.string(), "--caption", caption, "--hold", "0.1", "--duration", "0",
+                              "--fps", "10", "--size", std::to_string(kW) + "x" + std::to_string(kH), "-o", out.string()});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::vector<Picture> frames = Decode(out).frames;
+        fs::remove(out);
+        Text t;
+        if (frames.empty()) return t;
+        bool in_line = false;
+        for (int y = 0; y < kH; ++y) {
+            bool letters = false;
+            for (int x = 0; x < kW; ++x) {
+                const std::uint8_t* p = &frames[0].rgb[3 * static_cast<std::size_t>(y * kW + x)];
+                const int high = std::max({p[0], p[1], p[2]}), low = std::min({p[0], p[1], p[2]});
+                t.colourful += high - low > 80;
+                if (low < 230) continue;
+                letters = true;
+                t.left = std::min(t.left, x);
+                t.right = std::max(t.right, x);
+                t.top = std::min(t.top, y);
+                t.bottom = std::max(t.bottom, y);
+            }
+            t.lines += letters && !in_line;
+            in_line = letters;
+        }
+        return t;
+    };
+    const Text one = measure("TOKYO KYOTO"), two = measure("TOKYO\nKYOTO"), typed = measure("TOKYO\\nKYOTO");
+    EXPECT_EQ(one.lines, 1);
+    EXPECT_EQ(two.lines, 2);
+    EXPECT_EQ(typed.lines, 2);
+    EXPECT_EQ(one.colourful, 0);
+    EXPECT_GT(two.bottom - two.top, 3 * (one.bottom - one.top) / 2);
+
+    std::string long_text;
+    while (long_text.size() < 300) long_text += "HELLO WORLD ";
+    long_text.resize(300);
+    const Text wrapped = measure(long_text);
+    EXPECT_GE(wrapped.lines, 3);
+    // Inside nine tenths of the width and the bottom third, nothing cut.
+    EXPECT_GE(wrapped.left, kW / 20);
+    EXPECT_LE(wrapped.right, kW - kW / 20);
+    EXPECT_GE(wrapped.top, kH * 2 / 3);
+    // Set no smaller than half the single line's size: its lines are at
+    // least half as tall.
+    EXPECT_GE((wrapped.bottom - wrapped.top) / wrapped.lines, (one.bottom - one.top) / 2);
+
+    const Text emoji = measure("\xF0\x9F\x8E\x89\xF0\x9F\x8C\x85");  // party popper, sunrise
+    EXPECT_GT(emoji.colourful, 100);
+
+    // Past a third of the frame's height the text is cut, with a note.
+    std::string too_long;
+    while (too_long.size() < 3000) too_long += "HELLO WORLD ";
+    const std::string line = std::string("'") + MORVEX_RENDER_TOOL + "' slideshow --dry-run '" + grey.string() + "' '" +
+                             grey.string() + "' --size 640x360 --caption '" + too_long + "' -o '" +
+                             (dir_ / "x.mkv").string() + "' 2>&1 >/dev/null";
+    std::string err;
+    if (std::FILE* pipe = popen(line.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) err += buffer;
+        EXPECT_EQ(pclose(pipe), 0);
+    }
+    EXPECT_NE(err.find("note: " + grey.string() + ": the caption is cut after"), std::string::npos) << err;
+}
+
+// Options the command line gives nothing to act on are refused alike; a
+// draft says what it changes.
+TEST_F(SlideshowTest, OptionsThatWouldDoNothingAreRefusedAndADraftSaysSo)
+{
+    const fs::path out = dir_ / "out.mp4";
+    std::ofstream(dir_ / "styled.txt") << "picture-0.png caption-style=colour=#ff0000\npicture-1.png\n";
+    std::ofstream(dir_ / "last.txt") << "picture-0.png\npicture-1.png duration=2\n";
+    ExpectRefused({
+        {Args({"--sort", "date", "-o", out.string()}), 2, "--sort: is for folders"},
+        {Args({"-r", "-o", out.string()}), 2, "--recursive: is for folders"},
+        {Args({"--date-format", "%Y", "--caption", "{name}", "-o", out.string()}), 2, "--date-format: no caption shows {date}"},
+        {Args({"--caption-style", "size=0.1", "-o", out.string()}), 2, "--caption-style: there is no caption or title"},
+        {Args({"--caption-style", "position=top", "--title", "Hi", "-o", out.string()}), 2,
+         "--caption-style position=: is for captions"},
+        {Args({"--draft", "--preset", "slow", "-o", out.string()}), 2, "--preset: a draft is encoded at the fastest preset"},
+        {{"--playlist", (dir_ / "styled.txt").string(), "-o", out.string()}, 1,
+         (dir_ / "styled.txt").string() + ":1: caption-style=: the picture has no caption"},
+        {{"--playlist", (dir_ / "last.txt").string(), "-o", out.string()}, 1,
+         (dir_ / "last.txt").string() + ":2: duration=: the show's last picture has no transition after it"},
+        },
+        out);
+    const std::string printed = DryRun(Args({"--draft", "--size", "1920x1080", "-o", out.string()}));
+    EXPECT_NE(printed.find("draft (preset ultrafast): H.264, yuv420p, 854x480"), std::string::npos) << printed;
+}
+
 }  // namespace
