@@ -24,8 +24,10 @@ constexpr double kDefaultProgress = 0.0;
 constexpr double kDefaultFrames = 1.0;
 
 // MLT's keyframe string that animates progress from 0 at the transition's
-// first frame to 1 at its last (-1: the last frame, whatever the length).
+// first frame to 1 at its last (-1: the last frame, whatever the length),
+// and the same course backwards.
 constexpr const char* kProgressKeyframes = "0=0;-1=1";
+constexpr const char* kReversedProgressKeyframes = "0=1;-1=0";
 
 constexpr FixedText ProgressExplanation()
 {

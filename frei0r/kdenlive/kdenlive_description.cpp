@@ -66,19 +66,21 @@ std::string Description(const TransitionListing& entry)
     xml += "    <name>" + Escaped(std::string(entry.name) + " (" + entry.slug + ")") + "</name>\n";
     xml += "    <description>" + Escaped(entry.description) + "</description>\n";
     xml += "    <author>morvex</author>\n";
-    xml += Parameter({{"type", "animated"},
+    xml += Parameter({{"type", "switch"},
                       {"name", frei0r::kProgressName},
                       {"default", frei0r::kProgressKeyframes},
-                      {"min", "0"},
-                      {"max", "100"},
-                      {"factor", "100"},
-                      {"decimals", "3"},
-                      {"suffix", "%"}},
-                     "Progress",
-                     "How far the transition has come, from 0 % (its first frame) to 100 % (its last); by default "
-                     "it runs from 0 % to 100 % over the composition. At p % it shows frame a = min(b - 1, "
-                     "floor(p / 100 * b + 1e-9)) of its b frames. 100 % is the last frame, not the to-picture: "
-                     "the clip on the upper track shows that once the composition ends.");
+                      {"min", frei0r::kProgressKeyframes},
+                      {"max", frei0r::kReversedProgressKeyframes}},
+                     "Reverse",
+                     std::string("Unticked, the transition runs over the whole composition, whatever its length: "
+                                 "the lower track's picture gives way to the upper one's, frame k of n showing the "
+                                 "transition's frame min(b - 1, floor(k / (n - 1) * b + 1e-9)) of its b frames "
+                                 "(progress ") +
+                         frei0r::kProgressKeyframes + "). Ticked, it runs backwards (" +
+                         frei0r::kReversedProgressKeyframes +
+                         "), for a composition whose upper clip is the one that ends. Either way the composition's "
+                         "last frame is a frame of the transition (b - 1, or 0 ticked), not the other picture "
+                         "alone: the clip that goes on shows that once the composition ends.");
     xml += Parameter({{"type", "constant"},
                       {"name", frei0r::kFramesName},
                       {"default", Number(frei0r::kDefaultFrames)},

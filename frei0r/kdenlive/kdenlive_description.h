@@ -19,9 +19,14 @@
 //   inputs has none).
 // - <name>, <description>, <author>: the catalogue's name with the slug,
 //   as the web page titles it, and its description.
-// - progress: type "animated", a keyframed parameter, shown 0 % to 100 %
-//   (factor 100); its default "0=0;-1=1" is MLT's keyframe string from 0
-//   at the composition's first frame to 1 at its last, whatever its length.
+// - progress: type "switch", a check box ("Reverse") whose two values are
+//   MLT keyframe strings passed on as they are: "0=0;-1=1", from 0 at the
+//   composition's first frame to 1 at its last whatever its length, and
+//   "0=1;-1=0" backwards. Kdenlive's own transitions that run over their
+//   length (wipe.xml) do the same. A keyframed type ("animated") cannot
+//   carry that course: Kdenlive 22.12 (Debian 12's) reads a keyframed
+//   parameter's default as one number, so "0=0;-1=1" becomes the single
+//   keyframe "0=0" and the composition stays on its first frame.
 // - frames: type "constant", a number, shown as the frame count 1 to the
 //   limit (factor: the limit; no decimals, so a whole number); Kdenlive
 //   hands the plug-in count / limit, which it rounds back to the count.

@@ -2,8 +2,8 @@
 """A transition between two video clips with PyAV: the first clip plays, its
 last SECONDS become the transition into the first SECONDS of the second
 (both keep moving), and the second plays on. Writes an H.264 MP4 (yuv420p)
-at the first clip's size and frame rate; the second is scaled to that size.
-Sound is left out.
+at the first clip's size and frame rate; the second is scaled to that size
+and keeps its timing at that rate. Sound is left out.
 
     python3 video_transition_pyav.py first.mp4 second.mp4 out.mp4 --transition circle-in --seconds 1
 """
@@ -48,8 +48,21 @@ def main():
                 output.mux(packet)
 
         def pictures(container):
+            """The clip's pictures at the output's rate: each output frame shows
+            the picture on screen at its time, so a clip of another rate keeps
+            its timing (pictures repeated or dropped)."""
+            step = 1 / (container.streams.video[0].average_rate or rate)
+            shown, start, k = None, None, 0
             for frame in container.decode(video=0):
-                yield frame.to_ndarray(format="rgb24", width=width, height=height)
+                time = frame.pts * frame.time_base  # exact, a Fraction
+                start = time if start is None else start
+                while shown is not None and k / rate < time - start:
+                    yield shown
+                    k += 1
+                shown = frame.to_ndarray(format="rgb24", width=width, height=height)
+            while shown is not None and k / rate < time - start + step:
+                yield shown
+                k += 1
 
         n = max(1, round(args.seconds * rate))
         # The first clip's last n frames wait here for the second clip.

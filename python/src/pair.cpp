@@ -33,9 +33,10 @@ FrameIterator::FrameIterator(py::object pair, py::handle transition, py::handle 
 py::array FrameIterator::Next()
 {
     if (a_ == b_) throw py::stop_iteration();
-    py::array painted = pair_->PaintFrame(index_, FrameNumbers{a_, b_});
-    ++a_;
-    return painted;
+    // The frame is claimed before painting releases the GIL, so threads
+    // sharing the iterator get every frame once.
+    const std::uint32_t a = a_++;
+    return pair_->PaintFrame(index_, FrameNumbers{a, b_});
 }
 
 }  // namespace morvex::python

@@ -36,6 +36,31 @@ PictureArray Describe(py::array array, const char* name)
     return p;
 }
 
+bool NumberArray(const py::array& array)
+{
+    const char kind = array.dtype().kind();
+    return kind == 'u' || kind == 'i' || kind == 'f' || kind == 'b';
+}
+
+// A greyscale or palette picture (H x W), or one with 1 or 2 channels:
+// what Pillow's "L", "P" and "LA" modes and OpenCV's greyscale reads give.
+bool OneOrTwoChannels(const py::array& array)
+{
+    return array.ndim() == 2 || (array.ndim() == 3 && (array.shape(2) == 1 || array.shape(2) == 2));
+}
+
+// The error for an argument that is no array of numbers: None is what
+// cv2.imread gives for a file it cannot read, and a str is most often a
+// file name.
+std::string NotAPicture(py::handle object, const char* name)
+{
+    std::string text = std::string(name) + ": expected a picture, an H x W x 3 or H x W x 4 array of uint8, got " +
+                       (object.is_none() ? std::string("None") : TypeName(object));
+    if (object.is_none()) text += " (cv2.imread gives None for a file it cannot read)";
+    if (PyUnicode_Check(object.ptr())) text += "; read the file into an array first";
+    return text;
+}
+
 // The bytes an array's elements span, [low, high); empty for an empty array.
 struct MemoryExtent {
     std::intptr_t low = 0, high = 0;
@@ -90,14 +115,26 @@ bool PictureArray::SharesMemoryWith(const PictureArray& other) const
 
 PictureArray ReadPicture(py::handle object, const char* name)
 {
-    if (py::isinstance<py::array>(object)) return Describe(py::reinterpret_borrow<py::array>(object), name);
-    py::object converted;
-    try {
-        converted = py::module_::import("numpy").attr("asarray")(object);
-    } catch (const py::error_already_set&) {
-        throw py::type_error(std::string(name) + ": expected a NumPy array of uint8 pixels, got " + TypeName(object));
+    py::array array;
+    if (py::isinstance<py::array>(object)) {
+        array = py::reinterpret_borrow<py::array>(object);
+    } else {
+        try {
+            array = py::reinterpret_borrow<py::array>(py::module_::import("numpy").attr("asarray")(object));
+        } catch (const py::error_already_set&) {
+            throw py::type_error(NotAPicture(object, name));
+        }
+        if (!NumberArray(array)) throw py::type_error(NotAPicture(object, name));
     }
-    return Describe(py::reinterpret_borrow<py::array>(converted), name);
+    if (NumberArray(array) && !BytePixels(array))
+        throw py::type_error(std::string(name) + ": expected uint8 pixels, got dtype " +
+                             py::str(array.dtype()).cast<std::string>() +
+                             "; convert the picture to 8 bits a channel first");
+    if (OneOrTwoChannels(array))
+        throw py::value_error(std::string(name) + ": expected an H x W x 3 or H x W x 4 array, got shape " +
+                              py::str(array.attr("shape")).cast<std::string>() +
+                              "; convert a greyscale, palette or grey-and-alpha picture to RGB first");
+    return Describe(array, name);
 }
 
 PictureArray ReadFrameArray(py::handle object, const PictureArray& like)

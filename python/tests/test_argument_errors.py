@@ -31,10 +31,17 @@ PAINT_CASES = {
     "b None": (lambda out: morvex.paint(0, FROM, TO, 0, None, out=out), TypeError, "b:"),
     "float pixels": (lambda out: morvex.paint(0, FROM.astype(np.float32), TO, 0, 1, out=out), TypeError,
                      "from_: expected uint8 pixels, got dtype float32"),
-    "int16 to-picture": (lambda out: morvex.paint(0, FROM, TO.astype(np.int16), 0, 1, out=out), TypeError, "to:"),
-    "text picture": (lambda out: morvex.paint(0, "picture", TO, 0, 1, out=out), TypeError, "from_:"),
+    "16-bit pixels": (lambda out: morvex.paint(0, FROM, TO.astype(np.uint16), 0, 1, out=out), TypeError,
+                      "to: expected uint8 pixels, got dtype uint16; convert the picture to 8 bits a channel first"),
+    "a file name": (lambda out: morvex.paint(0, "from.jpg", TO, 0, 1, out=out), TypeError,
+                    "from_: expected a picture, an H x W x 3 or H x W x 4 array of uint8, got str; read the file "
+                    "into an array first"),
+    "None, as cv2.imread gives for a file it cannot read": (
+        lambda out: morvex.paint(0, FROM, None, 0, 1, out=out), TypeError,
+        "to: expected a picture, an H x W x 3 or H x W x 4 array of uint8, got None (cv2.imread gives None"),
     "grey picture": (lambda out: morvex.paint(0, FROM[..., 0], TO, 0, 1, out=out), ValueError,
-                     "from_: expected an H x W x 3 or H x W x 4 array, got shape (4, 6)"),
+                     "from_: expected an H x W x 3 or H x W x 4 array, got shape (4, 6); convert a greyscale, "
+                     "palette or grey-and-alpha picture to RGB first"),
     "a side past 2^31 - 1": (lambda out: morvex.paint(0, np.lib.stride_tricks.as_strided(
         FROM, shape=(1, 2**31, 3), strides=(0, 0, 1)), TO, 0, 1, out=out), ValueError,
         "from_: sides up to 2147483647 pixels"),

@@ -9,6 +9,7 @@ from pathlib import Path
 import av
 import cv2
 import numpy as np
+import pytest
 from PIL import Image
 
 import morvex
@@ -58,25 +59,31 @@ def write_clip(path, pictures, rate):
         output.mux(stream.encode())
 
 
-def test_pyav_transition_between_two_clips(tmp_path):
+# The second clip at the first's rate, and at half of it: each of its
+# pictures then lasts two frames of the output.
+@pytest.mark.parametrize("second_rate", [12, 6])
+def test_pyav_transition_between_two_clips(tmp_path, second_rate):
     first = [smooth_picture(48, 64, 8 * k, 40) for k in range(12)]
-    second = [smooth_picture(48, 64, 200 - 8 * k, 220) for k in range(10)]
+    second = [smooth_picture(48, 64, 200 - 8 * k, 220) for k in range(10 * second_rate // 12)]  # 10/12 s
     write_clip(tmp_path / "first.mp4", first, 12)
-    write_clip(tmp_path / "second.mp4", [np.ascontiguousarray(p[:, ::-1]) for p in second], 12)
+    write_clip(tmp_path / "second.mp4", [np.ascontiguousarray(p[:, ::-1]) for p in second], second_rate)
     run_example("video_transition_pyav.py", tmp_path / "first.mp4", tmp_path / "second.mp4", tmp_path / "out.mp4",
                 "--transition", "wipe-right", "--seconds", 0.5)
 
     stream = probe(tmp_path / "out.mp4")
-    # 12 + 10 frames, the last 6 of the first overlapping the first 6 of the second.
+    # 12 + 10 frames at 12 a second, the last 6 of the first overlapping the
+    # first 6 of the second.
     assert stream == {"codec_name": "h264", "width": 64, "height": 48, "pix_fmt": "yuv420p",
                       "avg_frame_rate": "12/1", "nb_read_frames": "16"}
-    a, b = decoded(tmp_path / "first.mp4"), decoded(tmp_path / "second.mp4")
+    a, second_decoded = decoded(tmp_path / "first.mp4"), decoded(tmp_path / "second.mp4")
+    b = [second_decoded[k * second_rate // 12] for k in range(10)]
     expected = a[:6] + [morvex.paint("wipe-right", a[6 + k], b[k], k, 6) for k in range(6)] + b[6:]
     # H.264 at this size blurs the transition's edges (chroma at half
-    # resolution): each frame is nearest its own expected frame, and near it.
+    # resolution): each frame is nearest its own expected frame (or its
+    # equal, a picture shown twice), and near it.
     for k, frame in enumerate(decoded(tmp_path / "out.mp4")):
         similarity = [psnr(frame, wanted) for wanted in expected]
-        assert np.argmax(similarity) == k and similarity[k] > 24, f"frame {k}: {similarity}"
+        assert similarity[k] == max(similarity) and similarity[k] > 24, f"frame {k}: {similarity}"
 
 
 def test_opencv_slideshow(tmp_path):

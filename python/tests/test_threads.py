@@ -26,3 +26,20 @@ def test_threads_paint_the_serial_frames():
         for expected, (painted, from_pair) in zip(serial, pool.map(paint, jobs)):
             np.testing.assert_array_equal(painted, expected)
             np.testing.assert_array_equal(from_pair, expected)
+
+
+def test_threads_sharing_one_frames_iterator_get_every_frame_once():
+    from_ = random_picture(240, 320, 3, 3)
+    to = random_picture(240, 320, 3, 4)
+    frames = morvex.frames("circle-in", from_, to)
+    expected = [morvex.paint("circle-in", from_, to, a, 31) for a in range(31)]
+
+    def take(_):
+        taken = []
+        for frame in frames:
+            taken.append(next(a for a, wanted in enumerate(expected) if np.array_equal(frame, wanted)))
+        return taken
+
+    with ThreadPoolExecutor(THREADS) as pool:
+        taken = [a for thread in pool.map(take, range(THREADS)) for a in thread]
+    assert sorted(taken) == list(range(31))

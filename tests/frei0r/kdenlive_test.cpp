@@ -188,25 +188,33 @@ std::map<std::string, DescribedParameter> DescribedParameters(const XmlFile& xml
     return parameters;
 }
 
-// Kdenlive's keyframed kinds (AssetParameterModel::isAnimated of
-// paramTypeFromStr) and its plain numbers.
-bool Keyframed(const std::string& type) { return type == "animated" || type == "keyframe" || type == "simplekeyframe"; }
+// Kdenlive's plain numbers (AssetParameterModel::paramTypeFromStr), and its
+// switch: a check box whose two values, min (unticked) and max (ticked), are
+// passed on as they are.
 bool PlainNumber(const std::string& type) { return type == "constant" || type == "double" || type == "float"; }
+bool Switch(const std::string& type) { return type == "switch"; }
 
-// The values of an MLT keyframe string "position=value;...", each value's
-// text; false if a keyframe is not of that form.
-bool KeyframeValues(const std::string& keyframes, std::vector<std::string>* values)
+// An MLT keyframe string "position=value;...": each keyframe's position as
+// written and its value; empty if a keyframe is not of that form.
+struct Keyframe {
+    std::string position;
+    double value;
+    bool operator==(const Keyframe& other) const { return position == other.position && value == other.value; }
+};
+std::vector<Keyframe> ParsedKeyframes(const std::string& keyframes)
 {
+    std::vector<Keyframe> parsed;
     std::size_t from = 0;
     while (from <= keyframes.size()) {
         const std::size_t end = std::min(keyframes.find(';', from), keyframes.size());
         const std::string key = keyframes.substr(from, end - from);
         const std::size_t equals = key.find('=');
-        if (equals == std::string::npos || equals == 0) return false;
-        values->push_back(key.substr(equals + 1));
+        double value = 0;
+        if (equals == std::string::npos || equals == 0 || !ParseNumber(key.substr(equals + 1), &value)) return {};
+        parsed.push_back({key.substr(0, equals), value});
         from = end + 1;
     }
-    return !values->empty();
+    return parsed;
 }
 
 // The MLT services melt lists as transitions.
@@ -292,32 +300,43 @@ TEST(Kdenlive, DescriptionsAreReadAsKdenliveReadsThem)
         }
         plugin.destruct(instance);
 
-        // Each parameter as AssetParameterModel reads it: the displayed
-        // range (min, max) over the factor lies within the plug-in's 0 to 1;
-        // the default is in the plug-in's units.
+        // Each parameter as AssetParameterModel reads it. A switch's values
+        // are keyframe strings of values from 0 to 1, the default unticked.
+        // Any other's displayed range (min, max) over the factor lies within
+        // the plug-in's 0 to 1, and so does its default, in the plug-in's
+        // units and one number: Kdenlive 22.12 (Debian 12's) reads the
+        // default of a keyframed kind too as one number, so keyframes there
+        // would become the single keyframe "0=0" on every new composition.
         for (const auto& [name, d] : described) {
             SCOPED_TRACE(name);
-            double min = 0, max = 0, factor = 0;
+            if (Switch(d.type)) {
+                for (const std::string* keyframes : {&d.min, &d.max}) {
+                    const std::vector<Keyframe> parsed = ParsedKeyframes(*keyframes);
+                    EXPECT_FALSE(parsed.empty()) << *keyframes;
+                    for (const Keyframe& k : parsed) EXPECT_TRUE(k.value >= 0.0 && k.value <= 1.0) << *keyframes;
+                }
+                EXPECT_EQ(d.default_value, d.min);
+                continue;
+            }
+            double min = 0, max = 0, factor = 0, value = 0;
             ASSERT_TRUE(ParseNumber(d.min, &min) && ParseNumber(d.max, &max) && ParseNumber(d.factor, &factor));
             ASSERT_GT(factor, 0.0);
             EXPECT_GE(min / factor, 0.0);
             EXPECT_LE(max / factor, 1.0);
-            std::vector<std::string> defaults;
-            if (Keyframed(d.type)) ASSERT_TRUE(KeyframeValues(d.default_value, &defaults)) << d.default_value;
-            else defaults.push_back(d.default_value);
-            for (const std::string& text : defaults) {
-                double value = 0;
-                ASSERT_TRUE(ParseNumber(text, &value)) << d.default_value;
-                EXPECT_GE(value, min / factor);
-                EXPECT_LE(value, max / factor);
-            }
+            ASSERT_TRUE(ParseNumber(d.default_value, &value)) << d.default_value;
+            EXPECT_GE(value, min / factor);
+            EXPECT_LE(value, max / factor);
         }
-        // progress is keyframed (a number would be a constant on every
-        // frame); frames is a whole count from 1 to the limit, all frames
-        // by default, as the plug-in's own default.
+        // progress runs from 0 at the composition's first frame to 1 at its
+        // last, whatever its length (MLT's -1), untouched; ticked, from 1 to
+        // 0. frames is a whole count from 1 to the limit, all frames by
+        // default, as the plug-in's own default.
         ASSERT_EQ(described.count("progress"), 1u);
         ASSERT_EQ(described.count("frames"), 1u);
-        EXPECT_TRUE(Keyframed(described.at("progress").type)) << described.at("progress").type;
+        const DescribedParameter& progress = described.at("progress");
+        ASSERT_TRUE(Switch(progress.type)) << progress.type;
+        EXPECT_EQ(ParsedKeyframes(progress.min), (std::vector<Keyframe>{{"0", 0.0}, {"-1", 1.0}})) << progress.min;
+        EXPECT_EQ(ParsedKeyframes(progress.max), (std::vector<Keyframe>{{"0", 1.0}, {"-1", 0.0}})) << progress.max;
         const DescribedParameter& frames = described.at("frames");
         EXPECT_TRUE(PlainNumber(frames.type)) << frames.type;
         EXPECT_TRUE(frames.decimals.empty() || frames.decimals == "0") << "frame counts are whole";
@@ -342,21 +361,20 @@ std::string Clock(int frames)
     return text;
 }
 
-// A composition's parameter values as Kdenlive stores them: untouched, the
-// description's defaults as they are ("0=0;-1=1" follows the composition's
-// length); edited in the keyframe view, keyframes at its first and last
-// frames in clock time; a frame count set in the spin box, the count over
-// the factor as Qt prints a double (six significant digits).
+// A composition's parameter values as Kdenlive stores them (Kdenlive 22.12,
+// as seen in its saved projects): untouched, the description's defaults as
+// they are ("0=0;-1=1" follows the composition's length); Reverse ticked,
+// the switch's max; a frame count set in the spin box, the count over the
+// factor as Qt prints a double (six significant digits).
 struct CompositionValues {
     std::string progress, frames;
 };
 
 CompositionValues KdenliveValues(const std::map<std::string, DescribedParameter>& described,
-                                 const morvex_test::PlacedTransition& p, bool keyframes_edited,
-                                 std::uint32_t limit)
+                                 const morvex_test::PlacedTransition& p, std::uint32_t limit)
 {
     CompositionValues v{described.at("progress").default_value, described.at("frames").default_value};
-    if (keyframes_edited) v.progress = Clock(0) + "=0;" + Clock(p.n - 1) + "=1";
+    if (p.keyframes == morvex_test::Keyframes::kReversed) v.progress = described.at("progress").max;
     if (p.b != limit) {
         double factor = 0;
         EXPECT_TRUE(ParseNumber(described.at("frames").factor, &factor));
@@ -444,22 +462,32 @@ TEST(Kdenlive, ProjectWithACompositionOfEachKindRendersTheEngineFrames)
     ScratchFolder folder("kdenlive-project");
     // The build's plug-ins and frei0r's own, for the tracks' compositing.
     setenv("FREI0R_PATH", (std::string(MORVEX_FREI0R_DIR) + ":/usr/lib/frei0r-1").c_str(), 1);
+    // The picture clips are read by MLT's Qt producer, as in Kdenlive, only
+    // where MLT's Qt module starts Qt: MLT 7.12 starts it only if DISPLAY
+    // is set (later versions also with QT_QPA_PLATFORM=offscreen). Where it
+    // does not, MLT quietly hands the pictures to its avformat producer,
+    // which reads a one-frame PNG only if its frame 0 is asked for first,
+    // and melt's two render threads do not always ask in order. Qt's
+    // offscreen platform needs no display server; an empty DISPLAY is only
+    // there for MLT's check and names no display.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("DISPLAY", "", 0);
     const int width = 37, height = 23;
     const morvex_test::RgbaPicture from = morvex_test::NoisePicture(width, height, 31);
     const morvex_test::RgbaPicture to = morvex_test::NoisePicture(width, height, 32);
     ASSERT_TRUE(morvex_test::WritePng(folder.path / "from.png", from));
     ASSERT_TRUE(morvex_test::WritePng(folder.path / "to.png", to));
 
-    const std::vector<morvex_test::PlacedTransition> placed = morvex_test::EveryTransitionInTurn();
+    // Reverse unticked and ticked, in turn by fours, so that every span is
+    // rendered both ways.
+    std::vector<morvex_test::PlacedTransition> placed = morvex_test::EveryTransitionInTurn();
+    for (morvex_test::PlacedTransition& p : placed)
+        if ((p.index / 4) % 2 == 1) p.keyframes = morvex_test::Keyframes::kReversed;
     std::vector<CompositionValues> values;
     for (const morvex_test::PlacedTransition& p : placed) {
         const XmlFile description(DescriptionPath(p.index));
         ASSERT_NE(description.Root(), nullptr) << DescriptionPath(p.index);
-        // Keyframes untouched and edited, in turn by fours, so that every
-        // span is rendered both ways.
-        const bool keyframes_edited = (p.index / 4) % 2 == 1;
-        values.push_back(KdenliveValues(DescribedParameters(description), p, keyframes_edited,
-                                        morvex::kTransitionList[p.index].max_frames));
+        values.push_back(KdenliveValues(DescribedParameters(description), p, morvex::kTransitionList[p.index].max_frames));
     }
     const std::filesystem::path project = folder.path / "project.kdenlive";
     {

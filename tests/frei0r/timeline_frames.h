@@ -18,9 +18,10 @@
 namespace morvex_test {
 
 // How progress is keyframed over a transition's n editor frames: from 0 at
-// its first to 1 at its last, as an editor does, or to 1 one frame past its
-// last, which gives morvex-render slideshow's frames.
-enum class Keyframes { kToLastFrame, kPastLastFrame };
+// its first to 1 at its last, as an editor does; to 1 one frame past its
+// last, which gives morvex-render slideshow's frames; or from 1 at its first
+// to 0 at its last, backwards.
+enum class Keyframes { kToLastFrame, kPastLastFrame, kReversed };
 
 // A transition of n editor frames from editor frame `first`, showing b
 // frames of its own.
@@ -34,12 +35,13 @@ struct PlacedTransition {
 
 // The frame the editor frame k shows, in exact arithmetic: progress k / (n
 // - 1) gives a = min(b - 1, floor(k / (n - 1) × b)); progress k / n gives
-// the slideshow's a = floor(k × b / n).
+// the slideshow's a = floor(k × b / n); backwards, progress (n - 1 - k) /
+// (n - 1).
 inline std::uint32_t ExpectedFrame(const PlacedTransition& p, int k)
 {
-    const auto kb = static_cast<std::uint32_t>(k) * p.b;
-    if (p.keyframes == Keyframes::kPastLastFrame) return kb / static_cast<std::uint32_t>(p.n);
-    return std::min(p.b - 1, kb / static_cast<std::uint32_t>(p.n - 1));
+    if (p.keyframes == Keyframes::kPastLastFrame) return static_cast<std::uint32_t>(k) * p.b / static_cast<std::uint32_t>(p.n);
+    const auto passed = static_cast<std::uint32_t>(p.keyframes == Keyframes::kReversed ? p.n - 1 - k : k);
+    return std::min(p.b - 1, passed * p.b / static_cast<std::uint32_t>(p.n - 1));
 }
 
 // Every transition in catalogue order, back to back from editor frame 0,

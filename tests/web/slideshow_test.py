@@ -93,9 +93,14 @@ def psnr_per_frame(video, expected_frames, scratch):
     colour matrix and range the video is tagged with (4:2:0 halves the
     colour's resolution, which no encoder can undo: at the sharp edges of
     a transition between two colourful pictures, that alone can cost more
-    than the encoder does)."""
+    than the encoder does), and their colour averaged over each 2 x 2
+    block, as the browser's conversion (libyuv) does before it encodes
+    (swscale's default, bicubic, filter differs from that by as much as
+    13 dB in Cb where the random bars put two unlike pictures on
+    neighbouring lines)."""
     (stream,) = probe(video, "-select_streams", "v", "-show_entries", "stream=pix_fmt,color_space,color_range")["streams"]
-    convert = f"scale=out_color_matrix={stream['color_space']}:out_range={stream['color_range']},format={stream['pix_fmt']}"
+    convert = (f"scale=out_color_matrix={stream['color_space']}:out_range={stream['color_range']}:flags=area,"
+               f"format={stream['pix_fmt']}")
     stats = scratch / "psnr.log"
     ffmpeg = subprocess.Popen(
         ["ffmpeg", "-v", "error", "-i", str(video), "-f", "rawvideo", "-pix_fmt", "rgba", "-s", f"{WIDTH}x{HEIGHT}",
@@ -153,7 +158,9 @@ def check_show(page, scratch, downloads, reference, failures):
 
     # The square's own hold; the panorama's and the square's own transitions.
     show.set_number(f"#{show.item('c-square.png').get_attribute('data-id')}-hold", LONGER_HOLD)
-    show.choose(f"#{show.item('e-panorama.png').get_attribute('data-id')}-transition", "4")   # circle in
+    # The panorama's: the vertical random bars, the transition hardest to
+    # encode (fine detail in every frame), so that every run exports one.
+    show.choose(f"#{show.item('e-panorama.png').get_attribute('data-id')}-transition", "20")
     show.choose(f"#{show.item('c-square.png').get_attribute('data-id')}-transition", "13")   # horizontal checkerboard
     write_tone(scratch / "tone.wav")
     show.use_music(scratch / "tone.wav")
@@ -166,8 +173,11 @@ def check_show(page, scratch, downloads, reference, failures):
         failures.append(f"the page promises {frames} frames, {seconds} s; expected {frames_expected}, {frames_expected / FPS} s")
     gaps = show.transitions_after()
     print(f"slideshow_test: the transitions between the pictures: {gaps}")
-    if gaps[0] != 4 or gaps[2] != 13 or gaps[1] == gaps[0] or gaps[3] == gaps[2] or gaps[2] == gaps[1]:
-        failures.append(f"the transitions between the pictures are {gaps}: not the ones chosen, or one twice running")
+    # A random gap differs from the gap before it; a chosen one is as chosen,
+    # whatever came before.
+    if gaps[0] != 20 or gaps[2] != 13 or gaps[1] == gaps[0] or gaps[3] == gaps[2]:
+        failures.append(f"the transitions between the pictures are {gaps}: not the ones chosen, "
+                        "or a random one the same as the one before")
 
     # The fitted pictures, as the preview shows them held.
     starts = [sum(holds[:i]) + n * i for i in range(len(order))]
@@ -311,8 +321,12 @@ def check_recording(site, downloads, failures):
         page.wait.until(lambda d: "2 pictures in the show" in show.find("#show-status").text)
         recording, label = show.export("recording", downloads)
         kinds = [(s["codec_type"], s["codec_name"]) for s in probe(recording, "-show_entries", "stream=codec_type,codec_name")["streams"]]
-        errors = subprocess.run(["ffmpeg", "-v", "error", "-i", str(recording), "-f", "null", "-"],
-                                capture_output=True, text=True).stderr
+        # Decoded at its own time base: a recorder stamps each frame when it
+        # captures it, so two frames can come closer together than one tick
+        # of the frame rate ffmpeg guesses for the file (60 fps), and on that
+        # grid they would share a tick. Its own timestamps must increase.
+        errors = subprocess.run(["ffmpeg", "-v", "error", "-i", str(recording), "-enc_time_base", "-1",
+                                 "-f", "null", "-"], capture_output=True, text=True).stderr
         print(f"slideshow_test: without WebCodecs: {recording.name} ({label}): {kinds}")
         if [k for k in kinds if k[0] == "video"] not in ([("video", "vp9")], [("video", "vp8")]) or errors:
             failures.append(f"the recording has the streams {kinds}; ffmpeg says {errors!r}")

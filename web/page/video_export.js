@@ -20,6 +20,25 @@ const kContainers = [
 ];
 const kAudioNames = { aac: "AAC", opus: "Opus" };
 const kQuality = new Quality("high");
+// H.264: where the encoder takes a quantizer, the one mediabunny's "high"
+// picks (22 of 0-51); where it takes only a bitrate (Chromium's OpenH264,
+// whose rate control holds it over a short window), 15 bits a pixel a second
+// (13.8 Mb/s at 720p, 31 Mb/s at 1080p). "high"'s own bitrate, 0.1 bit a
+// pixel a frame at 30 fps, is used up within a few frames of a transition
+// full of fine detail (the random bars): its last frames fall to about 33 dB
+// and the picture held after it stays below 40 dB until the next key frame.
+// At 15 every transition stays above 40 dB, and as a held picture costs next
+// to nothing at any bitrate, the file grows only where the frames change.
+// The rate is per second, not per frame: at a higher frame rate a
+// transition's detail is spread over more frames.
+const kAvcQuantizer = 22;
+const kAvcBitsPerPixelSecond = 15;
+
+function videoQuality(codec, width, height) {
+    if (codec !== "avc") return kQuality;
+    return new Quality({ quantizer: kAvcQuantizer, bitrate: Math.round(kAvcBitsPerPixelSecond * width * height) });
+}
+
 // Work done between two yields to the page, so that it repaints (the
 // progress bar) and takes clicks (Cancel) while the export runs.
 const kSliceMs = 30;
@@ -36,7 +55,8 @@ export function hasWebCodecs() {
 export async function videoFormats(width, height, channels = 2) {
     const formats = [];
     for (const container of kContainers) {
-        if (!hasWebCodecs() || !(await canEncodeVideo(container.video, { width, height, quality: kQuality }))) continue;
+        const quality = videoQuality(container.video, width, height);
+        if (!hasWebCodecs() || !(await canEncodeVideo(container.video, { width, height, quality }))) continue;
         let audio = null;
         for (const codec of container.audio) {
             if (typeof AudioEncoder === "function"
@@ -90,7 +110,7 @@ export async function writeVideo({ format, width, height, fps, frameCount, frame
         format: format.id === "mp4" ? new Mp4OutputFormat({ fastStart: "in-memory" }) : new WebMOutputFormat(),
         target: new BufferTarget(),
     });
-    const video = new VideoSampleSource({ codec: format.video, quality: kQuality });
+    const video = new VideoSampleSource({ codec: format.video, quality: videoQuality(format.video, width, height) });
     output.addVideoTrack(video, { frameRate: fps });
     let audio = null;
     if (sound !== null && format.audio !== null) {
