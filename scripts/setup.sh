@@ -45,8 +45,9 @@ packages=(
     libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev libswresample-dev
     # H.264: the processor features libx264 detects, to leave AVX-512 out
     libx264-dev
-    # slideshow transitions on the music's beats: onset detection
-    libaubio-dev
+    # slideshow transitions on the music's beats: onset detection; the
+    # tests' real song (as OGG, made MP3 and WAV) and aubio's own onset tool
+    libaubio-dev fretsonfire-songs-muldjord aubio-tools
     # slideshow motion: sub-pixel resampling of each frame
     libpixman-1-dev
     # the slideshow tests: ffprobe reads back what players see

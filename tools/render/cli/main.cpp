@@ -2,6 +2,7 @@
 // previews or slideshows; each mode's command line is read here and the
 // mode run.
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -105,6 +106,9 @@ void PrintWritten(std::vector<std::string>& written)
 
 int main(int argc, char** argv)
 {
+    // Dates in captions in the user's language (%a, %B); numbers read and
+    // written in the C locale's form whatever the user's.
+    std::setlocale(LC_TIME, "");
     InstallInterruptCleanup("morvex-render", SilenceStatusLine);
     // Outputs complete before a failure are listed too: they stay.
     std::vector<std::string> written;

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "tools/render/cli/command_line.h"
+#include "tools/render/common/caption_style.h"
 #include "tools/render/common/option_values.h"
 #include "tools/render/common/render_error.h"
 #include "tools/render/compose/caption_template.h"
@@ -25,6 +26,13 @@ std::function<void(const std::string&)> FileName(const char* option, std::string
     };
 }
 
+ClipAudio ParseClipAudio(const std::string& text)
+{
+    if (text == "mix") return ClipAudio::kMix;
+    if (text == "mute") return ClipAudio::kMute;
+    throw UsageError("--clip-audio " + text, "mix or mute");
+}
+
 std::uint64_t ParseSeed(const std::string& text)
 {
     errno = 0;
@@ -35,14 +43,18 @@ std::uint64_t ParseSeed(const std::string& text)
     return value;
 }
 
-// Paths one a line; lines of nothing but spaces and tabs, and a trailing
-// carriage return, are dropped.
+// Paths one a line; lines of nothing but spaces and tabs, a trailing
+// carriage return and a byte-order mark before the first are dropped.
 void ReadPictureList(std::FILE* input, std::vector<InputItem>& pictures)
 {
     std::string line;
     int c;
+    bool first = true;
     auto finish = [&] {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Windows editors start UTF-8 files with a byte-order mark.
+        if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        first = false;
         if (line.find_first_not_of(" \t") != std::string::npos) pictures.push_back({line, false});
         line.clear();
     };
@@ -83,14 +95,28 @@ SlideshowOptions ParseSlideshowCommandLine(int argc, char** argv, std::FILE* lis
              if (v.empty()) throw UsageError("--playlist", "needs a file name");
              o.inputs.push_back({v, true});
          }},
-        {"audio", 0, true, FileName("--audio", o.audio)},
+        {"audio", 0, true,
+         [&](const std::string& v) {
+             if (v.empty()) throw UsageError("--audio", "needs a file name");
+             o.audio.push_back(v);
+         }},
         {"audio-fade", 0, true, TakeSeconds("--audio-fade", o.audio_fade)},
         {"audio-loop", 0, false, [&](const std::string&) { o.audio_loop = true; }},
+        {"audio-crossfade", 0, true, TakeSeconds("--audio-crossfade", o.audio_crossfade)},
+        {"audio-start", 0, true, TakeSeconds("--audio-start", o.audio_start)},
+        {"fit-to-music", 0, false, [&](const std::string&) { o.fit_to_music = true; }},
+        {"clip-audio", 0, true, [&](const std::string& v) { o.clip_audio = ParseClipAudio(v); }},
+        {"clip-max", 0, true,
+         [&](const std::string& v) {
+             o.clip_max = ParseSeconds("--clip-max " + v, v);
+             if (*o.clip_max == 0) throw UsageError("--clip-max 0", "a clip plays for more than 0 s");
+         }},
         {"seed", 0, true, [&](const std::string& v) { o.seed = ParseSeed(v); }},
         {"codec", 0, true, [&](const std::string& v) { o.codec = v; }},
         {"preset", 0, true, [&](const std::string& v) { o.preset = v; }},
         {"built-in", 0, false, [&](const std::string&) { o.built_in = true; }},
         {"dry-run", 0, false, [&](const std::string&) { o.dry_run = true; }},
+        {"draft", 0, false, [&](const std::string&) { o.draft = true; }},
         {"caption", 0, true,
          [&](const std::string& v) {
              try {
@@ -99,6 +125,11 @@ SlideshowOptions ParseSlideshowCommandLine(int argc, char** argv, std::FILE* lis
                  throw UsageError("--caption " + v, e.what());
              }
              o.caption = v;
+         }},
+        {"caption-style", 0, true,
+         [&](const std::string& v) {
+             const std::vector<std::string> keys = ApplyCaptionStyle(v, o.caption_style, "--caption-style");
+             o.caption_style_keys.insert(o.caption_style_keys.end(), keys.begin(), keys.end());
          }},
         {"date-format", 0, true,
          [&](const std::string& v) {
@@ -125,6 +156,7 @@ SlideshowOptions ParseSlideshowCommandLine(int argc, char** argv, std::FILE* lis
         read_list = true;
         ReadPictureList(list_input, o.inputs);
     });
+    o.given = given;
     if (o.shared.help || o.shared.version) return o;
     CheckSharedOptions(o.shared, given, operands);
     if (o.shared.list) return o;
@@ -147,7 +179,17 @@ SlideshowOptions ParseSlideshowCommandLine(int argc, char** argv, std::FILE* lis
     if (o.audio.empty() && o.audio_fade) throw UsageError("--audio-fade", "is for --audio");
     if (o.audio.empty() && o.audio_loop) throw UsageError("--audio-loop", "is for --audio");
     if (o.audio.empty() && o.beat_sync) throw UsageError("--beat-sync", "needs the music: give --audio FILE");
-    if (!o.beat_sync && o.min_hold) throw UsageError("--min-hold", "is for --beat-sync");
+    if (o.audio.empty() && o.fit_to_music) throw UsageError("--fit-to-music", "needs the music: give --audio FILE");
+    if (o.audio.empty() && o.audio_start) throw UsageError("--audio-start", "is for --audio");
+    if (o.audio.size() < 2 && o.audio_crossfade)
+        throw UsageError("--audio-crossfade", "is for two or more --audio files, played one after another");
+    if (o.fit_to_music && o.audio_loop)
+        throw UsageError("--audio-loop", "has nothing to play again: --fit-to-music ends the show with the music");
+    if (!o.beat_sync && !o.fit_to_music && o.min_hold)
+        throw UsageError("--min-hold", "is for --beat-sync and --fit-to-music");
+    if (o.built_in && o.clip_audio) throw UsageError("--clip-audio", "the built-in pictures have no video clips");
+    if (o.built_in && o.clip_max) throw UsageError("--clip-max", "the built-in pictures have no video clips");
+    if (o.draft && !o.preset.empty()) throw UsageError("--preset", "a draft is encoded at the fastest preset");
     const bool random_transitions = o.shared.transitions == std::vector<std::string>{"random"};
     if (o.seed && !random_transitions && o.listing.order != SortOrder::kRandom && !o.pan_zoom)
         throw UsageError("--seed", "is for --transition random, --sort random and --pan-zoom");
@@ -163,7 +205,10 @@ Makes one video of the pictures, in the order given, with the plug-in's
 transitions between them. The video starts and ends on a held picture. A
 PICTURE "-" reads paths from standard input, one a line; a PICTURE that is
 a folder stands for the pictures in it (JPEG, PNG, BMP, TIFF, WebP, GIF,
-HEIF, AVIF by their extension), in --sort order.
+HEIF, AVIF by their extension) and its video clips (MP4, MOV, MKV, WebM,
+AVI, 3GP, MTS), in --sort order. A video clip plays for its length (or
+--clip-max), fitted like a picture, with its sound; transitions into and
+out of it show its first and its last frame.
 
 Output (-o FILE), chosen by its extension
   .mp4   H.264, yuv420p, ready to stream (+faststart): browsers and phones
@@ -214,8 +259,12 @@ Options
   -r, --recursive      folders: their subfolders' pictures too
       --playlist FILE  the pictures named in FILE, one a line, each with
                        optional fields: hold=SECONDS transition=NAME (to the
-                       next picture) duration=SECONDS caption="TEXT"; paths
-                       relative to FILE's folder; # starts a comment line
+                       next picture) duration=SECONDS caption="TEXT"
+                       caption-style=STYLE pan=X,Y,W,H:X,Y,W,H (the view
+                       the picture moves from and the one it ends on, as
+                       fractions of it) focus=X,Y (a point the view keeps
+                       to); paths relative to FILE's folder; # starts a
+                       comment line
       --quality N      .mp4: CRF 1-51 (default 20); .webm: CRF 0-63 (default
                        31); .webp: 1-100 (default 90); .mkv and .gif: none;
                        --codec hevc: CRF 0-51 (default 24), av1: 1-63 (32)
@@ -228,16 +277,33 @@ Options
       --audio FILE     music beside the video (MP3, AAC/M4A, Ogg, Opus, FLAC,
                        WAV: anything FFmpeg's libraries decode), as long as
                        the show: AAC in .mp4, Opus in .webm, FLAC in .mkv
-                       (GIF and WebP carry no sound)
+                       (GIF and WebP carry no sound); repeatable: the songs
+                       in order
       --audio-fade SECONDS
                        fade the music out over the show's last seconds
                        (default 2; 0: none)
       --audio-loop     play a track shorter than the show again (default:
                        silence after it)
+      --audio-crossfade SECONDS
+                       with two or more --audio files, played in order: each
+                       fades into the next over this long (default 2; 0: one
+                       after the other)
+      --audio-start SECONDS
+                       start the (first) song this far into it
+      --fit-to-music   the pictures' holds scaled so that the show ends with
+                       the music (no hold shorter than --min-hold)
       --beat-sync      with --audio: each transition starts on the music's
                        onset nearest to where it would start (libaubio)
       --min-hold SECONDS
-                       with --beat-sync: the shortest hold (default 1)
+                       with --beat-sync or --fit-to-music: the shortest hold
+                       (default 1)
+      --clip-max SECONDS
+                       a video clip plays at most this long (default: all of
+                       it; a playlist's hold= sets its own)
+      --clip-audio mix|mute
+                       the clips' own sound: mixed under the music, which is
+                       turned down while a clip plays (default mix), or left
+                       out
       --built-in       the tool's two built-in pictures, alternately, as many
                        as the transitions need to show each once
       --plugin PATH    the plug-in library (default: libmorvex.so.0 beside
@@ -250,10 +316,19 @@ Options
                        wins): text with {name} (file name without its
                        extension), {date} (EXIF date taken, else the file's
                        time), {index}, {count}; {{ and }} for braces
+      --caption-style STYLE
+                       key=value pairs, comma-separated: font=NAME
+                       size=FRACTION (of the frame's height; default 1/18)
+                       colour=COLOUR edge=outline|shadow|none edge-colour=
+                       position=bottom|top|centre margin=FRACTION
       --date-format FORMAT
-                       {date} as strftime writes it (default %Y-%m-%d)
+                       {date} as strftime writes it in the locale's
+                       language (default %Y-%m-%d)
       --title TEXT     an opening card: TEXT on the background colour, held
                        and followed by a transition like a picture
+      --draft          a quick look: 480 lines (854x480 for full HD), the
+                       encoder's fastest preset, pan and zoom resampled
+                       bilinearly from the fitted picture
       --dry-run        print the plan (each picture's start, hold and
                        transition, the size, the totals) and write nothing
   -h, --help           this text

@@ -13,6 +13,17 @@ enum class PictureFit {
     kBlur,     // contained, on a blurred, dimmed copy of itself that covers the size
 };
 
+// --fit blur's look, the same for pictures (compose/blurred_fill.h) and
+// clips (input/clip_decoder.h): the blur's sigma a 40th of the frame's
+// longer side, so that no detail of the picture behind competes with the
+// picture; 55 % of its brightness, so that the picture in front stands
+// out. The blur runs on a copy shrunk kBlurShrink times, then enlarged
+// again: the same look at a 64th of the work (a blurred picture has no
+// detail to lose).
+constexpr double kBlurPerSide = 1.0 / 40;
+constexpr double kBlurDim = 0.55;
+constexpr int kBlurShrink = 8;
+
 // "cover", "contain" or "blur". Throws UsageError naming --fit.
 PictureFit ParsePictureFit(const std::string& text);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "tools/render/common/picture_fit.h"
 #include "tools/render/common/render_error.h"
 #include "tools/render/input/picture_input.h"
 
@@ -15,15 +16,6 @@ namespace {
 
 using vips::VError;
 using vips::VImage;
-
-// How strong the blur is: its sigma a 40th of the frame's longer side, so
-// that no detail of the picture behind competes with the picture; and how
-// dark: 55 % of its brightness, so that the picture in front stands out.
-constexpr double kBlurPerSide = 1.0 / 40;
-constexpr double kDim = 0.55;
-// The blur runs on a copy shrunk this many times, then enlarged again: the
-// same look at a 64th of the work (a blurred picture has no detail to lose).
-constexpr int kShrink = 8;
 
 struct GFree {
     void operator()(void* p) const { g_free(p); }
@@ -39,14 +31,14 @@ void Blur(PackedPicture& cover)
     try {
         VImage image = VImage::new_from_memory(const_cast<std::uint8_t*>(rgb.data()), rgb.size(), width, height, 3,
                                                VIPS_FORMAT_UCHAR);
-        const double sigma = std::max(1.0, std::max(width, height) * kBlurPerSide / kShrink);
-        image = image.resize(1.0 / kShrink).gaussblur(sigma);
+        const double sigma = std::max(1.0, std::max(width, height) * kBlurPerSide / kBlurShrink);
+        image = image.resize(1.0 / kBlurShrink).gaussblur(sigma);
         image = image.resize(static_cast<double>(width) / image.width(),
                              VImage::option()
                                  ->set("vscale", static_cast<double>(height) / image.height())
                                  ->set("kernel", VIPS_KERNEL_LINEAR));
         image = image.embed(0, 0, width, height, VImage::option()->set("extend", VIPS_EXTEND_COPY))
-                    .linear(kDim, 0)
+                    .linear(kBlurDim, 0)
                     .cast(VIPS_FORMAT_UCHAR);
         std::size_t size = 0;
         const std::unique_ptr<void, GFree> pixels(image.write_to_memory(&size));

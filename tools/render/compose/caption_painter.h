@@ -1,26 +1,38 @@
-// Captions and the title card drawn on pictures: white text with a dark
-// outline, legible on any picture, sized to the video (a caption's letters
-// 1/18 of the height, a title's 1/10, smaller when a line would not fit),
-// a caption centred near the bottom, a title in the middle. Each character
-// is drawn from the first font of a fallback order that has it: Noto Sans
-// CJK (Japanese, Chinese, Korean and Latin), DejaVu Sans (Latin, Greek,
-// Cyrillic and more), IPA Gothic, then fontconfig's sans-serif choice.
-// Scripts that need shaping (Arabic, Indic) are drawn letter by letter,
-// unjoined: FreeType alone does not shape.
+// Captions and the title card drawn on pictures, through pango (line
+// breaking, shaping, font fallback) and cairo (drawing, colour emoji):
+// letters sized to the frame (a caption's 1/18 of its height, a title's
+// 1/10, or as the style says), in the style's colour with an outline or a
+// soft shadow, centred, a caption near the bottom, top or middle, a title
+// in the middle. Lines break at each newline; a line wider than nine
+// tenths of the frame is set smaller, down to half its size (never below
+// 12 pixels), and then wrapped onto more lines; text that would still run
+// past a third of the frame's height (a title: nine tenths) is cut at a
+// line's end with an ellipsis. Each character comes from the first font of
+// the style's font, then Noto Sans CJK Bold (Japanese, Chinese, Korean,
+// Latin), DejaVu Sans Bold (Greek, Cyrillic and more) and IPA Gothic, that
+// has it, then from fontconfig's choice for it: emoji from Noto Color
+// Emoji, in colour; scripts that join (Arabic) or reorder (the Indic ones)
+// shaped as they are written.
 #ifndef MORVEX_RENDER_CAPTION_PAINTER_H
 #define MORVEX_RENDER_CAPTION_PAINTER_H
 
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
-#include "tools/render/input/packed_picture.h"
+#include "tools/render/common/caption_style.h"
 #include "tools/render/common/rgb.h"
+#include "tools/render/input/packed_picture.h"
 
 namespace morvex::render {
 
-class TextRenderer;
+// How a text is set on a frame.
+struct TextSetting {
+    int size = 0;        // the letters' size (their em), in pixels
+    int lines = 0;       // lines drawn
+    bool wrapped = false;  // lines were broken to fit the width
+    bool cut = false;      // text was left out, an ellipsis in its place
+};
 
 class CaptionPainter {
 public:
@@ -29,25 +41,23 @@ public:
     CaptionPainter(const CaptionPainter&) = delete;
     CaptionPainter& operator=(const CaptionPainter&) = delete;
 
-    // False when no font could be loaded: nothing is drawn.
-    bool has_font() const { return !fonts_.empty(); }
-    void DrawCaption(PackedPicture& picture, const std::string& utf8) const;
-    // A `background` card of width x height with `utf8` in its middle.
-    PackedPicture TitleCard(int width, int height, Rgb background, const std::string& utf8) const;
+    // Whether fontconfig knows every family `style`'s font names.
+    bool HasFont(const CaptionStyle& style) const;
+    // How `utf8` is set as a caption (`card`: as a title card's text) on a
+    // width x height frame as `style` says.
+    TextSetting Set(const std::string& utf8, int width, int height, const CaptionStyle& style, bool card) const;
+    // `utf8` drawn on `picture` as a caption.
+    TextSetting Draw(PackedPicture& picture, const std::string& utf8, const CaptionStyle& style) const;
+    // A `background` card of width x height with `utf8` drawn on it.
+    PackedPicture TitleCard(int width, int height, Rgb background, const std::string& utf8,
+                            const CaptionStyle& style) const;
 
 private:
-    struct Run {
-        const TextRenderer* font;
-        std::string text;
-    };
-    std::vector<Run> Runs(const std::string& utf8) const;
-    int Width(const std::vector<Run>& runs, int size) const;
-    // `utf8` centred at x, baseline at `baseline`, at most `max_width` wide.
-    void DrawLine(PackedPicture& picture, int centre, int baseline, int size, int max_width,
-                  const std::string& utf8) const;
+    class Fonts;
+    TextSetting DrawText(PackedPicture& picture, const std::string& utf8, const CaptionStyle& style, bool card) const;
 
-    std::vector<std::unique_ptr<TextRenderer>> fonts_;
-    mutable std::mutex mutex_;  // FreeType faces are used by one thread at a time
+    std::unique_ptr<Fonts> fonts_;
+    mutable std::mutex mutex_;  // pango's font map and context serve one thread at a time
 };
 
 }  // namespace morvex::render

@@ -6,6 +6,19 @@
 
 namespace morvex::render {
 
+std::string WithLineBreaks(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == '\\')) {
+            out.push_back(text[++i] == 'n' ? '\n' : '\\');
+            continue;
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
 CaptionTemplate::CaptionTemplate(const std::string& text)
 {
     std::string literal;
@@ -35,12 +48,12 @@ CaptionTemplate::CaptionTemplate(const std::string& text)
             part = Part::kCount;
         else
             throw RenderError("{" + field + "}", "unknown field ({name}, {date}, {index} or {count})");
-        if (!literal.empty()) parts_.emplace_back(Part::kText, literal);
+        if (!literal.empty()) parts_.emplace_back(Part::kText, WithLineBreaks(literal));
         literal.clear();
         parts_.emplace_back(part, "");
         i = close;
     }
-    if (!literal.empty()) parts_.emplace_back(Part::kText, literal);
+    if (!literal.empty()) parts_.emplace_back(Part::kText, WithLineBreaks(literal));
 }
 
 bool CaptionTemplate::uses_date() const

@@ -1,7 +1,8 @@
 // --caption TEMPLATE: a caption per picture from fields of the picture:
 // {name} (the file name without its extension), {date} (when it was taken,
 // in --date-format), {index} (1, 2, ...) and {count} (the pictures in all);
-// {{ and }} are braces.
+// {{ and }} are braces, \n breaks the line and \\ is a backslash (in the
+// template's own text, not in what the fields bring).
 #ifndef MORVEX_RENDER_CAPTION_TEMPLATE_H
 #define MORVEX_RENDER_CAPTION_TEMPLATE_H
 
@@ -17,6 +18,10 @@ struct CaptionFields {
     int index = 0;
     int count = 0;
 };
+
+// `text` with \n as a line break and \\ as a backslash, as --title takes
+// it; every other backslash stays.
+std::string WithLineBreaks(const std::string& text);
 
 class CaptionTemplate {
 public:

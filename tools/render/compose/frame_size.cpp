@@ -43,8 +43,9 @@ FrameSize DefaultFrameSize(const std::vector<PictureHeader>& pictures, int longe
     return size;
 }
 
-std::string FitNote(const PictureHeader& picture, int width, int height, bool contain)
+std::string FitNote(const PictureHeader& picture, int width, int height, PictureFit fit)
 {
+    const bool contain = LeavesRoom(fit);
     const double video = static_cast<double>(width) / height;
     const double own = static_cast<double>(picture.width) / picture.height;
     const double cover_scale = std::max(static_cast<double>(width) / picture.width,
@@ -52,9 +53,11 @@ std::string FitNote(const PictureHeader& picture, int width, int height, bool co
     const double contain_scale = std::min(static_cast<double>(width) / picture.width,
                                           static_cast<double>(height) / picture.height);
     const double scale = contain ? contain_scale : cover_scale;
-    if (std::max(own / video, video / own) >= 2)
+    if (std::max(own / video, video / own) >= 2) {
+        if (fit == PictureFit::kBlur) return "far from the video's proportions: shown small, on a blurred copy of itself";
         return contain ? "far from the video's proportions: shown small, with wide borders"
                        : "far from the video's proportions: cropped to a strip (--fit contain shows all of it)";
+    }
     if (scale >= 4) return "enlarged " + std::to_string(static_cast<long>(scale)) + " times: blurred or blocky";
     return "";
 }

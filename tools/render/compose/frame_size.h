@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/render/common/picture_fit.h"
 #include "tools/render/input/picture_input.h"
 
 namespace morvex::render {
@@ -31,7 +32,7 @@ FrameSize DefaultFrameSize(const std::vector<PictureHeader>& pictures, int longe
 // fits well: proportions twice as long or as narrow as the video's (a
 // panorama, a portrait in a landscape video), or a picture enlarged four
 // times or more (a thumbnail, a 1x1).
-std::string FitNote(const PictureHeader& picture, int width, int height, bool contain);
+std::string FitNote(const PictureHeader& picture, int width, int height, PictureFit fit);
 
 }  // namespace morvex::render
 

@@ -8,6 +8,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -16,7 +17,6 @@ extern "C" {
 namespace morvex::render {
 namespace {
 
-constexpr double kLeastZoom = 1.02;
 // Of the room the least zoom leaves around the crop, the pan uses this much.
 constexpr double kPanShare = 0.9;
 struct ImageFree {
@@ -39,11 +39,11 @@ using Scaler = std::unique_ptr<SwsContext, ScalerFree>;
 
 }  // namespace
 
-MotionSource::MotionSource(const PackedPicture& picture)
+MotionSource::MotionSource(const PackedPicture& picture, double density)
     : fitted_width_(picture.width()),
       fitted_height_(picture.height()),
-      width_(static_cast<int>(std::lround(fitted_width_ * kOversample))),
-      height_(static_cast<int>(std::lround(fitted_height_ * kOversample))),
+      width_(static_cast<int>(std::lround(fitted_width_ * density))),
+      height_(static_cast<int>(std::lround(fitted_height_ * density))),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_))
 {
     // Enlarged by swscale's bicubic filter on planar RGB, each colour on
@@ -127,8 +127,8 @@ void MovingPainter::Paint(const MotionSource& source, const Motion& motion, doub
     // centre panned.
     const double crop_width = source.fitted_width() / zoom;
     const double scale = crop_width / width_;
-    const double left = source.fitted_width() / 2.0 + along * motion.pan_x - crop_width / 2;
-    const double top = source.fitted_height() / 2.0 + along * motion.pan_y - scale * height_ / 2;
+    const double left = source.fitted_width() / 2.0 + motion.centre_x + along * motion.pan_x - crop_width / 2;
+    const double top = source.fitted_height() / 2.0 + motion.centre_y + along * motion.pan_y - scale * height_ / 2;
     // The same crop in the dense copy (pixel edges at whole coordinates, so
     // the two differ by a scale alone).
     const double dense_x = static_cast<double>(source.width()) / source.fitted_width();
@@ -143,7 +143,23 @@ void MovingPainter::Paint(const MotionSource& source, const Motion& motion, doub
     pixman_transform_from_pixman_f_transform(&transform, &forward);
     pixman_image_set_transform(from.get(), &transform);
     pixman_image_set_repeat(from.get(), PIXMAN_REPEAT_PAD);
-    pixman_image_set_filter(from.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    // Bilinear sampling reads two source pixels across for each frame
+    // pixel: it keeps every detail up to kBilinearReach source pixels a
+    // frame pixel, which drawn motions never pass. A framed picture's wide
+    // views pass it: those frames are filtered by area (a tent integrated
+    // over each frame pixel), slower, so that their detail does not shimmer.
+    const double reach = std::max(scale * dense_x, scale * dense_y);
+    if (reach > kBilinearReach) {
+        int count = 0;
+        pixman_fixed_t* filter = pixman_filter_create_separable_convolution(
+            &count, pixman_double_to_fixed(scale * dense_x), pixman_double_to_fixed(scale * dense_y),
+            PIXMAN_KERNEL_LINEAR, PIXMAN_KERNEL_LINEAR, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 2, 2);
+        if (filter == nullptr) throw std::bad_alloc();
+        pixman_image_set_filter(from.get(), PIXMAN_FILTER_SEPARABLE_CONVOLUTION, filter, count);
+        std::free(filter);
+    } else {
+        pixman_image_set_filter(from.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    }
 
     const int step = 4 * width_;
     const Image band_image = Bits(PIXMAN_x8r8g8b8, width_, kBandRows, band_.data(), static_cast<std::size_t>(step));

@@ -29,6 +29,12 @@ namespace morvex::render {
 // The moving pictures are fitted at this many times the video's size: the
 // deepest zoom shows them at one source pixel a pixel.
 constexpr double kMotionZoom = 1.08;
+// The least zoom of a drawn motion.
+constexpr double kLeastZoom = 1.02;
+// Up to this many source pixels a frame pixel (of the dense copy) a frame
+// is resampled bilinearly; beyond, by area. A drawn motion's widest view
+// comes to kMotionZoom / kLeastZoom x kOversample = 1.59.
+constexpr double kBilinearReach = 1.6;
 // And their resampled copies are this many times denser. Not 2: then at
 // the deepest zoom every output pixel falls on the same bilinear phase and
 // the little pulse left adds up over the whole frame; a step of 1.5 to 1.59
@@ -38,13 +44,17 @@ constexpr double kMotionZoom = 1.08;
 constexpr double kOversample = 1.5;
 
 // One picture's drift: zoom from `zoom_from` to `zoom_to` (1.02 ... 1.08
-// of the frame) and its centre from -1 to +1 times `pan` (in source
-// pixels, along a direction of its own).
+// of the frame when drawn from the seed) and its centre from -1 to +1 times
+// `pan` (in source pixels, along a direction of its own) about the source's
+// centre moved by `centre` (0 for drawn motions; a framed picture's path
+// lies where its views are).
 struct Motion {
     double zoom_from = 1;
     double zoom_to = 1;
     double pan_x = 0;
     double pan_y = 0;
+    double centre_x = 0;
+    double centre_y = 0;
 };
 
 // A moving picture as the resampler reads it: kOversample times the fitted
@@ -52,9 +62,9 @@ struct Motion {
 // paths take), made once per picture.
 class MotionSource {
 public:
-    // `picture` at MotionSourceSize, either storage order. Throws
-    // std::bad_alloc.
-    explicit MotionSource(const PackedPicture& picture);
+    // `picture` at MotionSourceSize, either storage order, `density` times
+    // denser (1: not enlarged, for drafts). Throws std::bad_alloc.
+    explicit MotionSource(const PackedPicture& picture, double density = kOversample);
     // The fitted picture's size, which motions are measured in.
     int fitted_width() const { return fitted_width_; }
     int fitted_height() const { return fitted_height_; }

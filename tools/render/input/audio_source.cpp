@@ -63,6 +63,11 @@ void AudioSource::Open(int rate, int channels)
     info_.rate = decoder_->sample_rate;
     info_.channels = decoder_->ch_layout.nb_channels;
     if (info_.rate <= 0 || info_.channels <= 0) throw RenderError(path, "its audio has no sample rate or channels");
+    const AVStream& stream = *demuxer_->streams[stream_];
+    if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0)
+        info_.duration = static_cast<double>(stream.duration) * av_q2d(stream.time_base);
+    else if (demuxer_->duration != AV_NOPTS_VALUE && demuxer_->duration > 0)
+        info_.duration = static_cast<double>(demuxer_->duration) / AV_TIME_BASE;
     const int bits = demuxer_->streams[stream_]->codecpar->bits_per_raw_sample;
     info_.wide = bits > 16 || decoder_->sample_fmt == AV_SAMPLE_FMT_S32 || decoder_->sample_fmt == AV_SAMPLE_FMT_S32P;
     rate_ = rate != 0 ? rate : info_.rate;
@@ -165,6 +170,16 @@ void AudioSource::Rewind()
     av_audio_fifo_reset(queue_);
     StartResampler();
     ended_ = false;
+}
+
+double SoundLength(const std::string& path)
+{
+    AudioSource source(path, 0, 1);
+    std::vector<double> block(1 << 16);
+    double* planes[] = {block.data()};
+    std::int64_t samples = 0;
+    while (const int got = source.Read(planes, static_cast<int>(block.size()))) samples += got;
+    return static_cast<double>(samples) / source.rate();
 }
 
 }  // namespace morvex::render

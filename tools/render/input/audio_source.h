@@ -20,6 +20,7 @@ struct AudioInfo {
     int rate = 0;      // samples per second
     int channels = 0;
     bool wide = false;  // more than 16 bits a sample (24-bit FLAC or WAV, ...)
+    double duration = 0;  // seconds, as the header says (an estimate for some MP3s); 0: it does not say
 };
 
 class AudioSource {
@@ -64,6 +65,11 @@ private:
     int stream_ = -1;
     bool ended_ = false;
 };
+
+// How long `path`'s sound lasts as decoded, in seconds: every sample
+// counted, where a header's duration may be an estimate. Throws RenderError
+// naming the file.
+double SoundLength(const std::string& path);
 
 }  // namespace morvex::render
 

@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kExtensions[] = {".jpg", ".jpeg", ".jpe", ".png", ".bmp", ".dib", ".tif", ".tiff",
                                        ".webp", ".gif", ".heic", ".heif", ".avif"};
+constexpr const char* kClipExtensions[] = {".mp4", ".m4v", ".mov", ".3gp", ".mkv", ".webm", ".avi", ".mts", ".m2ts"};
 
 bool IsDigit(char c)
 {
@@ -75,13 +76,28 @@ bool NaturalLess(const std::string& a, const std::string& b)
     return c != 0 ? c < 0 : a < b;
 }
 
-bool HasPictureExtension(const std::string& name)
+namespace {
+
+template <std::size_t N>
+bool HasExtension(const std::string& name, const char* const (&extensions)[N])
 {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos) return false;
     std::string extension = name.substr(dot);
     std::transform(extension.begin(), extension.end(), extension.begin(), Lower);
-    return std::find(std::begin(kExtensions), std::end(kExtensions), extension) != std::end(kExtensions);
+    return std::find(std::begin(extensions), std::end(extensions), extension) != std::end(extensions);
+}
+
+}  // namespace
+
+bool HasPictureExtension(const std::string& name)
+{
+    return HasExtension(name, kExtensions);
+}
+
+bool HasClipExtension(const std::string& name)
+{
+    return HasExtension(name, kClipExtensions);
 }
 
 void SortPictures(std::vector<std::string>& paths, SortOrder order, std::uint64_t seed)
@@ -116,7 +132,8 @@ std::vector<std::string> ListFolder(const std::string& folder, SortOrder order, 
     const auto take = [&](const fs::directory_entry& entry) {
         const std::string name = entry.path().filename().string();
         std::error_code ignored;
-        if (!name.empty() && name[0] != '.' && entry.is_regular_file(ignored) && HasPictureExtension(name))
+        if (!name.empty() && name[0] != '.' && entry.is_regular_file(ignored) &&
+            (HasPictureExtension(name) || HasClipExtension(name)))
             paths.push_back(entry.path().string());
     };
     if (recursive) {

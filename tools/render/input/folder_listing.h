@@ -1,5 +1,6 @@
-// A folder given as a PICTURE: the pictures in it (by the extensions of the
-// formats the tool reads; hidden files skipped), in the order asked for.
+// A folder given as a PICTURE: the pictures and video clips in it (by the
+// extensions of the formats the tool reads; hidden files skipped), in the
+// order asked for.
 #ifndef MORVEX_RENDER_FOLDER_LISTING_H
 #define MORVEX_RENDER_FOLDER_LISTING_H
 
@@ -27,8 +28,12 @@ bool NaturalLess(const std::string& a, const std::string& b);
 // True for a name the tool reads as a picture (.jpg, .png, .heic, ...).
 bool HasPictureExtension(const std::string& name);
 
-// The pictures in `folder` (and its subfolders when `recursive`), as
-// paths that start with `folder`. Throws RenderError naming the folder when
+// True for a name of a video clip's file: .mp4, .m4v, .mov, .3gp, .mkv,
+// .webm, .avi, .mts, .m2ts (what phones and cameras write), in any case.
+bool HasClipExtension(const std::string& name);
+
+// The pictures and clips in `folder` (and its subfolders when `recursive`),
+// as paths that start with `folder`. Throws RenderError naming the folder when
 // it cannot be read or holds no pictures.
 std::vector<std::string> ListFolder(const std::string& folder, SortOrder order, bool recursive, std::uint64_t seed);
 

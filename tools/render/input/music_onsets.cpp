@@ -10,8 +10,18 @@
 namespace morvex::render {
 namespace {
 
-constexpr int kWindow = 1024;
-constexpr int kHop = 512;
+// The sound is resampled to this rate before its onsets are sought: the
+// detection function weighs each frequency by its height, so the top of
+// the spectrum, where lossy codecs cut or coarsen the sound (MP3 at
+// 128 kb/s stops near 16 kHz, at 192 kb/s near 19 kHz; AAC and Opus have
+// their own limits), would decide what is found, and an MP3 would have
+// other onsets than the WAV it was made from. Below 11 kHz every common
+// codec keeps the sound; and the same song at 44.1 or 48 kHz gives the
+// same onsets.
+constexpr int kRate = 22050;
+// Windows of 23 ms every 11.6 ms.
+constexpr int kWindow = 512;
+constexpr int kHop = 256;
 constexpr double kLeastGap = 0.1;  // seconds between two onsets
 
 struct OnsetFree {
@@ -25,7 +35,7 @@ struct VectorFree {
 
 std::vector<double> FindOnsets(const std::string& path, double seconds)
 {
-    AudioSource source(path, 0, 1);
+    AudioSource source(path, kRate, 1);
     const int rate = source.rate();
     std::unique_ptr<aubio_onset_t, OnsetFree> onset(
         new_aubio_onset("default", kWindow, kHop, static_cast<uint_t>(rate)));

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "tools/render/input/picture_input.h"
+#include "tools/render/input/video_clip.h"
 #include "tools/render/common/render_error.h"
 
 namespace morvex::render {
@@ -71,6 +72,7 @@ PictureDate DateOfPicture(const std::string& path)
         date.from_exif = true;
         return date;
     }
+    if (ClipDate(path, date.time)) return date;
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) throw RenderError(path, "cannot open: " + ErrnoText(errno));
     localtime_r(&st.st_mtime, &date.time);

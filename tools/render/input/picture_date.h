@@ -1,6 +1,7 @@
 // When a picture was taken: its EXIF DateTimeOriginal (the camera's clock,
-// read from the file's header through libvips), else the file's
-// modification time in local time. For --sort date and {date} captions.
+// read from the file's header through libvips), a video clip's recording
+// date (video_clip.h), else the file's modification time in local time.
+// For --sort date and {date} captions.
 #ifndef MORVEX_RENDER_PICTURE_DATE_H
 #define MORVEX_RENDER_PICTURE_DATE_H
 

@@ -185,16 +185,34 @@ bool HasTrailer(const Bytes& bytes, const Bytes& trailer)
     return bytes.size() >= trailer.size() && std::equal(trailer.rbegin(), trailer.rend(), bytes.rbegin());
 }
 
+// Where a decode may shrink a picture as it loads it: JPEG by its DCT
+// blocks (an eighth of each side, which skips most of the inverse
+// transform but none of the coded data), WebP by its own scaling. Other
+// formats have no such step and decode in full.
+bool ShrinksOnLoad(const std::string& format) { return format == "JPEG" || format == "WebP"; }
+
+vips::VOption* ShrinkOnLoad(const std::string& format, vips::VOption* options)
+{
+    return format == "JPEG" ? options->set("shrink", 8) : options->set("scale", 0.125);
+}
+
 // Decodes `bytes` strictly: libjpeg's warnings about corrupt data (a bad
 // Huffman code, a segment cut short: the rest of the picture painted grey)
-// fail the decode, as do errors lost in libvips's worker threads. Throws
-// VError.
-PackedPicture DecodeStrictly(const std::vector<std::uint8_t>& bytes, const std::string& name, Rgb background)
+// fail the decode, as do errors lost in libvips's worker threads. `small`:
+// shrunk on load where the format allows it. `upright`: the picture's
+// full size, orientation applied. Throws VError.
+PackedPicture DecodeStrictly(const std::vector<std::uint8_t>& bytes, const std::string& name, Rgb background,
+                             const std::string& format, bool small, PictureHeader& upright)
 {
-    VImage image = VImage::new_from_buffer(bytes.data(), bytes.size(), "",
-                                           VImage::option()->set("fail_on", VIPS_FAIL_ON_WARNING));
+    const auto open = [&](bool shrunk) {
+        vips::VOption* options = VImage::option()->set("fail_on", VIPS_FAIL_ON_WARNING);
+        return VImage::new_from_buffer(bytes.data(), bytes.size(), "", shrunk ? ShrinkOnLoad(format, options) : options);
+    };
+    VImage image = open(false);
     const bool swaps = vips_image_get_orientation_swap(image.get_image()) != 0;
-    CheckPictureSize(swaps ? image.height() : image.width(), swaps ? image.width() : image.height(), name);
+    upright = {swaps ? image.height() : image.width(), swaps ? image.width() : image.height()};
+    CheckPictureSize(upright.width, upright.height, name);
+    if (small && ShrinksOnLoad(format)) image = open(true);
     tile_failed = false;
     PackedPicture picture = Materialise(ToSrgb(image, background), true);
     if (tile_failed) {
@@ -204,7 +222,8 @@ PackedPicture DecodeStrictly(const std::vector<std::uint8_t>& bytes, const std::
     return picture;
 }
 
-PackedPicture Decode(const std::vector<std::uint8_t>& bytes, const std::string& name, Rgb background)
+PackedPicture Decode(const std::vector<std::uint8_t>& bytes, const std::string& name, Rgb background, bool small,
+                     bool warn, PictureHeader& upright)
 {
     StartPictureLibrary();
     const std::unique_lock<std::mutex> lock = LockPictureLibrary();
@@ -217,11 +236,12 @@ PackedPicture Decode(const std::vector<std::uint8_t>& bytes, const std::string& 
     const Bytes trailer = Trailer(format);
     const bool whole = trailer.empty() || HasTrailer(bytes, trailer);
     const auto warn_missing_trailer = [&] {
+        if (!warn) return;
         std::fprintf(stderr, "morvex-render: %s: warning: the %s file ends without its %s; every pixel was decoded\n",
                      name.c_str(), format.c_str(), format == "PNG" ? "IEND chunk" : "end marker");
     };
     try {
-        PackedPicture picture = DecodeStrictly(bytes, name, background);
+        PackedPicture picture = DecodeStrictly(bytes, name, background, format, small, upright);
         if (!whole) warn_missing_trailer();
         return picture;
     } catch (const VError& e) {
@@ -233,7 +253,7 @@ PackedPicture Decode(const std::vector<std::uint8_t>& bytes, const std::string& 
             std::vector<std::uint8_t> mended = bytes;
             mended.insert(mended.end(), trailer.begin(), trailer.end());
             try {
-                PackedPicture picture = DecodeStrictly(mended, name, background);
+                PackedPicture picture = DecodeStrictly(mended, name, background, format, small, upright);
                 warn_missing_trailer();
                 return picture;
             } catch (const VError&) {
@@ -264,12 +284,25 @@ bool IsBmp(const std::vector<std::uint8_t>& bytes) { return bytes.size() >= 2 &&
 
 }  // namespace
 
-PackedPicture ReadPicture(const std::string& path, Rgb background)
+PackedPicture ReadPicture(const std::string& path, Rgb background, bool warn)
 {
     const std::string name = path == "-" ? "standard input" : path;
     const std::vector<std::uint8_t> bytes = ReadPictureBytes(path, name);
     if (IsBmp(bytes)) return ReadBmp(bytes, name);
-    return Decode(bytes, name, background);
+    PictureHeader upright;
+    return Decode(bytes, name, background, false, warn, upright);
+}
+
+PictureHeader CheckPicture(const std::string& path)
+{
+    const std::vector<std::uint8_t> bytes = ReadPictureBytes(path, path);
+    if (IsBmp(bytes)) {
+        const PackedPicture picture = ReadBmp(bytes, path);
+        return {picture.width(), picture.height()};
+    }
+    PictureHeader upright;
+    Decode(bytes, path, kWhite, true, true, upright);
+    return upright;
 }
 
 PictureHeader ReadPictureHeader(const std::string& path)
@@ -347,13 +380,8 @@ PackedPicture FitPicture(const PackedPicture& picture, int width, int height, Fi
         const bool unscaled = cover ? (w == width && h >= height) || (h == height && w >= width)
                                     : (w == width && h <= height) || (h == height && w <= width);
         if (!unscaled) {
-            const double sx = static_cast<double>(width) / w, sy = static_cast<double>(height) / h;
-            const double scale = cover ? std::max(sx, sy) : std::min(sx, sy);
-            const auto side = [&](int size, int target) {
-                const long scaled = std::lround(size * scale);
-                return static_cast<int>(cover ? std::max<long>(scaled, target) : std::clamp<long>(scaled, 1, target));
-            };
-            const int sw = side(w, width), sh = side(h, height);
+            int sw = 0, sh = 0;
+            ScaledSize(w, h, width, height, fit, sw, sh);
             const double hscale = static_cast<double>(sw) / w, vscale = static_cast<double>(sh) / h;
             if (hscale > 1 && vscale > 1) {
                 // Enlarging: libvips 8.14's resize puts the result half an
@@ -391,11 +419,45 @@ PackedPicture FitPicture(const PackedPicture& picture, int width, int height, Fi
     }
 }
 
+void ScaledSize(int w, int h, int width, int height, Fit fit, int& scaled_width, int& scaled_height)
+{
+    const bool cover = fit == Fit::kCover;
+    const double sx = static_cast<double>(width) / w, sy = static_cast<double>(height) / h;
+    const double scale = cover ? std::max(sx, sy) : std::min(sx, sy);
+    const auto side = [&](int size, int target) {
+        const long scaled = std::lround(size * scale);
+        return static_cast<int>(cover ? std::max<long>(scaled, target) : std::clamp<long>(scaled, 1, target));
+    };
+    scaled_width = side(w, width);
+    scaled_height = side(h, height);
+}
+
 void FitInside(int width, int height, int max_width, int max_height, int& out_width, int& out_height)
 {
     const double scale = std::min(static_cast<double>(max_width) / width, static_cast<double>(max_height) / height);
     out_width = std::clamp(static_cast<int>(std::lround(width * scale)), 1, max_width);
     out_height = std::clamp(static_cast<int>(std::lround(height * scale)), 1, max_height);
+}
+
+bool IsPictureFile(const std::string& path)
+{
+    {
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+        if (!file) return false;
+        std::uint8_t start[2] = {0, 0};
+        if (std::fread(start, 1, 2, file.get()) == 2 && start[0] == 'B' && start[1] == 'M') return true;
+    }
+    StartPictureLibrary();
+    const std::unique_lock<std::mutex> lock = LockPictureLibrary();
+    const char* loader = vips_foreign_find_load(path.c_str());
+    vips_error_clear();
+    if (loader == nullptr) return false;
+    const GType type = g_type_from_name(loader);
+    if (type == 0) return false;
+    auto* operation = static_cast<VipsOperationClass*>(g_type_class_ref(type));
+    const bool trusted = (operation->flags & VIPS_OPERATION_UNTRUSTED) == 0;
+    g_type_class_unref(operation);
+    return trusted;
 }
 
 }  // namespace morvex::render

@@ -30,8 +30,9 @@ namespace morvex::render {
 // Throws RenderError naming the file and the reason in one line
 // (std::bad_alloc when memory runs out).
 // A file whose every pixel decoded but whose trailer (JPEG's end marker,
-// PNG's IEND chunk) is missing is taken, with a one-line warning.
-PackedPicture ReadPicture(const std::string& path, Rgb background = kWhite);
+// PNG's IEND chunk) is missing is taken, with a one-line warning unless
+// `warn` is false (the file was checked, and warned of, before).
+PackedPicture ReadPicture(const std::string& path, Rgb background = kWhite, bool warn = true);
 
 // A picture's size, upright (orientation applied).
 struct PictureHeader {
@@ -39,11 +40,25 @@ struct PictureHeader {
     int height = 0;
 };
 
+// Decodes `path` whole as ReadPicture does, strictly and through the same
+// colour steps, but shrunk on load where the format allows it (JPEG at an
+// eighth of each side, from its DCT blocks; WebP by its own scaling), and
+// keeps nothing: so that a list of pictures is checked before the first
+// frame at a small part of a full decode's cost, and what passes decodes
+// again later. Throws RenderError (std::bad_alloc) as ReadPicture does;
+// warns as it does. Returns the picture's full size, upright.
+PictureHeader CheckPicture(const std::string& path);
+
 // Reads `path`'s header only: that it is a file, of a format the tool
 // reads, with a readable header and a size the tool takes. Quick, so that
 // a long list of pictures is checked before the first frame; the pixels
 // are checked when ReadPicture decodes them. Throws RenderError.
 PictureHeader ReadPictureHeader(const std::string& path);
+
+// Whether `path` is a picture the tool reads: a BMP, or a file libvips
+// recognises with a loader it trusts (libvips's ImageMagick route also
+// claims video files). False for a file that cannot be read.
+bool IsPictureFile(const std::string& path);
 
 // How a picture is brought to another size.
 enum class Fit {
@@ -60,6 +75,12 @@ enum class Fit {
 // is: a copy of its bytes, in its own storage order. Throws RenderError.
 PackedPicture FitPicture(const PackedPicture& picture, int width, int height, Fit fit, Rgb background = kWhite,
                          bool top_down = true);
+
+// The size a w x h picture is scaled to on its way to width x height by
+// `fit`, before the overflow is cropped (cover) or the room around it
+// filled (contain): uniformly, each side rounded, cover's at least and
+// contain's at most the target's.
+void ScaledSize(int w, int h, int width, int height, Fit fit, int& scaled_width, int& scaled_height);
 
 // The pixels of `picture` as RGB bytes, top row first, 3 x width per row:
 // what an encoder or another library takes.

@@ -6,11 +6,14 @@
 #include <cerrno>
 #include <fstream>
 
+#include "tools/render/common/caption_style.h"
 #include "tools/render/common/option_values.h"
 #include "tools/render/common/render_error.h"
 
 namespace morvex::render {
 namespace {
+
+const std::string kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsFolder(const std::string& path)
 {
@@ -71,7 +74,8 @@ Slide ParseLine(const std::string& line, const std::string& folder, const std::s
         const std::string& word = words[i];
         const std::size_t equals = word.find('=');
         if (equals == std::string::npos)
-            throw RenderError(word, "not a field (hold=, transition=, duration= or caption=; a name with spaces in quotes)");
+            throw RenderError(word, "not a field (hold=, transition=, duration=, caption=, caption-style=, pan= or focus=; "
+                                    "a name with spaces in quotes)");
         const std::string key = word.substr(0, equals), value = word.substr(equals + 1);
         const auto once = [&](bool given) {
             if (given) throw RenderError(key + "=", "given twice");
@@ -89,9 +93,22 @@ Slide ParseLine(const std::string& line, const std::string& folder, const std::s
         } else if (key == "caption") {
             once(slide.caption.has_value());
             slide.caption = value;
+        } else if (key == "caption-style") {
+            once(slide.caption_style.has_value());
+            CaptionStyle checked;
+            ApplyCaptionStyle(value, checked, "caption-style=");
+            slide.caption_style = value;
+        } else if (key == "pan") {
+            once(slide.framing.pans());
+            ParsePan(word, value, slide.framing);
+        } else if (key == "focus") {
+            once(slide.framing.focus.has_value());
+            ParseFocus(word, value, slide.framing);
         } else {
-            throw RenderError(key + "=", "unknown field (hold, transition, duration or caption)");
+            throw RenderError(key + "=", "unknown field (hold, transition, duration, caption, caption-style, pan or focus)");
         }
+        if (slide.framing.pans() && slide.framing.focus)
+            throw RenderError("pan= and focus=", "give one of them: a motion of its own, or a point to keep to");
     }
     return slide;
 }
@@ -109,6 +126,8 @@ std::vector<Slide> ReadPlaylist(const std::string& path, const ListSettings& set
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Windows editors start UTF-8 files with a byte-order mark.
+        if (number == 1 && line.rfind(kUtf8ByteOrderMark, 0) == 0) line.erase(0, kUtf8ByteOrderMark.size());
         const std::size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
         const std::string origin = path + ":" + std::to_string(number);
@@ -120,9 +139,11 @@ std::vector<Slide> ReadPlaylist(const std::string& path, const ListSettings& set
         } catch (const RenderError& e) {
             throw RenderError(origin, e.what());
         }
+        const bool listed = IsFolder(slide.path);
         for (std::string& picture : pictures) {
             slides.push_back(slide);
             slides.back().path = std::move(picture);
+            slides.back().listed = listed;
         }
     }
     if (in.bad()) throw RenderError(path, "cannot read: " + ErrnoText(errno));
@@ -139,9 +160,11 @@ std::vector<Slide> ExpandInputs(const std::vector<InputItem>& items, const ListS
             slides.insert(slides.end(), listed.begin(), listed.end());
             continue;
         }
+        const bool listed = IsFolder(item.path);
         for (std::string& picture : Pictures(item.path, settings)) {
             slides.emplace_back();
             slides.back().path = std::move(picture);
+            slides.back().listed = listed;
         }
     }
     return slides;

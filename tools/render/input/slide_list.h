@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/render/common/picture_framing.h"
 #include "tools/render/input/folder_listing.h"
 
 namespace morvex::render {
@@ -17,6 +18,7 @@ namespace morvex::render {
 struct Slide {
     enum class Kind {
         kFile,     // the picture at `path`
+        kClip,     // the video clip at `path` (video_clip.h)
         kTitle,    // a title card of `text`
         kScene,    // the built-in pictures
         kPattern,
@@ -24,11 +26,14 @@ struct Slide {
     Kind kind = Kind::kFile;
     std::string path;
     std::string text;                        // a title card's
-    std::optional<double> hold;              // seconds this picture is held
+    std::optional<double> hold;              // seconds this picture is held (a clip: plays)
     std::optional<std::string> transition;   // to the next picture, as typed
     std::optional<double> duration;          // seconds of that transition
     std::optional<std::string> caption;      // a caption template
+    std::optional<std::string> caption_style;  // the caption's style over --caption-style's, as typed
+    PictureFraming framing;                  // pan= or focus=
     std::string origin;                      // "FILE:LINE" of its playlist line, else empty
+    bool listed = false;                     // one of a folder's pictures
 };
 
 // A PICTURE on the command line, or the FILE of --playlist FILE.
@@ -49,7 +54,9 @@ std::vector<Slide> ExpandInputs(const std::vector<InputItem>& items, const ListS
 
 // The slides of playlist `path`: one picture (or folder) a line, its path
 // first, relative to the playlist's folder, then optional fields
-// hold=SECONDS, transition=NAME, duration=SECONDS, caption=TEXT; a value
+// hold=SECONDS, transition=NAME, duration=SECONDS, caption=TEXT,
+// caption-style=STYLE (common/caption_style.h), pan=X,Y,W,H:X,Y,W,H or
+// focus=X,Y (common/picture_framing.h); a value
 // with spaces in double quotes ("\"" and "\\" inside); blank lines and
 // lines starting with # are skipped.
 std::vector<Slide> ReadPlaylist(const std::string& path, const ListSettings& settings);

@@ -14,7 +14,6 @@ extern "C" {
 #include <vector>
 
 #include "tools/render/common/render_error.h"
-#include "tools/render/input/audio_source.h"
 #include "tools/render/common/libav_messages.h"
 
 namespace morvex::render {
@@ -78,13 +77,12 @@ void AudioTrack::Open(Container container, double seconds)
     const AVCodec* codec = codec_name != nullptr ? avcodec_find_encoder_by_name(codec_name) : nullptr;
     if (codec == nullptr) throw RenderError(name, std::string("libavcodec has no ") + codec_name + " encoder");
     const bool lossless = container == Container::kMkv;
+    // The files' rate and channels first, to choose the encoded ones.
+    const AudioInfo info = SoundtrackInfo(settings.sound);
     {
-        // The file's rate and channels first, to choose the encoded ones.
-        const AudioSource probe(settings.path, 0, 0);
-        const AudioInfo& info = probe.info();
         const int rate = lossless ? info.rate : EncodedRate(*codec, info.rate);
         const int channels = lossless ? std::min(info.channels, 8) : std::min(info.channels, 2);
-        source_ = std::make_unique<AudioSource>(settings.path, rate, channels);
+        source_ = std::make_unique<Soundtrack>(settings.sound, rate, channels, seconds);
     }
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
@@ -105,8 +103,8 @@ void AudioTrack::Open(Container container, double seconds)
         break;
     default:
         // 24-bit sources stay 24-bit; everything else is 16-bit, as decoded.
-        encoder_->sample_fmt = source_->info().wide ? AV_SAMPLE_FMT_S32 : AV_SAMPLE_FMT_S16;
-        if (source_->info().wide) encoder_->bits_per_raw_sample = 24;
+        encoder_->sample_fmt = info.wide ? AV_SAMPLE_FMT_S32 : AV_SAMPLE_FMT_S16;
+        if (info.wide) encoder_->bits_per_raw_sample = 24;
         break;
     }
     if ((muxer->oformat->flags & AVFMT_GLOBALHEADER) != 0) encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -179,13 +177,7 @@ AudioTrack::Block AudioTrack::EncodeNext()
         const int got = source_->Read(at.data(), count - filled);
         filled += got;
         heard_ = heard_ || got > 0;
-        if (got == 0) {
-            if (!settings_.loop || !heard_) {
-                source_ended_ = true;  // silence from here on
-            } else {
-                source_->Rewind();
-            }
-        }
+        if (got == 0) source_ended_ = true;  // silence from here on
     }
     // Past the show's end (a padded last block) and in the fade.
     for (int i = 0; i < count; ++i) {
@@ -238,7 +230,8 @@ void AudioTrack::Produce()
         Block flushed;
         Send(nullptr, flushed);
         Push(std::move(flushed));
-        if (!heard_ && total_ > 0) throw RenderError(settings_.path, "holds no sound");
+        if (!heard_ && total_ > 0)
+            throw RenderError(settings_.sound.songs.empty() ? name_ : settings_.sound.songs[0], "holds no sound");
     } catch (const Stopped&) {
     } catch (...) {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -1,7 +1,8 @@
-// A slideshow's music: a sound file re-encoded beside the video, in the
-// codec its container carries (AAC in .mp4, Opus in .webm, FLAC in .mkv,
-// lossless like its video), as long as the show: trimmed, faded out over
-// its last seconds, and followed by silence or played again when shorter.
+// A slideshow's sound: its music and its clips' sound (input/soundtrack.h)
+// encoded beside the video, in the codec its container carries (AAC in
+// .mp4, Opus in .webm, FLAC in .mkv, lossless like its video), as long as
+// the show: trimmed, faded out over its last seconds, and followed by
+// silence or played again when shorter.
 // Decoded and encoded on a thread of its own, a few seconds ahead; its
 // packets go to the muxer from the video's thread as the video reaches their
 // time, in the same order whatever the threads' speeds, so the two streams
@@ -23,6 +24,7 @@ extern "C" {
 #include <libavutil/rational.h>
 }
 
+#include "tools/render/input/soundtrack.h"
 #include "tools/render/output/container_format.h"
 
 struct AVCodecContext;
@@ -34,12 +36,9 @@ struct SwrContext;
 
 namespace morvex::render {
 
-class AudioSource;
-
 struct AudioSettings {
-    std::string path;   // the sound file; empty: no music
-    double fade = 2;    // seconds of fade-out at the end; 0: none
-    bool loop = false;  // a short track played again rather than followed by silence
+    SoundtrackSettings sound;  // the music and the clips' sound; empty: none
+    double fade = 2;           // seconds of fade-out at the end; 0: none
 };
 
 // The codec `container` carries sound in, or null (GIF, WebP: none).
@@ -91,7 +90,7 @@ private:
 
     const AudioSettings settings_;
     const std::string name_;
-    std::unique_ptr<AudioSource> source_;
+    std::unique_ptr<Soundtrack> source_;
     AVFormatContext* muxer_;
     AVCodecContext* encoder_ = nullptr;
     AVStream* stream_ = nullptr;
@@ -106,7 +105,7 @@ private:
     // The encoding thread's own.
     std::int64_t position_ = 0;  // samples a channel encoded so far
     bool source_ended_ = false;
-    bool heard_ = false;         // the source gave any sound at all
+    bool heard_ = false;         // the sound gave any samples at all
 
     // The video thread's own.
     std::int64_t written_ = 0;  // samples a channel handed to the muxer

@@ -205,7 +205,7 @@ void LibavVideoSink::Open()
     if (stream_ == nullptr) throw std::bad_alloc();
     stream_->time_base = time_base_;
     stream_->avg_frame_rate = AVRational{settings_.fps.num, settings_.fps.den};
-    if (!settings_.audio.path.empty())
+    if (!settings_.audio.sound.empty())
         audio_ = std::make_unique<AudioTrack>(settings_.audio, format_.container,
                                               SecondsAt(settings_.total_frames, settings_.fps), muxer_, settings_.name);
     error = avio_open(&muxer_->pb, settings_.path.c_str(), AVIO_FLAG_WRITE);

@@ -94,7 +94,7 @@ MltExport::MltExport(const SlideshowOptions& o, const SlideshowPlan& plan) : pro
         slides.push_back(source.slide(i));
         slides.back().caption.reset();
     }
-    SlideSource still(slides, SlideLook{o.shared.fit, o.shared.background, "", o.date_format, false});
+    SlideSource still(slides, SlideLook{o.shared.fit, o.shared.background, "", CaptionStyle{}, o.date_format, false, o.fps});
     still.SetSize(plan.width, plan.height);
 
     MltShow show;
@@ -132,8 +132,8 @@ MltExport::MltExport(const SlideshowOptions& o, const SlideshowPlan& plan) : pro
     if (!o.audio.empty()) {
         // The music stays where it is: named by its full path, it is found
         // wherever the project goes on this machine.
-        show.music.path = fs::absolute(o.audio).lexically_normal().string();
-        show.music.frames = SoundFrames(o.audio, o.fps);
+        show.music.path = fs::absolute(o.audio.front()).lexically_normal().string();
+        show.music.frames = SoundFrames(o.audio.front(), o.fps);
         show.music.fade = FramesFor(o.audio_fade.value_or(AudioSettings().fade), o.fps);
         show.music.loop = o.audio_loop;
     }

@@ -15,8 +15,13 @@ Overloaded(Cases...) -> Overloaded<Cases...>;
 }  // namespace
 
 ShotPainter::ShotPainter(const PluginLibrary& plugin, int width, int height, bool moving, Rgb background,
-                         FrameBuffers& buffers)
-    : plugin_(plugin), width_(width), height_(height), background_(background), converter_(buffers)
+                         FrameBuffers& buffers, std::function<void(std::size_t, PackedPicture&)> caption)
+    : plugin_(plugin),
+      width_(width),
+      height_(height),
+      background_(background),
+      converter_(buffers),
+      caption_(std::move(caption))
 {
     if (moving) {
         moving_from_ = std::make_unique<PackedPicture>(width, height, true);
@@ -39,6 +44,12 @@ AvFramePtr ShotPainter::Finish(PackedPicture& canvas, const std::optional<MixLev
     return converter_.Convert(canvas);
 }
 
+void ShotPainter::Place(const MovingPicture& picture, PackedPicture& frame)
+{
+    resampler_->Paint(*picture.source, *picture.motion, picture.at, frame);
+    if (picture.caption && caption_) caption_(picture.picture, frame);
+}
+
 AvFramePtr ShotPainter::Paint(const ShotPaint& paint, const std::optional<MixLevel>& level)
 {
     return std::visit(
@@ -51,7 +62,7 @@ AvFramePtr ShotPainter::Paint(const ShotPaint& paint, const std::optional<MixLev
             },
             [&](const MovingHoldShot& hold) {
                 const MovingPicture& p = hold.picture;
-                if (!level && converter_.TakesBands()) {
+                if (!level && !p.caption && converter_.TakesBands()) {
                     // Each band of 32-bit pixels goes straight to the
                     // converter, with no 24-bit frame between (the same
                     // bytes, measured).
@@ -62,7 +73,7 @@ AvFramePtr ShotPainter::Paint(const ShotPaint& paint, const std::optional<MixLev
                     return frame;
                 }
                 PackedPicture& canvas = Canvas(true);
-                resampler_->Paint(*p.source, *p.motion, p.at, canvas);
+                Place(p, canvas);
                 return Finish(canvas, level);
             },
             [&](const PluginFrameShot& step) {
@@ -76,14 +87,18 @@ AvFramePtr ShotPainter::Paint(const ShotPaint& paint, const std::optional<MixLev
                 return Finish(canvas, level);
             },
             [&](const MovingTransitionShot& step) {
-                resampler_->Paint(*step.from.source, *step.from.motion, step.from.at, *moving_from_);
-                resampler_->Paint(*step.to.source, *step.to.motion, step.to.at, *moving_to_);
+                const auto at = [&](const MovingPicture& p, PackedPicture& into) -> const PackedPicture& {
+                    if (p.still) return *p.still;
+                    Place(p, into);
+                    return into;
+                };
+                const PackedPicture& from = at(step.from, *moving_from_);
+                const PackedPicture& to = at(step.to, *moving_to_);
                 PackedPicture& canvas = Canvas(true);
                 if (step.choice.plugin != nullptr)
-                    Transition(plugin_, *step.choice.plugin, *moving_from_, *moving_to_)
-                        .Paint(step.frame.a, step.frame.b, canvas);
+                    Transition(plugin_, *step.choice.plugin, from, to).Paint(step.frame.a, step.frame.b, canvas);
                 else
-                    PaintToolFade(step.choice.fade->fade, *moving_from_, *moving_to_, step.progress, canvas);
+                    PaintToolFade(step.choice.fade->fade, from, to, step.progress, canvas);
                 return Finish(canvas, level);
             },
         },

@@ -6,6 +6,8 @@
 #ifndef MORVEX_RENDER_SHOT_PAINTER_H
 #define MORVEX_RENDER_SHOT_PAINTER_H
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -22,17 +24,22 @@
 
 namespace morvex::render {
 
-// A picture held still (a title card is one too).
+// A picture held still (a title card and a clip's frame are ones too).
 struct HoldShot {
     std::shared_ptr<const PackedPicture> picture;
 };
 
 // A moving picture (--pan-zoom) at one point of its motion: its 32-bit
-// copy, the motion, and how far through the motion (0 to 1).
+// copy, the motion, and how far through the motion (0 to 1); or, beside
+// moving ones, a still picture (a clip's frame, top-down, of the video's
+// size).
 struct MovingPicture {
     std::shared_ptr<const MotionSource> source;
     const Motion* motion = nullptr;
     double at = 0;
+    std::size_t picture = 0;  // its place in the show
+    bool caption = false;     // its caption drawn on the frame (ShotPainter's `caption`)
+    std::shared_ptr<const PackedPicture> still;
 };
 
 // A moving picture held: no transition on screen.
@@ -72,9 +79,10 @@ using ShotPaint = std::variant<HoldShot, MovingHoldShot, PluginFrameShot, FadeSh
 // shot to shot.
 class ShotPainter {
 public:
-    // `moving`: the show has moving pictures, at width x height.
+    // `moving`: the show has moving pictures, at width x height; `caption`
+    // draws a moving picture's caption on its frame where it says so.
     ShotPainter(const PluginLibrary& plugin, int width, int height, bool moving, Rgb background,
-                FrameBuffers& buffers);
+                FrameBuffers& buffers, std::function<void(std::size_t, PackedPicture&)> caption = {});
     ~ShotPainter();
     ShotPainter(const ShotPainter&) = delete;
     ShotPainter& operator=(const ShotPainter&) = delete;
@@ -90,6 +98,8 @@ private:
     PackedPicture& Canvas(bool top_down);
     // `canvas` mixed as `level` says and converted.
     AvFramePtr Finish(PackedPicture& canvas, const std::optional<MixLevel>& level);
+    // `picture` as it is at its point of its motion, into `frame`.
+    void Place(const MovingPicture& picture, PackedPicture& frame);
 
     const PluginLibrary& plugin_;
     const int width_;
@@ -99,6 +109,7 @@ private:
     std::unique_ptr<PackedPicture> canvas_;
     std::unique_ptr<PackedPicture> moving_from_, moving_to_;  // a moving transition's two pictures
     std::unique_ptr<MovingPainter> resampler_;
+    std::function<void(std::size_t, PackedPicture&)> caption_;
 };
 
 }  // namespace morvex::render

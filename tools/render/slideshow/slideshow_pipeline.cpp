@@ -121,14 +121,14 @@ private:
         std::future<std::shared_ptr<const PackedPicture>> next;
         if (first < last) next = std::async(std::launch::async, read_, static_cast<std::size_t>(first + 1));
         std::int64_t position = piece_.first_frame;
-        EmitHold(current, first, position);
+        EmitShown(current, first, position);
         for (int i = first + 1; i <= last; ++i) {
             std::shared_ptr<const PackedPicture> incoming = next.get();
             if (i < last) next = std::async(std::launch::async, read_, static_cast<std::size_t>(i + 1));
             const std::size_t gap = static_cast<std::size_t>(i - 1);
             EmitTransition(r_.transitions[gap], t.transitions[gap], current, incoming, position, i - 1);
             current = std::move(incoming);
-            if (i < piece_.end_picture) EmitHold(current, i, position);
+            if (i < piece_.end_picture) EmitShown(current, i, position);
         }
         std::lock_guard<std::mutex> lock(mutex_);
         planned_ = true;
@@ -172,14 +172,21 @@ private:
         }
     }
 
+    bool Moves(int i) const
+    {
+        return !r_.motions.empty() && r_.motions[static_cast<std::size_t>(i)].motion.has_value();
+    }
+
     // The 32-bit copy a moving picture is resampled from, made once: the
-    // last one made is kept for the next frames, and the next picture's.
-    std::shared_ptr<const MotionSource> Moving(const std::shared_ptr<const PackedPicture>& picture)
+    // last one made is kept for the next frames, and the next picture's. A
+    // picture held still in a transition with a moving one is copied as it
+    // is, and resampled in place (pixel for pixel: the same bytes).
+    std::shared_ptr<const MotionSource> Moving(const std::shared_ptr<const PackedPicture>& picture, bool still)
     {
         for (auto& [key, source] : moving_)
             if (key == picture.get()) return source;
         moving_[0] = moving_[1];
-        moving_[1] = {picture.get(), std::make_shared<const MotionSource>(*picture)};
+        moving_[1] = {picture.get(), std::make_shared<const MotionSource>(*picture, still ? 1 : r_.motion_density)};
         return moving_[1].second;
     }
 
@@ -195,17 +202,45 @@ private:
         return (static_cast<double>(k - start) + 0.5) / static_cast<double>(std::max<std::int64_t>(1, end - start));
     }
 
-    // Picture i as it is at output frame k.
+    // Picture i as it is at output frame k; a clip's frame stays still.
     MovingPicture MovingAt(const std::shared_ptr<const PackedPicture>& picture, int i, std::int64_t k)
     {
-        return {Moving(picture), &r_.motions[static_cast<std::size_t>(i)], MotionAt(i, k)};
+        if (IsClip(i)) return {nullptr, nullptr, 0, static_cast<std::size_t>(i), false, picture};
+        static const Motion kStill;
+        const PictureMotion& m = r_.motions[static_cast<std::size_t>(i)];
+        if (!m.motion) return {Moving(picture, true), &kStill, 0, static_cast<std::size_t>(i), false, nullptr};
+        return {Moving(picture, false), &*m.motion, MotionAt(i, k), static_cast<std::size_t>(i), m.caption_on_frames, nullptr};
+    }
+
+    bool IsClip(int i) const
+    {
+        return static_cast<std::size_t>(i) < r_.clips.size() && r_.clips[static_cast<std::size_t>(i)];
+    }
+
+    // Picture i on screen between its transitions: held, or played when it
+    // is a clip, after which `picture` is the clip's last frame.
+    void EmitShown(std::shared_ptr<const PackedPicture>& picture, int i, std::int64_t& position)
+    {
+        if (!IsClip(i)) {
+            EmitHold(picture, i, position);
+            return;
+        }
+        picture = r_.play(static_cast<std::size_t>(i), r_.timing.holds[static_cast<std::size_t>(i)],
+                          [&](std::shared_ptr<const PackedPicture> frame, std::int64_t frames) {
+                              auto shot = std::make_unique<Shot>();
+                              shot->first = position;
+                              shot->frames = frames;
+                              shot->paint = HoldShot{std::move(frame)};
+                              position += frames;
+                              EmitTimed(std::move(shot));
+                          });
     }
 
     void EmitHold(const std::shared_ptr<const PackedPicture>& picture, int i, std::int64_t& position)
     {
         const std::int64_t frames = r_.timing.holds[static_cast<std::size_t>(i)];
         if (frames == 0) return;
-        if (!r_.motions.empty()) {
+        if (Moves(i)) {
             // Every frame of a moving picture is its own.
             for (std::int64_t k = position; k < position + frames; ++k) {
                 auto shot = std::make_unique<Shot>();
@@ -234,7 +269,8 @@ private:
         if (n == 0) return;
         const std::int64_t start = position;
         position += n;
-        if (!r_.motions.empty()) {
+        // Between two clips, or pictures that do not move, nothing moves.
+        if (Moves(i) || Moves(i + 1)) {
             for (std::int64_t k = 0; k < n; ++k) {
                 auto shot = std::make_unique<Shot>();
                 shot->first = start + k;
@@ -268,7 +304,7 @@ private:
     // A painting thread: takes the oldest shot nobody has taken.
     void Paint()
     {
-        ShotPainter painter(*r_.plugin, r_.width, r_.height, !r_.motions.empty(), r_.background, buffers_);
+        ShotPainter painter(*r_.plugin, r_.width, r_.height, !r_.motions.empty(), r_.background, buffers_, r_.caption);
         while (true) {
             Shot* shot = nullptr;
             {

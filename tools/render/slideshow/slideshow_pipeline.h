@@ -9,8 +9,10 @@
 #define MORVEX_RENDER_SLIDESHOW_PIPELINE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "tools/render/compose/pan_zoom.h"
@@ -25,17 +27,34 @@
 
 namespace morvex::render {
 
+// How a picture takes part in a show where pictures move.
+struct PictureMotion {
+    std::optional<Motion> motion;    // none: held still, at the video's size
+    bool caption_on_frames = false;  // its caption drawn on each of its frames
+};
+
 struct SlideshowRequest {
     const PluginLibrary* plugin = nullptr;
     // Picture i (0 ... timing.pictures() - 1) at width x height; called
-    // from a reading thread, once per picture, in order.
+    // from a reading thread, once per picture, in order. A clip's is its
+    // first frame, which the transition into it shows.
     std::function<PackedPicture(std::size_t)> picture;
+    // Which pictures are video clips: a clip's hold is its run, each of
+    // its frames a shot of its own, the last one the picture the
+    // transition out of it shows (slide_source.h's PlayClip). Empty: none.
+    std::vector<bool> clips;
+    using ClipShot = std::function<void(std::shared_ptr<const PackedPicture>, std::int64_t)>;
+    std::function<std::shared_ptr<const PackedPicture>(std::size_t, std::int64_t, const ClipShot&)> play;
     std::vector<TransitionChoice> transitions;  // one per gap
     SlideshowTiming timing;
     Rgb background;  // what the video fades in from and out to
-    // --pan-zoom: one motion per picture (pictures then come at the size
-    // the motion is cut from); empty: still pictures.
-    std::vector<Motion> motions;
+    // One per picture when any moves (--pan-zoom, pan=); empty: none does.
+    // A picture that moves comes at the size its motion is cut from.
+    std::vector<PictureMotion> motions;
+    double motion_density = kOversample;  // of the moving pictures' copies (pan_zoom.h); 1 for drafts
+    // Draws picture i's caption on a frame, for pictures whose caption is
+    // drawn on their frames; called from the painting threads.
+    std::function<void(std::size_t, PackedPicture&)> caption;
     int width = 0;
     int height = 0;
     VideoSink* sink = nullptr;

@@ -13,11 +13,16 @@ std::string Clock(double seconds)
     return text;
 }
 
-std::string Seconds(std::int64_t frames, FrameRate fps)
+std::string Seconds(double seconds)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.3f", SecondsAt(frames, fps));
+    std::snprintf(text, sizeof text, "%.3f", seconds);
     return text;
+}
+
+std::string Seconds(std::int64_t frames, FrameRate fps)
+{
+    return Seconds(SecondsAt(frames, fps));
 }
 
 }  // namespace
@@ -25,9 +30,15 @@ std::string Seconds(std::int64_t frames, FrameRate fps)
 std::string TimelineReport(const TimelinePlan& plan)
 {
     const SlideshowTiming& t = plan.timing;
+    std::string music;
+    for (std::size_t i = 0; i < plan.audio.size(); ++i) {
+        music += (i == 0 ? ", music " : " + ") + plan.audio[i];
+        if (i == 0 && plan.audio_start > 0) music += " (from " + Clock(plan.audio_start) + ")";
+    }
+    if (plan.audio.size() > 1) music += ", crossfades of " + Seconds(plan.crossfade) + " s";
+    if (plan.music_seconds > 0) music += ", " + Clock(plan.music_seconds) + " in all";
     std::string text = plan.output + ": " + plan.description + ", " + std::to_string(plan.width) + "x" +
-                       std::to_string(plan.height) + ", " + t.fps.text() + " fps" +
-                       (plan.audio.empty() ? "" : ", music " + plan.audio) + "\n";
+                       std::to_string(plan.height) + ", " + t.fps.text() + " fps" + music + "\n";
     char line[512];
     std::snprintf(line, sizeof line, "%5s  %-10s %8s  %-22s %8s  %s\n", "#", "start", "hold", "then", "for",
                   "picture");
@@ -56,7 +67,7 @@ std::string TimelineReport(const TimelinePlan& plan)
         }
         text += "\n";
     }
-    text += std::to_string(t.pictures()) + " pictures, " + std::to_string(t.total_frames()) + " frames, " +
+    text += plan.count + ", " + std::to_string(t.total_frames()) + " frames, " +
             Clock(SecondsAt(t.total_frames(), t.fps)) + " (" + Seconds(t.total_frames(), t.fps) +
             " s); dry run: nothing written\n";
     return text;

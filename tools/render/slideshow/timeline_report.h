@@ -22,7 +22,11 @@ struct TimelinePlan {
     std::vector<TransitionChoice> transitions;
     SlideshowTiming timing;
     std::vector<double> beats;  // the onsets the transitions start on (seconds); empty: not synced
-    std::string audio;          // the music, if any
+    std::vector<std::string> audio;  // the songs, if any
+    double audio_start = 0;    // seconds into the first
+    double crossfade = 0;      // seconds between songs
+    double music_seconds = 0;  // the music's length where measured; 0: not
+    std::string count;          // the pictures, counted as the summary counts them
 };
 
 std::string TimelineReport(const TimelinePlan& plan);

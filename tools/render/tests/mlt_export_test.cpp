@@ -332,6 +332,9 @@ TEST(MltExport, BadCommandLinesLeaveNoProject)
         {{"--export-mlt", "show.mlt", "missing.png"}, 1, "missing.png: cannot open"},
         {{"--export-mlt", "show.mlt", "broken.png"}, 1, "broken.png: "},
         {{"--export-mlt", "taken.mlt"}, 1, "taken-pictures: is a file"},
+        {{"--export-mlt", "show.mlt", "clip.mp4"}, 1, "clip.mp4: --export-mlt: an MLT project of the show holds pictures, not video clips"},
+        {{"--export-mlt", "show.mlt", "--audio", "a.wav", "--audio", "b.wav"}, 2, "--audio: --export-mlt: an MLT project of the show holds one song"},
+        {{"--export-mlt", "show.mlt", "--draft"}, 2, "--draft: is for the video (-o)"},
     };
     morvex::render::fixtures::ScratchFolder scratch("morvex-mlt-refused");
     const fs::path& dir = scratch.path();
@@ -339,6 +342,8 @@ TEST(MltExport, BadCommandLinesLeaveNoProject)
     fs::copy_file(dir / "photo.png", dir / "broken.png");
     fs::resize_file(dir / "broken.png", fs::file_size(dir / "broken.png") / 2);
     std::ofstream(dir / "taken-pictures") << "mine";
+    ASSERT_EQ(RunIn(dir, {"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=black:s=16x8:r=5:d=0.4", "-c:v", "mpeg4",
+                          "clip.mp4"}).status, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         std::vector<std::string> options = {"photo.png", "photo.png"};

@@ -1734,20 +1734,22 @@ TEST(FrameSize, FollowsMostPicturesAndNotesThoseFarOff)
     }
     struct Note {
         PictureHeader picture;
-        bool contain;
+        morvex::render::PictureFit fit;
         const char* words;  // "" when it fits well
     };
+    using morvex::render::PictureFit;
     const Note notes[] = {
-        {{4000, 3000}, false, ""},
-        {{1080, 1920}, false, "cropped to a strip"},
-        {{1080, 1920}, true, "shown small"},
-        {{8000, 500}, false, "cropped to a strip"},
-        {{1, 1}, false, "enlarged 1920 times"},
-        {{480, 270}, false, "enlarged 4 times"},
-        {{640, 360}, false, ""},
+        {{4000, 3000}, PictureFit::kCover, ""},
+        {{1080, 1920}, PictureFit::kCover, "cropped to a strip"},
+        {{1080, 1920}, PictureFit::kContain, "shown small, with wide borders"},
+        {{1080, 1920}, PictureFit::kBlur, "shown small, on a blurred copy of itself"},
+        {{8000, 500}, PictureFit::kCover, "cropped to a strip"},
+        {{1, 1}, PictureFit::kCover, "enlarged 1920 times"},
+        {{480, 270}, PictureFit::kCover, "enlarged 4 times"},
+        {{640, 360}, PictureFit::kCover, ""},
     };
     for (const Note& n : notes) {
-        const std::string note = morvex::render::FitNote(n.picture, 1920, 1080, n.contain);
+        const std::string note = morvex::render::FitNote(n.picture, 1920, 1080, n.fit);
         SCOPED_TRACE(std::to_string(n.picture.width) + "x" + std::to_string(n.picture.height));
         if (*n.words == '\0')
             EXPECT_EQ(note, "");
@@ -1821,9 +1823,9 @@ TEST_F(SlideshowTest, PanAndZoomMoveThroughHoldsAndTransitions)
 
 // --- transitions on the beat ----------------------------------------------
 
-// Gap by gap: the onset nearest to where the transition would start, among
-// those that leave the hold at least min_hold frames; the earlier of two as
-// near; nothing moves when no onset is left.
+// Gap by gap: the onset nearest to where the timing asked for starts the
+// transition, among those that leave the hold at least min_hold frames; the
+// earlier of two as near; nothing moves when no onset is left.
 TEST(BeatSync, TransitionsStartOnTheNearestOnset)
 {
     struct Case {
@@ -1835,8 +1837,11 @@ TEST(BeatSync, TransitionsStartOnTheNearestOnset)
         std::vector<double> used;
     };
     const std::vector<Case> cases = {
-        {"nearest", {30, 30, 30}, {2.6, 3.2, 6.0, 7.0}, 10, {32, 33, 30}, {3.2, 7.0}},
-        {"a tie later on", {30, 30, 30}, {3.2, 6.0, 7.4}, 10, {32, 23, 30}, {3.2, 6.0}},
+        {"nearest", {30, 30, 30}, {2.6, 3.2, 6.3, 7.0}, 10, {32, 26, 30}, {3.2, 6.3}},
+        // The second transition aims at 6.5 s, where the timing asked for
+        // has it, not at 6.9 s, a hold after the first one as moved.
+        {"each at its own place", {30, 30, 30}, {3.4, 6.2, 7.2}, 10, {34, 23, 30}, {3.4, 6.2}},
+        {"a tie later on", {30, 30, 30}, {3.2, 6.0, 7.0}, 10, {32, 23, 30}, {3.2, 6.0}},
         {"a tie goes to the earlier", {30, 30}, {2.5, 3.5}, 10, {25, 30}, {2.5}},
         {"too short a hold is not taken", {30, 30}, {0.5, 4.5}, 10, {45, 30}, {4.5}},
         {"none left: as planned", {30, 30, 30}, {3.0}, 10, {30, 30, 30}, {3.0}},
@@ -1890,7 +1895,7 @@ TEST_F(SlideshowTest, BeatSyncPutsTransitionsOnTheClicks)
                                                 "0.3", "--audio", wav.string(), "--beat-sync", "--size", "96x64"});
     const std::string printed = DryRun(args);
     // Picture 1 would hand over at 1.5 s, nearest click 1.3; picture 2 at
-    // 1.6 + 1.5 = 3.1, nearest 2.9.
+    // 1.5 + 0.3 + 1.5 = 3.3, nearest 2.9.
     const std::size_t at = printed.find("transitions on the beats at (s): ");
     ASSERT_NE(at, std::string::npos) << printed;
     double first = 0, second = 0;
@@ -1914,6 +1919,198 @@ TEST_F(SlideshowTest, BeatSyncPutsTransitionsOnTheClicks)
             {Args({"-o", mp4, "--audio", wav.string(), "--min-hold", "2"}), 2, "--min-hold: is for --beat-sync"},
         },
         mp4);
+}
+
+// The beats a dry run of `args` puts its transitions on, in seconds.
+std::vector<double> BeatsOf(const std::string& printed)
+{
+    std::vector<double> beats;
+    const std::string label = "transitions on the beats at (s):";
+    const std::size_t at = printed.find(label);
+    if (at == std::string::npos) return beats;
+    std::istringstream line(printed.substr(at + label.size(), printed.find('\n', at) - at - label.size()));
+    for (double t; line >> t;) beats.push_back(t);
+    return beats;
+}
+
+// A real song as WAV and as MP3 at 192 kb/s (which drops the sound above
+// 19 kHz, where the detection function used to weigh most): the
+// transitions land on the same onsets, within a frame, and on onsets that
+// aubio's own tool finds in the MP3 through its own decoder and resampler
+// with the same detection (22.05 kHz, 512-sample windows every 256), so
+// the MP3's decoded timeline is the one the tool measures on.
+TEST_F(SlideshowTest, BeatSyncOnAnMp3MatchesItsWav)
+{
+    const std::string song = "/usr/share/games/fretsonfire/data/songs/muldjord/chaos_god/song.ogg";  // fretsonfire-songs-muldjord
+    const fs::path wav = dir_ / "music-clip.wav", mp3 = dir_ / "music-clip.mp3";
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -t 40 -i '" + song + "' '" + wav.string() + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + wav.string() + "' -b:a 192k '" + mp3.string() + "'").c_str()), 0);
+    const auto beats = [&](const fs::path& music) {
+        std::vector<std::string> args;
+        for (int i = 0; i < 10; ++i) args.push_back(paths_[static_cast<std::size_t>(i) % paths_.size()]);
+        for (const char* a : {"--size", "96x64", "--audio", music.c_str(), "--beat-sync", "-o", "show.mp4"})
+            args.push_back(a);
+        return BeatsOf(DryRun(args));
+    };
+    const std::vector<double> from_wav = beats(wav), from_mp3 = beats(mp3);
+    ASSERT_EQ(from_mp3.size(), 9u);
+    ASSERT_EQ(from_wav.size(), from_mp3.size());
+    constexpr double kFrame = 1 / 30.0 + 1e-6;
+    for (std::size_t i = 0; i < from_mp3.size(); ++i) EXPECT_NEAR(from_mp3[i], from_wav[i], kFrame) << "transition " << i + 1;
+
+    std::vector<double> aubio;
+    if (std::FILE* pipe = popen(("aubioonset -r 22050 -B 512 -H 256 -M 0.1 -i '" + mp3.string() + "' 2>/dev/null").c_str(), "r")) {
+        for (double t; std::fscanf(pipe, "%lf", &t) == 1;) aubio.push_back(t);
+        EXPECT_EQ(pclose(pipe), 0);
+    }
+    ASSERT_GT(aubio.size(), 100u);
+    for (const double t : from_mp3) {
+        const auto nearest = std::min_element(aubio.begin(), aubio.end(),
+                                              [t](double a, double b) { return std::abs(a - t) < std::abs(b - t); });
+        EXPECT_NEAR(*nearest, t, kFrame) << "the transition at " << t << " s";
+    }
+}
+
+// --- every picture checked first; text that reads; options that act ------
+
+// A truncated JPEG last among 25 pictures stops the run before any frame:
+// a dry run, which paints nothing, refuses it too. A playlist's broken
+// line is named by FILE:LINE; a byte-order mark before its first is no
+// part of the first path.
+TEST_F(SlideshowTest, BrokenPicturesAreCaughtBeforeTheFirstFrame)
+{
+    std::vector<std::string> pictures;
+    for (int i = 0; i < 24; ++i) pictures.push_back(paths_[static_cast<std::size_t>(i) % paths_.size()]);
+    const fs::path whole = dir_ / "whole.jpg", cut = dir_ / "truncated.jpg";
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i testsrc=size=640x480 -frames:v 1 '" + whole.string() + "'").c_str()), 0);
+    {
+        const std::vector<std::uint8_t> bytes = FileBytes(whole);
+        std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                   static_cast<std::streamsize>(bytes.size() / 2));
+    }
+    pictures.push_back(cut.string());
+    const fs::path out = dir_ / "out.mp4";
+    std::ofstream(dir_ / "notes.jpg") << "not a picture\n";
+    std::ofstream(dir_ / "bom.txt") << "\xEF\xBB\xBFpicture-0.png\npicture-1.png\n";
+    std::ofstream(dir_ / "list.txt") << "\xEF\xBB\xBFpicture-0.png\n\nnotes.jpg\n";
+    std::vector<std::string> dry = pictures;
+    for (const char* a : {"--dry-run", "-o", out.c_str()}) dry.push_back(a);
+    std::vector<std::string> run = pictures;
+    for (const char* a : {"--hold", "60", "-o", out.c_str()}) run.push_back(a);
+    const std::string broken = cut.string() + ": broken or truncated JPEG file";
+    ExpectRefused({
+        {dry, 1, broken},
+        {run, 1, broken},
+        {{"--playlist", (dir_ / "list.txt").string(), "-o", out.string()}, 1,
+         (dir_ / "list.txt").string() + ":3: " + (dir_ / "notes.jpg").string() + ": unsupported file format"},
+        },
+        out);
+    const std::string printed = DryRun({"--playlist", (dir_ / "bom.txt").string(), "-o", out.string()});
+    EXPECT_NE(printed.find(paths_[0]), std::string::npos) << printed;
+}
+
+// Text on a flat picture, measured in the first frame: its lines (runs of
+// rows with letters), how far they reach, and colour where emoji are.
+TEST_F(SlideshowTest, CaptionsBreakAtNewlinesWrapAndShowEmojiInColour)
+{
+    constexpr int kW = 640, kH = 360;
+    Picture flat{kW, kH, std::vector<std::uint8_t>(3 * kW * kH, 128)};
+    const fs::path grey = dir_ / "grey.png";
+    WritePng(grey, flat);
+    struct Text {
+        int lines = 0;
+        int left = kW, right = -1, top = kH, bottom = -1;  // of the letters
+        int colourful = 0;                                 // pixels far from grey
+    };
+    const auto measure = [&](const std::string& caption) {
+        const fs::path out = dir_ / "text.mkv";
+        const Result r = Run({grey.string(), grey.string(), "--caption", caption, "--hold", "0.1", "--duration", "0",
+                              "--fps", "10", "--size", std::to_string(kW) + "x" + std::to_string(kH), "-o", out.string()});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::vector<Picture> frames = Decode(out).frames;
+        fs::remove(out);
+        Text t;
+        if (frames.empty()) return t;
+        bool in_line = false;
+        for (int y = 0; y < kH; ++y) {
+            bool letters = false;
+            for (int x = 0; x < kW; ++x) {
+                const std::uint8_t* p = &frames[0].rgb[3 * static_cast<std::size_t>(y * kW + x)];
+                const int high = std::max({p[0], p[1], p[2]}), low = std::min({p[0], p[1], p[2]});
+                t.colourful += high - low > 80;
+                if (low < 230) continue;
+                letters = true;
+                t.left = std::min(t.left, x);
+                t.right = std::max(t.right, x);
+                t.top = std::min(t.top, y);
+                t.bottom = std::max(t.bottom, y);
+            }
+            t.lines += letters && !in_line;
+            in_line = letters;
+        }
+        return t;
+    };
+    const Text one = measure("TOKYO KYOTO"), two = measure("TOKYO\nKYOTO"), typed = measure("TOKYO\\nKYOTO");
+    EXPECT_EQ(one.lines, 1);
+    EXPECT_EQ(two.lines, 2);
+    EXPECT_EQ(typed.lines, 2);
+    EXPECT_EQ(one.colourful, 0);
+    EXPECT_GT(two.bottom - two.top, 3 * (one.bottom - one.top) / 2);
+
+    std::string long_text;
+    while (long_text.size() < 300) long_text += "HELLO WORLD ";
+    long_text.resize(300);
+    const Text wrapped = measure(long_text);
+    EXPECT_GE(wrapped.lines, 3);
+    // Inside nine tenths of the width and the bottom third, nothing cut.
+    EXPECT_GE(wrapped.left, kW / 20);
+    EXPECT_LE(wrapped.right, kW - kW / 20);
+    EXPECT_GE(wrapped.top, kH * 2 / 3);
+    // Set no smaller than half the single line's size: its lines are at
+    // least half as tall.
+    EXPECT_GE((wrapped.bottom - wrapped.top) / wrapped.lines, (one.bottom - one.top) / 2);
+
+    const Text emoji = measure("\xF0\x9F\x8E\x89\xF0\x9F\x8C\x85");  // party popper, sunrise
+    EXPECT_GT(emoji.colourful, 100);
+
+    // Past a third of the frame's height the text is cut, with a note.
+    std::string too_long;
+    while (too_long.size() < 3000) too_long += "HELLO WORLD ";
+    const std::string line = std::string("'") + MORVEX_RENDER_TOOL + "' slideshow --dry-run '" + grey.string() + "' '" +
+                             grey.string() + "' --size 640x360 --caption '" + too_long + "' -o '" +
+                             (dir_ / "x.mkv").string() + "' 2>&1 >/dev/null";
+    std::string err;
+    if (std::FILE* pipe = popen(line.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) err += buffer;
+        EXPECT_EQ(pclose(pipe), 0);
+    }
+    EXPECT_NE(err.find("note: " + grey.string() + ": the caption is cut after"), std::string::npos) << err;
+}
+
+// Options the command line gives nothing to act on are refused alike; a
+// draft says what it changes.
+TEST_F(SlideshowTest, OptionsThatWouldDoNothingAreRefusedAndADraftSaysSo)
+{
+    const fs::path out = dir_ / "out.mp4";
+    std::ofstream(dir_ / "styled.txt") << "picture-0.png caption-style=colour=#ff0000\npicture-1.png\n";
+    std::ofstream(dir_ / "last.txt") << "picture-0.png\npicture-1.png duration=2\n";
+    ExpectRefused({
+        {Args({"--sort", "date", "-o", out.string()}), 2, "--sort: is for folders"},
+        {Args({"-r", "-o", out.string()}), 2, "--recursive: is for folders"},
+        {Args({"--date-format", "%Y", "--caption", "{name}", "-o", out.string()}), 2, "--date-format: no caption shows {date}"},
+        {Args({"--caption-style", "size=0.1", "-o", out.string()}), 2, "--caption-style: there is no caption or title"},
+        {Args({"--caption-style", "position=top", "--title", "Hi", "-o", out.string()}), 2,
+         "--caption-style position=: is for captions"},
+        {Args({"--draft", "--preset", "slow", "-o", out.string()}), 2, "--preset: a draft is encoded at the fastest preset"},
+        {{"--playlist", (dir_ / "styled.txt").string(), "-o", out.string()}, 1,
+         (dir_ / "styled.txt").string() + ":1: caption-style=: the picture has no caption"},
+        {{"--playlist", (dir_ / "last.txt").string(), "-o", out.string()}, 1,
+         (dir_ / "last.txt").string() + ":2: duration=: the show's last picture has no transition after it"},
+        },
+        out);
+    const std::string printed = DryRun(Args({"--draft", "--size", "1920x1080", "-o", out.string()}));
+    EXPECT_NE(printed.find("draft (preset ultrafast): H.264, yuv420p, 854x480"), std::string::npos) << printed;
 }
 
 }  // namespace
