@@ -23,8 +23,10 @@ namespace {
 // libx264 puts a keyframe at least every 250 frames, whatever the preset: a
 // piece that long has about the keyframes one stream would have.
 constexpr std::int64_t kX264PieceFrames = 250;
-// Frames a piece's encoder is run on before the piece (below).
-constexpr int kWarmUpFrames = 16;
+// Frames a piece's encoder is run on before the piece (below): four give
+// its keyframe about one stream's quantiser; each one more costs CPU
+// time, each one fewer quality (docs/performance.md).
+constexpr int kWarmUpFrames = 4;
 // Each piece's encoder runs six threads, a short show's one or two eight,
 // as one stream runs: whatever the machine, so that the same show gives
 // the same bytes everywhere (x264's output depends on its thread count).
