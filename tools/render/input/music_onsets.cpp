@@ -22,7 +22,18 @@ constexpr int kRate = 22050;
 // Windows of 23 ms every 11.6 ms.
 constexpr int kWindow = 512;
 constexpr int kHop = 256;
-constexpr double kLeastGap = 0.1;  // seconds between two onsets
+// Seconds between two onsets, as short as the peak picking itself allows:
+// fast notes (a hi-hat every 88 ms) give onsets closer than a longer gap,
+// which then keeps every other one, and which half survives depends on
+// whether the run's first note passed the threshold, so an MP3 could have
+// the run's other half than its WAV and every transition in it moved by
+// half a note.
+constexpr double kLeastGap = 0.02;
+// The sound is made mono by the resampler, which sums a stereo pair at
+// 1/sqrt(2) each; the detection compresses the spectrum (log(1 + x)), so
+// its level changes what is found. Scaled to the channels' average, the
+// onsets are the ones libaubio's own reader gives.
+constexpr double kLevel = 0.70710678118654752;
 
 struct OnsetFree {
     void operator()(aubio_onset_t* o) const { del_aubio_onset(o); }
@@ -52,7 +63,7 @@ std::vector<double> FindOnsets(const std::string& path, double seconds)
         const int got = source.Read(planes, kHop);
         if (got == 0) break;
         read += got;
-        for (int i = 0; i < kHop; ++i) input->data[i] = static_cast<smpl_t>(i < got ? block[static_cast<std::size_t>(i)] : 0);
+        for (int i = 0; i < kHop; ++i) input->data[i] = static_cast<smpl_t>(i < got ? kLevel * block[static_cast<std::size_t>(i)] : 0);
         aubio_onset_do(onset.get(), input.get(), found.get());
         if (found->data[0] != 0) onsets.push_back(static_cast<double>(aubio_onset_get_last_s(onset.get())));
     }

@@ -1,7 +1,7 @@
 // Where the music's notes and beats start: onsets found by libaubio (its
 // default detection function on 512-sample windows every 256 samples, at
-// least 0.1 s apart) on the sound decoded to mono and resampled to
-// 22.05 kHz, the band every common codec keeps: an MP3, an AAC or an Opus
+// least 0.02 s apart) on the sound decoded to mono (the channels' average)
+// and resampled to 22.05 kHz, the band every common codec keeps: an MP3, an AAC or an Opus
 // file has the onsets of the WAV it was made from.
 #ifndef MORVEX_RENDER_MUSIC_ONSETS_H
 #define MORVEX_RENDER_MUSIC_ONSETS_H

@@ -1938,36 +1938,51 @@ std::vector<double> BeatsOf(const std::string& printed)
 // transitions land on the same onsets, within a frame, and on onsets that
 // aubio's own tool finds in the MP3 through its own decoder and resampler
 // with the same detection (22.05 kHz, 512-sample windows every 256), so
-// the MP3's decoded timeline is the one the tool measures on.
+// the MP3's decoded timeline is the one the tool measures on. The excerpt
+// from 45 s has a run of notes 88 ms apart, where onsets kept at least
+// 0.1 s apart were every other note, the MP3's half of the run not the
+// WAV's, and its third transition a note away.
 TEST_F(SlideshowTest, BeatSyncOnAnMp3MatchesItsWav)
 {
     const std::string song = "/usr/share/games/fretsonfire/data/songs/muldjord/chaos_god/song.ogg";  // fretsonfire-songs-muldjord
-    const fs::path wav = dir_ / "music-clip.wav", mp3 = dir_ / "music-clip.mp3";
-    ASSERT_EQ(std::system(("ffmpeg -v error -y -t 40 -i '" + song + "' '" + wav.string() + "'").c_str()), 0);
-    ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + wav.string() + "' -b:a 192k '" + mp3.string() + "'").c_str()), 0);
-    const auto beats = [&](const fs::path& music) {
-        std::vector<std::string> args;
-        for (int i = 0; i < 10; ++i) args.push_back(paths_[static_cast<std::size_t>(i) % paths_.size()]);
-        for (const char* a : {"--size", "96x64", "--audio", music.c_str(), "--beat-sync", "-o", "show.mp4"})
-            args.push_back(a);
-        return BeatsOf(DryRun(args));
+    struct Excerpt {
+        const char* start;
+        const char* length;
+        std::size_t transitions;
     };
-    const std::vector<double> from_wav = beats(wav), from_mp3 = beats(mp3);
-    ASSERT_EQ(from_mp3.size(), 9u);
-    ASSERT_EQ(from_wav.size(), from_mp3.size());
-    constexpr double kFrame = 1 / 30.0 + 1e-6;
-    for (std::size_t i = 0; i < from_mp3.size(); ++i) EXPECT_NEAR(from_mp3[i], from_wav[i], kFrame) << "transition " << i + 1;
+    for (const Excerpt& e : {Excerpt{"0", "40", 9}, Excerpt{"45", "30", 8}}) {
+        SCOPED_TRACE(std::string("from ") + e.start + " s");
+        const fs::path wav = dir_ / "music-clip.wav", mp3 = dir_ / "music-clip.mp3";
+        ASSERT_EQ(std::system(("ffmpeg -v error -y -ss " + std::string(e.start) + " -t " + e.length + " -i '" + song + "' '" +
+                               wav.string() + "'").c_str()),
+                  0);
+        ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + wav.string() + "' -b:a 192k '" + mp3.string() + "'").c_str()), 0);
+        const auto beats = [&](const fs::path& music) {
+            std::vector<std::string> args;
+            for (int i = 0; i < 10; ++i) args.push_back(paths_[static_cast<std::size_t>(i) % paths_.size()]);
+            for (const char* a : {"--size", "96x64", "--audio", music.c_str(), "--beat-sync", "-o", "show.mp4"})
+                args.push_back(a);
+            return BeatsOf(DryRun(args));
+        };
+        const std::vector<double> from_wav = beats(wav), from_mp3 = beats(mp3);
+        ASSERT_EQ(from_mp3.size(), e.transitions);
+        ASSERT_EQ(from_wav.size(), from_mp3.size());
+        constexpr double kFrame = 1 / 30.0 + 1e-6;
+        for (std::size_t i = 0; i < from_mp3.size(); ++i)
+            EXPECT_NEAR(from_mp3[i], from_wav[i], kFrame) << "transition " << i + 1;
 
-    std::vector<double> aubio;
-    if (std::FILE* pipe = popen(("aubioonset -r 22050 -B 512 -H 256 -M 0.1 -i '" + mp3.string() + "' 2>/dev/null").c_str(), "r")) {
-        for (double t; std::fscanf(pipe, "%lf", &t) == 1;) aubio.push_back(t);
-        EXPECT_EQ(pclose(pipe), 0);
-    }
-    ASSERT_GT(aubio.size(), 100u);
-    for (const double t : from_mp3) {
-        const auto nearest = std::min_element(aubio.begin(), aubio.end(),
-                                              [t](double a, double b) { return std::abs(a - t) < std::abs(b - t); });
-        EXPECT_NEAR(*nearest, t, kFrame) << "the transition at " << t << " s";
+        std::vector<double> aubio;
+        if (std::FILE* pipe =
+                popen(("aubioonset -r 22050 -B 512 -H 256 -M 0.02 -i '" + mp3.string() + "' 2>/dev/null").c_str(), "r")) {
+            for (double t; std::fscanf(pipe, "%lf", &t) == 1;) aubio.push_back(t);
+            EXPECT_EQ(pclose(pipe), 0);
+        }
+        ASSERT_GT(aubio.size(), 100u);
+        for (const double t : from_mp3) {
+            const auto nearest = std::min_element(aubio.begin(), aubio.end(),
+                                                  [t](double a, double b) { return std::abs(a - t) < std::abs(b - t); });
+            EXPECT_NEAR(*nearest, t, kFrame) << "the transition at " << t << " s";
+        }
     }
 }
 
