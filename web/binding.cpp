@@ -4,7 +4,9 @@
 // before it gets here; the engine checks them again and answers 0.
 #include <emscripten/emscripten.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "engine/catalogue/transition_list.h"
 #include "engine/engine.h"
@@ -49,14 +51,36 @@ EMSCRIPTEN_KEEPALIVE int morvex_transition_frame_limit(int index)
     return ValidIndex(index) ? morvex::kTransitionList[index].max_frames : 0;
 }
 
+// Memory for a picture or a frame of `bytes` bytes, starting on a 64-byte
+// line (malloc's blocks start 8 bytes past one): the spans of a row are
+// copied fastest between blocks that start on lines. Null when there is no
+// room; freed with free().
+EMSCRIPTEN_KEEPALIVE void* morvex_allocate(std::uint32_t bytes)
+{
+    constexpr std::size_t kLine = 64;
+    const std::size_t rounded = (static_cast<std::size_t>(bytes) + kLine - 1) / kLine * kLine;
+    return std::aligned_alloc(kLine, rounded == 0 ? kLine : rounded);
+}
+
+// Sets every alpha byte of `bytes` bytes of RGBA pixels to 255. Every
+// frame's alpha is 255 whatever the pictures' are, so a pair makes its own
+// copies of the pictures so once, and its frames copy their pixels as they
+// are (memory.copy, which the JavaScript engine runs wider than the
+// module's 16-byte vectors).
+EMSCRIPTEN_KEEPALIVE void morvex_make_opaque(std::uint8_t* pixels, std::uint32_t bytes)
+{
+    for (std::uint32_t i = 3; i < bytes; i += 4) pixels[i] = 0xFF;
+}
+
 // Paints frame a of b of transition `index` into `canvas` (from_width x
-// from_height RGBA, rows top-down and packed); 1 when painted, 0 when refused.
+// from_height RGBA, rows top-down and packed) from pictures whose alpha
+// bytes are all 255 (morvex_make_opaque); 1 when painted, 0 when refused.
 EMSCRIPTEN_KEEPALIVE int morvex_paint(int index, const std::uint8_t* from, std::int32_t from_width,
                                       std::int32_t from_height, const std::uint8_t* to, std::int32_t to_width,
                                       std::int32_t to_height, std::uint8_t* canvas, std::uint32_t a, std::uint32_t b)
 {
-    const morvex::SourcePicture from_picture{from, RgbaLayout(from_width, from_height)};
-    const morvex::SourcePicture to_picture{to, RgbaLayout(to_width, to_height)};
+    const morvex::SourcePicture from_picture{from, RgbaLayout(from_width, from_height), true};
+    const morvex::SourcePicture to_picture{to, RgbaLayout(to_width, to_height), true};
     const morvex::TargetPicture target{canvas, RgbaLayout(from_width, from_height)};
     return morvex::PaintPixels(index, from_picture, to_picture, target, a, b) ? 1 : 0;
 }

@@ -23,7 +23,13 @@ struct PictureLayout {
     bool top_down = true;                 // stored row 0 is the top row (picture row y = 0)
     PixelFormat format = PixelFormat::kRgba32;
 };
-struct SourcePicture { const std::uint8_t* rows = nullptr; PictureLayout layout; };  // rows: stored row 0
+// rows: stored row 0. alpha_opaque: every alpha byte of a 4-byte picture's
+// pixels is already 255, so that its pixels may be copied as they are.
+struct SourcePicture {
+    const std::uint8_t* rows = nullptr;
+    PictureLayout layout;
+    bool alpha_opaque = false;
+};
 struct TargetPicture { std::uint8_t* rows = nullptr; PictureLayout layout; };
 
 constexpr int BytesPerPixel(PixelFormat format) { return format == PixelFormat::kBgr24 ? 3 : 4; }

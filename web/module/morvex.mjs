@@ -176,9 +176,9 @@ class PicturePair {
         // may grow that memory, which detaches such a view, so its bytes are
         // then copied from their place in the memory instead.
         const fromPlace = placeInModule(engine, from.data), toPlace = placeInModule(engine, to.data);
-        this.#from = engine._malloc(from.bytes);
-        this.#to = this.#from === 0 ? 0 : engine._malloc(to.bytes);
-        this.#frame = this.#to === 0 ? 0 : engine._malloc(from.bytes);
+        this.#from = engine._morvex_allocate(from.bytes);
+        this.#to = this.#from === 0 ? 0 : engine._morvex_allocate(to.bytes);
+        this.#frame = this.#to === 0 ? 0 : engine._morvex_allocate(from.bytes);
         if (this.#frame === 0) {
             this.free();
             throw new RangeError(
@@ -187,6 +187,10 @@ class PicturePair {
         try {
             copyIntoModule(engine, from, fromPlace, this.#from);
             copyIntoModule(engine, to, toPlace, this.#to);
+            // Every frame's alpha is 255: the copies made so once, the frames
+            // copy their pixels as they are.
+            engine._morvex_make_opaque(this.#from, from.bytes);
+            engine._morvex_make_opaque(this.#to, to.bytes);
         } catch (error) {
             this.free();
             throw error;

@@ -26,6 +26,10 @@ struct FastFrame {
     StoreKind span_stores = StoreKind::kOrdinary;   // rows copied span by span
     StoreKind blend_stores = StoreKind::kOrdinary;  // rows blended through a mask
     bool Opaque() const { return format != PixelFormat::kBgr24; }
+    // Whether copies set every alpha byte: not when both pictures' alpha
+    // bytes are 255 already and no padding rides along, so that a copy can
+    // move the bytes as they are (the web module's memory.copy).
+    bool CopiesSetAlpha() const { return Opaque() && !(from.alpha_opaque && to.alpha_opaque && padding == 0); }
     bool Streams() const { return span_stores == StoreKind::kStreaming || blend_stores == StoreKind::kStreaming; }
 
     const SourcePicture& Picture(WhichPicture which) const { return which == WhichPicture::kFrom ? from : to; }

@@ -115,7 +115,7 @@ void EmitRows(const FastFrame& f, const RowPlan& plan, std::int64_t y0, std::int
         const bool ask = prefetch && n + rows_ahead < y1;
         for (int i = 0; i < count; ++i) {
             PreparedSpan& p = spans[i];
-            Stores::Copy(dst + p.dst_offset, p.rows + p.source, p.bytes, stores, f.Opaque(),
+            Stores::Copy(dst + p.dst_offset, p.rows + p.source, p.bytes, stores, f.CopiesSetAlpha(),
                          ask ? p.rows + p.source + rows_ahead * p.source_step : nullptr);
             p.source += p.source_step;
         }

@@ -43,10 +43,10 @@ void WriteRowRuns(const FastFrame& f, const FrameDescription& d)
             const std::uint8_t* run_ahead = run_picture.rows + RowOffset(run_picture.layout, ahead);
             auto at = [ask](const std::uint8_t* row, std::size_t x) { return ask ? row + x : nullptr; };
             // Most rows have one or two parts; an empty one costs no call.
-            if (b0 != 0) Stores::Copy(dst, back_row, b0, stores, f.Opaque(), at(back_ahead, 0));
-            if (b1 != b0) Stores::Copy(dst + b0, run_row + b0, b1 - b0, stores, f.Opaque(), at(run_ahead, b0));
+            if (b0 != 0) Stores::Copy(dst, back_row, b0, stores, f.CopiesSetAlpha(), at(back_ahead, 0));
+            if (b1 != b0) Stores::Copy(dst + b0, run_row + b0, b1 - b0, stores, f.CopiesSetAlpha(), at(run_ahead, b0));
             if (f.row_bytes + padding != b1)
-                Stores::Copy(dst + b1, back_row + b1, f.row_bytes - b1 + padding, stores, f.Opaque(), at(back_ahead, b1));
+                Stores::Copy(dst + b1, back_row + b1, f.row_bytes - b1 + padding, stores, f.CopiesSetAlpha(), at(back_ahead, b1));
         }
     }
 }

@@ -44,9 +44,9 @@ void WriteStoredRowBars(const FastFrame& f, const FrameDescription& d)
         const std::uint8_t* next = ahead != 0 && k + ahead < height ? source_row(k + ahead) : nullptr;
         if (from_row) {
             // Pixels and padding in one copy.
-            Stores::Copy(dst, row, f.row_bytes + padding, stores, f.Opaque(), next);
+            Stores::Copy(dst, row, f.row_bytes + padding, stores, f.CopiesSetAlpha(), next);
         } else {
-            Stores::Copy(dst, row, f.row_bytes, stores, f.Opaque(), next);
+            Stores::Copy(dst, row, f.row_bytes, stores, f.CopiesSetAlpha(), next);
             if (padding != 0)
                 std::memcpy(dst + f.row_bytes, f.from.rows + RowOffset(f.from.layout, y) + f.row_bytes, padding);
         }
