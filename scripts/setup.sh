@@ -37,9 +37,10 @@ packages=(
     gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
     # GIF output, one frame at a time: palettes and the GIF writer
     libimagequant-dev libcgif-dev
-    # slideshow captions and titles, in their fallback order: Noto Sans CJK
-    # (Japanese, Chinese, Korean, Latin), then DejaVu Sans
-    fonts-noto-cjk fonts-dejavu-core
+    # slideshow captions and titles, laid out by pango and drawn by cairo,
+    # in their fallback order: Noto Sans CJK (Japanese, Chinese, Korean,
+    # Latin), then DejaVu Sans; emoji in colour from Noto Color Emoji
+    libpango1.0-dev libcairo2-dev fonts-noto-cjk fonts-dejavu-core fonts-noto-color-emoji
     # morvex-render slideshow: video encoding and containers through FFmpeg's
     # libraries, the music resampled by libswresample
     libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev libswresample-dev
