@@ -206,8 +206,7 @@ struct X86Stores {
 
     // The set's blend for frames that stay in the cache; frames from memory
     // are blended in 16-byte blocks whatever the set, which keep a steadier
-    // pace of streaming stores there than 32-byte ones (measured at
-    // 3840 x 2160: a quarter less time; docs/performance.md).
+    // pace of streaming stores there than 32-byte ones (docs/performance.md).
     static void Blend(std::uint8_t* dst, const std::uint8_t* from, const std::uint8_t* to, const std::uint8_t* mask,
                       std::size_t bytes, StoreKind stores, bool opaque, const std::uint8_t* from_ahead,
                       const std::uint8_t* to_ahead, bool from_memory)

@@ -77,6 +77,9 @@ MltExport::MltExport(const SlideshowOptions& o, const SlideshowPlan& plan) : pro
                      "morvex-render: note: %s: the project's transitions are the frei0r plug-ins melt finds "
                      "(frei0r.morvex-SLUG, FREI0R_PATH), not %s\n",
                      project_.string().c_str(), o.shared.plugin.c_str());
+    if (o.given.count("caption-style") != 0 && !o.shared.quiet)
+        std::fprintf(stderr, "morvex-render: note: %s: the project's captions are in MLT's own style, not --caption-style\n",
+                     project_.string().c_str());
     ClearStaleTemporaries(project_.parent_path());
     // Opened first, so that a folder that cannot be written is reported
     // under the project's name.

@@ -100,28 +100,6 @@ void RefuseIdleOptions(const SlideshowOptions& o, const std::vector<Slide>& slid
         if (s.caption_style && (s.caption ? s.caption->empty() : o.caption.empty()))
             throw RenderError(s.origin, "caption-style=: the picture has no caption");
 
-    // What an MLT project holds: pictures with their holds, transitions and
-    // captions, one song, and the motion --pan-zoom draws.
-    if (!o.export_mlt.empty()) {
-        for (const Slide& s : slides) {
-            const std::string& where = s.origin.empty() ? s.path : s.origin;
-            if (IsClip(s)) throw RenderError(where, "--export-mlt: an MLT project of the show holds pictures, not video clips");
-            if (s.framing.framed())
-                throw RenderError(where, std::string(s.framing.pans() ? "pan=" : "focus=") +
-                                             ": --export-mlt moves pictures only as --pan-zoom draws them");
-        }
-        if (o.audio.size() > 1) throw UsageError("--audio", "--export-mlt: an MLT project of the show holds one song");
-        if (Given(o, "audio-start")) throw UsageError("--audio-start", "--export-mlt: an MLT project plays the song from its start");
-        if (o.output.empty()) {
-            if (o.draft) throw UsageError("--draft", "is for the video (-o); an MLT project is made at the show's size");
-            if (Given(o, "caption-style"))
-                throw UsageError("--caption-style", "is for the video (-o); an MLT project sets captions in MLT's own style");
-        } else if (Given(o, "caption-style") && !o.shared.quiet) {
-            std::fprintf(stderr, "morvex-render: note: %s: the project's captions are in MLT's own style, not --caption-style\n",
-                         o.export_mlt.c_str());
-        }
-    }
-
     // The fields of a line that stands for the show's last picture alone.
     if (!slides.empty()) {
         const Slide& last = slides.back();
@@ -131,6 +109,24 @@ void RefuseIdleOptions(const SlideshowOptions& o, const std::vector<Slide>& slid
                                                std::pair{last.duration.has_value(), "duration="}})
                 if (given) throw RenderError(last.origin, std::string(field) + ": the show's last picture has no transition after it");
     }
+}
+
+void RefuseWhatAnMltProjectCannotHold(const SlideshowOptions& o, const std::vector<Slide>& slides)
+{
+    if (o.export_mlt.empty()) return;
+    for (const Slide& s : slides) {
+        const std::string& where = s.origin.empty() ? s.path : s.origin;
+        if (IsClip(s)) throw RenderError(where, "--export-mlt: an MLT project of the show holds pictures, not video clips");
+        if (s.framing.framed())
+            throw RenderError(where, std::string(s.framing.pans() ? "pan=" : "focus=") +
+                                         ": --export-mlt moves pictures only as --pan-zoom draws them");
+    }
+    if (o.audio.size() > 1) throw UsageError("--audio", "--export-mlt: an MLT project of the show holds one song");
+    if (Given(o, "audio-start")) throw UsageError("--audio-start", "--export-mlt: an MLT project plays the song from its start");
+    if (!o.output.empty()) return;
+    if (o.draft) throw UsageError("--draft", "is for the video (-o); an MLT project is made at the show's size");
+    if (Given(o, "caption-style"))
+        throw UsageError("--caption-style", "is for the video (-o); an MLT project sets captions in MLT's own style");
 }
 
 void NoteValuesCutToFit(const SlideshowOptions& o, const SlideshowTiming& timing)

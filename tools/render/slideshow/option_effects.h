@@ -26,6 +26,12 @@ namespace morvex::render {
 // or RenderError naming the playlist line of such a field.
 void RefuseIdleOptions(const SlideshowOptions& o, const std::vector<Slide>& slides);
 
+// Throws UsageError, or RenderError naming the picture or playlist line,
+// for what --export-mlt's project has no place for: video clips, a line's
+// pan= or focus=, more than one song, --audio-start; without -o, also the
+// video's own --draft and --caption-style.
+void RefuseWhatAnMltProjectCannotHold(const SlideshowOptions& o, const std::vector<Slide>& slides);
+
 // A note on standard error for each value given that the show of `timing`
 // cuts to fit (unless quiet).
 void NoteValuesCutToFit(const SlideshowOptions& o, const SlideshowTiming& timing);

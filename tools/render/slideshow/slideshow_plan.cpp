@@ -393,6 +393,7 @@ SlideshowPlan PlanSlideshow(const SlideshowOptions& o, const std::string& defaul
     plan.seed = SeedFor(o);
     std::vector<Slide> slides = o.built_in ? std::vector<Slide>{} : ListSlides(o, plan.seed);
     RefuseIdleOptions(o, slides);
+    RefuseWhatAnMltProjectCannotHold(o, slides);
     for (const Slide& slide : slides) plan.files.push_back(slide.path);
     plan.headers = CheckPictures(slides, !o.shared.quiet, plan.clips, plan.check_seconds);
     for (std::size_t i = 0; i < slides.size(); ++i)
